@@ -1,0 +1,146 @@
+#include "core/time/local_time.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "core/util/floor_mod.h"
+
+namespace pelu {
+namespace {
+
+constexpr std::int64_t kMicrosPerSecond = 1'000'000;
+
+std::shared_ptr<const LocalZone>& zoneSlot() {
+  static std::shared_ptr<const LocalZone> zone = std::make_shared<SystemLocalZone>();
+  return zone;
+}
+
+void split(WallTime t, std::int64_t& seconds, int& micros) {
+  const std::int64_t us = t.time_since_epoch().count();
+  seconds = floorDiv<std::int64_t>(us, kMicrosPerSecond);
+  micros = static_cast<int>(floorMod<std::int64_t>(us, kMicrosPerSecond));
+}
+
+LocalDateTime fromUtcSeconds(std::int64_t localSeconds, int micros, int offset) {
+  LocalDateTime out;
+  const std::int64_t days = floorDiv<std::int64_t>(localSeconds, 86400);
+  const std::int64_t rest = floorMod<std::int64_t>(localSeconds, 86400);
+  civilFromDays(days, out.year, out.month, out.day);
+  out.hour = static_cast<int>(rest / 3600);
+  out.minute = static_cast<int>((rest / 60) % 60);
+  out.second = static_cast<int>(rest % 60);
+  out.microsecond = micros;
+  out.utcOffsetSeconds = offset;
+  return out;
+}
+
+}  // namespace
+
+std::int64_t daysFromCivil(int year, int month, int day) {
+  // Howard Hinnant's days_from_civil.
+  const std::int64_t y = static_cast<std::int64_t>(year) - (month <= 2 ? 1 : 0);
+  const std::int64_t era = floorDiv<std::int64_t>(y, 400);
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t mp = (month + 9) % 12;
+  const std::int64_t doy = (153 * mp + 2) / 5 + day - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(std::int64_t z, int& year, int& month, int& day) {
+  z += 719468;
+  const std::int64_t era = floorDiv<std::int64_t>(z, 146097);
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+LocalDateTime SystemLocalZone::toLocal(WallTime t) const {
+  std::int64_t seconds;
+  int micros;
+  split(t, seconds, micros);
+  const std::time_t tt = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  if (localtime_r(&tt, &tm) == nullptr) return fromUtcSeconds(seconds, micros, 0);
+  LocalDateTime out;
+  out.year = tm.tm_year + 1900;
+  out.month = tm.tm_mon + 1;
+  out.day = tm.tm_mday;
+  out.hour = tm.tm_hour;
+  out.minute = tm.tm_min;
+  out.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;
+  out.microsecond = micros;
+  out.utcOffsetSeconds = static_cast<int>(tm.tm_gmtoff);
+  return out;
+}
+
+WallTime SystemLocalZone::fromLocal(int year, int month, int day, int hour, int minute, int second,
+                                    int microsecond) const {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  const std::time_t tt = mktime(&tm);
+  std::int64_t seconds;
+  if (tt == static_cast<std::time_t>(-1)) {
+    // Out of the C library's range: treat the local time as UTC.
+    seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second;
+  } else {
+    seconds = static_cast<std::int64_t>(tt);
+  }
+  return WallTime(Micros(seconds * kMicrosPerSecond + microsecond));
+}
+
+LocalDateTime FixedOffsetZone::toLocal(WallTime t) const {
+  std::int64_t seconds;
+  int micros;
+  split(t, seconds, micros);
+  return fromUtcSeconds(seconds + offset_, micros, offset_);
+}
+
+WallTime FixedOffsetZone::fromLocal(int year, int month, int day, int hour, int minute, int second,
+                                    int microsecond) const {
+  // Normalise the month first so that month 13 or 0 behave like mktime.
+  const int m0 = month - 1;
+  const int y = year + floorDiv(m0, 12);
+  const int m = floorMod(m0, 12) + 1;
+  const std::int64_t seconds =
+      daysFromCivil(y, m, 1) * 86400 + (day - 1) * 86400LL + hour * 3600LL + minute * 60LL + second - offset_;
+  return WallTime(Micros(seconds * kMicrosPerSecond + microsecond));
+}
+
+const LocalZone& localZone() { return *zoneSlot(); }
+
+void setLocalZone(std::shared_ptr<const LocalZone> zone) {
+  zoneSlot() = zone ? std::move(zone) : std::make_shared<SystemLocalZone>();
+}
+
+LocalDateTime toLocal(WallTime t) { return localZone().toLocal(t); }
+
+WallTime fromLocal(int year, int month, int day, int hour, int minute, int second, int microsecond) {
+  return localZone().fromLocal(year, month, day, hour, minute, second, microsecond);
+}
+
+std::int64_t epochMillis(WallTime t) {
+  return floorDiv<std::int64_t>(t.time_since_epoch().count(), 1000);
+}
+
+WallTime fromEpochMillis(std::int64_t ms) { return WallTime(Micros(ms * 1000)); }
+
+std::string localText(WallTime t) {
+  const LocalDateTime l = toLocal(t);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%06d", l.year, l.month, l.day, l.hour, l.minute,
+                l.second, l.microsecond);
+  return buf;
+}
+
+}  // namespace pelu

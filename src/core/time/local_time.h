@@ -1,0 +1,80 @@
+#pragma once
+// Wall-clock instants and the local calendar.
+//
+// A wall time is an instant (microseconds since the Unix epoch, UTC). Everything that needs
+// the local date or time of day goes through a LocalZone: the system zone follows the C
+// library (TZ, localtime_r, mktime); tests may install a fixed-offset zone instead.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace pelu {
+
+using Micros = std::chrono::microseconds;
+using Millis = std::chrono::milliseconds;
+using Seconds = std::chrono::seconds;
+using WallTime = std::chrono::sys_time<Micros>;
+
+// Broken-down local date and time of an instant.
+struct LocalDateTime {
+  int year = 1970;
+  int month = 1;   // 1..12
+  int day = 1;     // 1..31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int microsecond = 0;
+  int utcOffsetSeconds = 0;  // local minus UTC
+  friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
+};
+
+class LocalZone {
+ public:
+  virtual ~LocalZone() = default;
+  virtual LocalDateTime toLocal(WallTime t) const = 0;
+  // The instant of a local date and time. Fields out of range are normalised as mktime does;
+  // a time that does not exist (a DST gap) resolves to a nearby instant.
+  virtual WallTime fromLocal(int year, int month, int day, int hour, int minute, int second,
+                             int microsecond) const = 0;
+};
+
+// The C library's local zone (follows TZ; call tzset after changing it).
+class SystemLocalZone final : public LocalZone {
+ public:
+  LocalDateTime toLocal(WallTime t) const override;
+  WallTime fromLocal(int year, int month, int day, int hour, int minute, int second, int microsecond) const override;
+};
+
+// A zone with a constant offset from UTC.
+class FixedOffsetZone final : public LocalZone {
+ public:
+  explicit FixedOffsetZone(int utcOffsetSeconds) : offset_(utcOffsetSeconds) {}
+  LocalDateTime toLocal(WallTime t) const override;
+  WallTime fromLocal(int year, int month, int day, int hour, int minute, int second, int microsecond) const override;
+
+ private:
+  int offset_;
+};
+
+// The zone the calendar helpers use; the system zone unless replaced.
+const LocalZone& localZone();
+// Replaces the zone (nullptr restores the system zone). For tests and tools.
+void setLocalZone(std::shared_ptr<const LocalZone> zone);
+
+LocalDateTime toLocal(WallTime t);
+WallTime fromLocal(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int microsecond = 0);
+
+// Days since 1970-01-01 of a proleptic Gregorian civil date, and back.
+std::int64_t daysFromCivil(int year, int month, int day);
+void civilFromDays(std::int64_t days, int& year, int& month, int& day);
+
+// Epoch milliseconds of an instant (floored) and back.
+std::int64_t epochMillis(WallTime t);
+WallTime fromEpochMillis(std::int64_t ms);
+
+// "2024-03-05T14:07:09.123456" in local time, for logs and text forms.
+std::string localText(WallTime t);
+
+}  // namespace pelu
