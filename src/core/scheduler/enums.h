@@ -20,6 +20,8 @@ enum class QuietReason { fullscreen, presentation, d3dExclusive, micCam, call, l
 enum class BreakOutcome { completed, skipped, snoozed, escaped, natural, interrupted, failed };
 enum class PlatformKind { windows, android, ios, macos, other };
 enum class Phase { counting, deferred, headsUp, inBreak, snoozed, paused };
+// Which notice the scheduler asks for (the platform contract shows it).
+enum class NoticeKind { preBreakToast, phonePrompt, d3dDeferred };
 
 #define PELU_ENUM_INFO(E, ...)                                               \
   template <>                                                              \
@@ -47,5 +49,7 @@ PELU_ENUM_INFO(PlatformKind, {PlatformKind::windows, "windows"}, {PlatformKind::
                {PlatformKind::ios, "ios"}, {PlatformKind::macos, "macos"}, {PlatformKind::other, "other"})
 PELU_ENUM_INFO(Phase, {Phase::counting, "counting"}, {Phase::deferred, "deferred"}, {Phase::headsUp, "headsUp"},
                {Phase::inBreak, "inBreak"}, {Phase::snoozed, "snoozed"}, {Phase::paused, "paused"})
+PELU_ENUM_INFO(NoticeKind, {NoticeKind::preBreakToast, "preBreakToast"}, {NoticeKind::phonePrompt, "phonePrompt"},
+               {NoticeKind::d3dDeferred, "d3dDeferred"})
 
 }  // namespace pelu

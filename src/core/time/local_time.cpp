@@ -1,5 +1,6 @@
 #include "core/time/local_time.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 
@@ -117,11 +118,18 @@ WallTime FixedOffsetZone::fromLocal(int year, int month, int day, int hour, int 
   return WallTime(Micros(seconds * kMicrosPerSecond + microsecond));
 }
 
+namespace {
+std::atomic<std::uint64_t> zoneGeneration{1};
+}  // namespace
+
 const LocalZone& localZone() { return *zoneSlot(); }
 
 void setLocalZone(std::shared_ptr<const LocalZone> zone) {
   zoneSlot() = zone ? std::move(zone) : std::make_shared<SystemLocalZone>();
+  zoneGeneration.fetch_add(1, std::memory_order_relaxed);
 }
+
+std::uint64_t localZoneGeneration() { return zoneGeneration.load(std::memory_order_relaxed); }
 
 LocalDateTime toLocal(WallTime t) { return localZone().toLocal(t); }
 
@@ -140,6 +148,20 @@ std::string localText(WallTime t) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%06d", l.year, l.month, l.day, l.hour, l.minute,
                 l.second, l.microsecond);
+  return buf;
+}
+
+std::string formatDuration(Micros d) {
+  const std::int64_t us = d.count();
+  // Work on the magnitude as unsigned so that the most negative value has one too.
+  const std::uint64_t mag = us < 0 ? 0 - static_cast<std::uint64_t>(us) : static_cast<std::uint64_t>(us);
+  const std::uint64_t micros = mag % 1'000'000;
+  const std::uint64_t totalSeconds = mag / 1'000'000;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s%llu:%02llu:%02llu.%06llu", us < 0 ? "-" : "",
+                static_cast<unsigned long long>(totalSeconds / 3600),
+                static_cast<unsigned long long>((totalSeconds / 60) % 60),
+                static_cast<unsigned long long>(totalSeconds % 60), static_cast<unsigned long long>(micros));
   return buf;
 }
 

@@ -60,8 +60,11 @@ class FixedOffsetZone final : public LocalZone {
 
 // The zone the calendar helpers use; the system zone unless replaced.
 const LocalZone& localZone();
-// Replaces the zone (nullptr restores the system zone). For tests and tools.
+// Replaces the zone (nullptr restores the system zone). For tests and tools. Call it (with
+// nullptr) after changing TZ and calling tzset, so that remembered day ranges are dropped.
 void setLocalZone(std::shared_ptr<const LocalZone> zone);
+// Changes with every setLocalZone call; lets helpers cache per-day results safely.
+std::uint64_t localZoneGeneration();
 
 LocalDateTime toLocal(WallTime t);
 WallTime fromLocal(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int microsecond = 0);
@@ -76,5 +79,9 @@ WallTime fromEpochMillis(std::int64_t ms);
 
 // "2024-03-05T14:07:09.123456" in local time, for logs and text forms.
 std::string localText(WallTime t);
+
+// "1:05:00.000000" (hours, minutes, seconds, microseconds; a leading "-" when negative),
+// for the text forms of values that carry durations.
+std::string formatDuration(Micros d);
 
 }  // namespace pelu

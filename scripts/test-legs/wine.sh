@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows binding of the native layer with mingw-w64 and runs its tests under
+# wine (CTest label "wine"). Time-bounded: wine's first start creates a fresh prefix.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="${PELU_WIN_BUILD:-$here/build-win}"
+for tool in x86_64-w64-mingw32-g++-posix /usr/lib/wine/wine64 xvfb-run; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "wine leg: $tool missing (run scripts/setup.sh)" >&2; exit 1; }
+done
+mkdir -p "$build"
+log="$build/build.log"
+{ cmake -S "$here/cmake/win_cross" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" &&
+  timeout 900 cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"; } >"$log" 2>&1 ||
+  { echo "wine leg: the Windows build failed" >&2; tail -40 "$log" >&2; exit 1; }
+cd "$build"
+timeout 400 ctest -L wine --output-on-failure --timeout 300

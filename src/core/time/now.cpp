@@ -1,0 +1,124 @@
+#include "core/time/now.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "core/util/json_duration.h"
+
+namespace pelu {
+namespace {
+
+Micros steadyMicros() {
+  return std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+// a - b without overflow (saturating at the 64-bit range).
+std::int64_t saturatingSub(std::int64_t a, std::int64_t b) {
+  std::int64_t out;
+  if (__builtin_sub_overflow(a, b, &out))
+    return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  return out;
+}
+
+}  // namespace
+
+std::string Now::toString() const {
+  return "Now(mono: " + std::to_string(wholeMillis(mono)) + "ms, wall: " + localText(wall) + ")";
+}
+
+WallTime NowSource::systemWallClock() {
+  return std::chrono::time_point_cast<Micros>(std::chrono::system_clock::now());
+}
+
+NowSource::NowSource() : NowSource(&NowSource::systemWallClock, &steadyMicros) {}
+
+NowSource::NowSource(WallClock wall) : NowSource(std::move(wall), &steadyMicros) {}
+
+NowSource::NowSource(WallClock wall, MonoClock mono)
+    : wall_(wall ? std::move(wall) : WallClock(&NowSource::systemWallClock)),
+      mono_(mono ? std::move(mono) : MonoClock(&steadyMicros)),
+      origin_(mono_()) {}
+
+Micros NowSource::mono() const { return mono_() - origin_; }
+
+Now NowSource::call() const {
+  const Micros m = mono();
+  return Now{m, wall_()};
+}
+
+WallTime startOfDay(WallTime t) {
+  const LocalDateTime l = toLocal(t);
+  return fromLocal(l.year, l.month, l.day, 0, 0, 0, 0);
+}
+
+namespace {
+
+std::string formatDayKey(int year, int month, int day) {
+  std::string out;
+  out.reserve(11);
+  if (year < 0) out += '-';
+  const std::string y = std::to_string(year < 0 ? -static_cast<long long>(year) : year);
+  if (y.size() < 4) out.append(4 - y.size(), '0');
+  out += y;
+  out += '-';
+  out += static_cast<char>('0' + month / 10);
+  out += static_cast<char>('0' + month % 10);
+  out += '-';
+  out += static_cast<char>('0' + day / 10);
+  out += static_cast<char>('0' + day % 10);
+  return out;
+}
+
+// The scheduler asks for the day key on every tick; the local day it falls in is remembered
+// (per thread, per installed zone) so that a tick does not convert the time again.
+struct DayKeyCache {
+  std::uint64_t generation = 0;
+  WallTime from{};
+  WallTime to{};
+  std::string key;
+};
+
+}  // namespace
+
+std::string dayKeyOf(WallTime t) {
+  thread_local DayKeyCache cache;
+  const std::uint64_t generation = localZoneGeneration();
+  if (cache.generation == generation && t >= cache.from && t < cache.to) return cache.key;
+  const LocalDateTime l = toLocal(t);
+  std::string key = formatDayKey(l.year, l.month, l.day);
+  // Local midnight of this date and of the next (mktime normalises day + 1); only a sane,
+  // non-empty range is remembered.
+  const WallTime from = fromLocal(l.year, l.month, l.day, 0, 0, 0, 0);
+  const WallTime to = fromLocal(l.year, l.month, l.day + 1, 0, 0, 0, 0);
+  if (from <= t && t < to && to - from <= std::chrono::hours(26)) {
+    cache.generation = generation;
+    cache.from = from;
+    cache.to = to;
+    cache.key = key;
+  }
+  return key;
+}
+
+int minuteOfDay(WallTime t) {
+  const LocalDateTime l = toLocal(t);
+  return l.hour * 60 + l.minute;
+}
+
+int dayIndexOf(WallTime t) {
+  const LocalDateTime l = toLocal(t);
+  // The civil date's own day number: no zone offset or DST change enters.
+  return static_cast<int>(daysFromCivil(l.year, l.month, l.day));
+}
+
+std::optional<Micros> suspendGap(const Now& previous, const Now& current) {
+  const std::int64_t monoDelta = saturatingSub(current.mono.count(), previous.mono.count());
+  const std::int64_t wallDelta =
+      saturatingSub(current.wall.time_since_epoch().count(), previous.wall.time_since_epoch().count());
+  const Micros gap(std::max(monoDelta, wallDelta));
+  if (gap <= kSuspendThreshold) return std::nullopt;
+  return std::min(gap, kMaxSuspendGap);
+}
+
+}  // namespace pelu

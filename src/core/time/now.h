@@ -1,0 +1,71 @@
+#pragma once
+// The clock pair and the calendar helpers of the core.
+//
+// The core never reads a clock on its own: every step is handed a Now. NowSource is the one
+// object that makes readings; its wall clock and its monotonic clock can be replaced (tests
+// and the scenario tool script them).
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/time/local_time.h"
+
+namespace pelu {
+
+// One clock reading: monotonic time since the NowSource was created, and the wall time.
+struct Now {
+  Micros mono{0};
+  WallTime wall{};
+
+  friend bool operator==(const Now&, const Now&) = default;
+  // "Now(mono: 1234ms, wall: 2024-03-05T14:07:09.123456)", for logs.
+  std::string toString() const;
+};
+
+class NowSource {
+ public:
+  using WallClock = std::function<WallTime()>;
+  using MonoClock = std::function<Micros()>;  // any steadily increasing reading
+
+  // The system's wall clock and a stopwatch started now.
+  NowSource();
+  // A replaced wall clock; the stopwatch still measures real time.
+  explicit NowSource(WallClock wall);
+  // Both clocks replaced. The stopwatch reads mono() minus the reading at construction.
+  NowSource(WallClock wall, MonoClock mono);
+
+  // The stopwatch's elapsed time in whole microseconds.
+  Micros mono() const;
+  // One reading: monotonic part first, then the wall clock.
+  Now call() const;
+  Now operator()() const { return call(); }
+
+  static WallTime systemWallClock();
+
+ private:
+  WallClock wall_;
+  MonoClock mono_;
+  Micros origin_{0};
+};
+
+// Local midnight of the local date of t.
+WallTime startOfDay(WallTime t);
+// Local date of t as "YYYY-MM-DD" (the year padded to at least four digits).
+std::string dayKeyOf(WallTime t);
+// Local hour * 60 + local minute (0..1439).
+int minuteOfDay(WallTime t);
+// Days from 1970-01-01 to the local date of t; consecutive local dates always differ by 1.
+int dayIndexOf(WallTime t);
+
+// Longest time a suspension can report: one day.
+inline constexpr Micros kMaxSuspendGap = std::chrono::seconds(86'400);
+// Gaps up to this long are ordinary ticks.
+inline constexpr Micros kSuspendThreshold = std::chrono::seconds(30);
+
+// The length of a sleep, suspend or wall-clock jump between two readings, or none:
+// the larger of the monotonic and the wall delta when it exceeds 30 s, capped at one day.
+std::optional<Micros> suspendGap(const Now& previous, const Now& current);
+
+}  // namespace pelu

@@ -1,0 +1,128 @@
+#include "core/time/now.h"
+
+#include <gtest/gtest.h>
+
+#include "core/time/tz_guard.h"
+
+using namespace std::chrono;
+using pelu::Micros;
+using pelu::Now;
+using pelu::WallTime;
+using pelu::testing::TzGuard;
+
+namespace {
+
+WallTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  return WallTime(seconds(pelu::daysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s));
+}
+
+}  // namespace
+
+TEST(SuspendGap, TakesTheLargerDeltaAboveThirtySecondsCappedAtOneDay) {
+  struct Case {
+    const char* name;
+    Micros mono;
+    Micros wall;
+    std::optional<Micros> gap;
+  };
+  const Case cases[] = {
+      {"exactly 30 s is a tick", seconds(30), seconds(30), std::nullopt},
+      {"just over 30 s", microseconds(30'000'001), microseconds(30'000'001), microseconds(30'000'001)},
+      {"wall jumps forward", seconds(1), hours(1), seconds(3600)},
+      {"wall set back", seconds(45), -hours(1), seconds(45)},
+      {"two days", hours(48), hours(48), seconds(86400)},
+      {"exactly one day", seconds(86400), seconds(86400), seconds(86400)},
+      {"ordinary tick", seconds(1), seconds(1), std::nullopt},
+  };
+  const Now before{seconds(100), utc(2024, 3, 5, 12)};
+  for (const auto& c : cases) {
+    const Now after{before.mono + c.mono, before.wall + c.wall};
+    EXPECT_EQ(pelu::suspendGap(before, after), c.gap) << c.name;
+  }
+  // Extreme readings neither overflow nor report more than a day.
+  const Now far{Micros::max(), WallTime(Micros::max())};
+  const Now early{Micros::min(), WallTime(Micros::min())};
+  EXPECT_EQ(pelu::suspendGap(early, far), seconds(86400));
+  EXPECT_EQ(pelu::suspendGap(far, early), std::nullopt);
+}
+
+TEST(NowSource, ReadsInjectedClocksWithTheStopwatchStartedAtConstruction) {
+  Micros mono = seconds(500);
+  WallTime wall = utc(2024, 3, 5, 9);
+  pelu::NowSource source([&] { return wall; }, [&] { return mono; });
+  EXPECT_EQ(source.mono(), Micros(0));
+  mono += milliseconds(1500);
+  wall += hours(2);
+  EXPECT_EQ(source(), (Now{milliseconds(1500), utc(2024, 3, 5, 11)}));
+
+  pelu::NowSource real;
+  const Micros a = real.mono();
+  EXPECT_GE(real.mono(), a);
+  EXPECT_GE(a, Micros(0));
+}
+
+TEST(Calendar, UsesTheLocalDateInZonesWithHalfHourOffsets) {
+  TzGuard tz("Asia/Kolkata");  // UTC+05:30, no DST
+  // 2024-03-05 18:29:59 UTC is 23:59:59 local; 18:30 UTC is local midnight of the 6th.
+  const WallTime lateEvening = utc(2024, 3, 5, 18, 29, 59);
+  const WallTime midnight = utc(2024, 3, 5, 18, 30, 0);
+  EXPECT_EQ(pelu::dayKeyOf(lateEvening), "2024-03-05");
+  EXPECT_EQ(pelu::minuteOfDay(lateEvening), 1439);
+  EXPECT_EQ(pelu::dayKeyOf(midnight), "2024-03-06");
+  EXPECT_EQ(pelu::minuteOfDay(midnight), 0);
+  EXPECT_EQ(pelu::startOfDay(lateEvening), utc(2024, 3, 4, 18, 30));
+  EXPECT_EQ(pelu::startOfDay(midnight + hours(5)), midnight);
+  EXPECT_EQ(pelu::dayIndexOf(lateEvening) + 1, pelu::dayIndexOf(midnight));
+  // 1970-01-01 local starts at 1969-12-31 18:30 UTC.
+  EXPECT_EQ(pelu::dayIndexOf(utc(1969, 12, 31, 18, 30)), 0);
+  EXPECT_EQ(pelu::dayIndexOf(utc(1969, 12, 31, 18, 29)), -1);
+  EXPECT_EQ(pelu::dayIndexOf(utc(1970, 1, 1, 18, 30)), 1);
+  EXPECT_EQ(pelu::dayKeyOf(utc(999, 7, 1, 12)).substr(0, 5), "0999-");
+}
+
+TEST(Calendar, KeepsDaysConsecutiveAcrossDaylightSavingChanges) {
+  TzGuard tz("America/New_York");
+  // Spring forward on 2024-03-10 (02:00 EST -> 03:00 EDT), fall back on 2024-11-03.
+  struct Case {
+    WallTime before;  // 23:30 local on the evening before the change
+    WallTime after;   // 12:00 local on the day of the change
+    const char* keyAfter;
+    int minuteAfter;
+  };
+  const Case cases[] = {
+      {utc(2024, 3, 10, 4, 30), utc(2024, 3, 10, 16), "2024-03-10", 720},  // EST -5, then EDT -4
+      {utc(2024, 11, 3, 3, 30), utc(2024, 11, 3, 17), "2024-11-03", 720},  // EDT -4, then EST -5
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pelu::dayIndexOf(c.after) - pelu::dayIndexOf(c.before), 1) << c.keyAfter;
+    EXPECT_EQ(pelu::dayKeyOf(c.after), c.keyAfter);
+    EXPECT_EQ(pelu::minuteOfDay(c.after), c.minuteAfter);
+  }
+  // Local midnight of the change days lies before the change, in the old offset.
+  EXPECT_EQ(pelu::startOfDay(utc(2024, 3, 10, 16)), utc(2024, 3, 10, 5));
+  EXPECT_EQ(pelu::startOfDay(utc(2024, 11, 3, 17)), utc(2024, 11, 3, 4));
+  // The day after spring-forward is 23 hours after its start; the key still changes at midnight.
+  EXPECT_EQ(pelu::dayKeyOf(utc(2024, 3, 11, 3, 59)), "2024-03-10");
+  EXPECT_EQ(pelu::dayKeyOf(utc(2024, 3, 11, 4, 0)), "2024-03-11");
+}
+
+TEST(Calendar, FixedOffsetFakeAgreesWithTheSystemZone) {
+  pelu::setLocalZone(std::make_shared<pelu::FixedOffsetZone>(-(5 * 3600 + 30 * 60)));
+  const WallTime t = utc(2024, 3, 5, 3, 0);  // 21:30 local on the 4th
+  EXPECT_EQ(pelu::dayKeyOf(t), "2024-03-04");
+  EXPECT_EQ(pelu::minuteOfDay(t), 21 * 60 + 30);
+  EXPECT_EQ(pelu::startOfDay(t), utc(2024, 3, 4, 5, 30));
+  // The same instants in another zone fall on another date.
+  pelu::setLocalZone(std::make_shared<pelu::FixedOffsetZone>(14 * 3600));
+  EXPECT_EQ(pelu::dayKeyOf(t), "2024-03-05");
+  EXPECT_EQ(pelu::dayKeyOf(t + hours(6) + minutes(59)), "2024-03-05");
+  EXPECT_EQ(pelu::dayKeyOf(t + hours(7)), "2024-03-06");
+  pelu::setLocalZone(nullptr);
+}
+
+TEST(Now, TextFormShowsWholeMilliseconds) {
+  pelu::setLocalZone(std::make_shared<pelu::FixedOffsetZone>(0));
+  EXPECT_EQ((Now{microseconds(1'234'999), utc(2024, 3, 5, 14, 7, 9)}).toString(),
+            "Now(mono: 1234ms, wall: 2024-03-05T14:07:09.000000)");
+  pelu::setLocalZone(nullptr);
+}
