@@ -1,0 +1,30 @@
+#pragma once
+// The Android screen-time monitor.
+
+#include <string>
+
+#include <QObject>
+
+#include "app/async/job.h"
+#include "platform/interfaces/monitor_snapshot.h"
+
+namespace pelu {
+
+class MonitorBridge : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  ~MonitorBridge() override = default;
+
+  // Hands the configuration (its JSON text) to the native monitor.
+  virtual Job<void> configure(const std::string& configJson) = 0;
+  // Tells the native monitor that the stored pause or configuration changed.
+  virtual Job<void> resync() = 0;
+  // The monitor's state now (it is also sent on `snapshots`).
+  virtual Job<MonitorSnapshot> currentSnapshot() = 0;
+
+ signals:
+  void snapshots(const pelu::MonitorSnapshot& snapshot);
+};
+
+}  // namespace pelu
