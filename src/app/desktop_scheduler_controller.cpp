@@ -1,0 +1,506 @@
+#include "app/desktop_scheduler_controller.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "app/async/error_reporter.h"
+#include "core/scheduler/reducer.h"
+
+namespace pelu {
+
+namespace {
+
+template <class... Fs>
+struct Overloaded : Fs... {
+  using Fs::operator()...;
+};
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
+
+constexpr const char* kReportContext = "DesktopSchedulerController";
+
+JobError destroyedError() { return JobError("scheduler controller destroyed"); }
+
+// Whole minutes of a break length, rounded to the nearest minute with halves away from zero.
+int roundedMinutes(Micros length) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(length).count();
+  return static_cast<int>(std::llround(static_cast<double>(seconds) / 60.0));
+}
+
+}  // namespace
+
+DesktopSchedulerController::DesktopSchedulerController(ScheduleConfig config, PickerState picker, PrefsStore prefs,
+                                                       PlatformServices services, NowSource clock, QObject* parent)
+    : SchedulerController(std::move(config), std::move(picker), std::move(prefs), std::move(services),
+                          std::move(clock), parent),
+      state_(SchedulerState::initial(config_, clock_())) {
+  timer_.setInterval(kTickPeriod);
+  timer_.setSingleShot(false);
+  connect(&timer_, &QTimer::timeout, this, &DesktopSchedulerController::onTimerFired);
+  if (services_.tray) {
+    traySubscription_ = connect(services_.tray.get(), &TrayService::commands, this,
+                                &DesktopSchedulerController::onTray, Qt::QueuedConnection);
+  }
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    exitConnection_ = connect(app, &QCoreApplication::aboutToQuit, this, &DesktopSchedulerController::stopForExit);
+  }
+}
+
+DesktopSchedulerController::~DesktopSchedulerController() {
+  timer_.stop();
+  QObject::disconnect(exitConnection_);
+  QObject::disconnect(traySubscription_);
+  disconnectStreams();
+}
+
+void DesktopSchedulerController::reportError(const std::exception_ptr& error) {
+  ErrorReporter::report(error, kReportContext);
+}
+
+// --- the work queue -------------------------------------------------------------------------
+
+Job<void> DesktopSchedulerController::event(SchedulerEvent ev) {
+  return enqueue([this, ev = std::move(ev)]() { return reduceStep(ev, clock_()); });
+}
+
+Job<void> DesktopSchedulerController::reduceStep(const SchedulerEvent& ev, const Now& now) {
+  return invokeJob([&]() -> Job<void> {
+    ReduceResult result = reduce(state_, ev, now, services_.kind);
+    state_ = std::move(result.state);
+    auto effects = std::make_shared<const std::vector<Effect>>(std::move(result.effects));
+    return runEffects(effects, 0, now, std::make_shared<bool>(false));
+  });
+}
+
+Job<void> DesktopSchedulerController::runEffects(std::shared_ptr<const std::vector<Effect>> effects, std::size_t from,
+                                                 Now now, std::shared_ptr<bool> breakOver) {
+  const std::vector<Effect>& list = *effects;
+  std::size_t i = from;
+  // A heads-up hide that a later ShowBreak follows is not run: the break replaces the pill.
+  while (i < list.size() && std::holds_alternative<HideHeadsUp>(list[i]) &&
+         std::any_of(list.begin() + static_cast<std::ptrdiff_t>(i) + 1, list.end(),
+                     [](const Effect& e) { return std::holds_alternative<ShowBreak>(e); })) {
+    ++i;
+  }
+  if (i >= list.size()) {
+    if (*breakOver) active_.reset();
+    notifyChanged();
+    return Job<void>::fromValue();
+  }
+
+  Job<void> out;
+  QPointer<DesktopSchedulerController> self(this);
+  Job<bool> ran = invokeJob([&] { return runEffect(list[i], now); });
+  ran.onDone([self, out, effects, i, now, breakOver](const Job<bool>& done) {
+    if (!self) {
+      out.fail(std::make_exception_ptr(destroyedError()));
+      return;
+    }
+    if (done.isFailed()) {
+      reportError(done.error());
+      if (const auto* show = std::get_if<ShowBreak>(&(*effects)[i])) {
+        // Runs after the current job: the break that could not be shown becomes a snooze.
+        self->event(BreakPresentFailed{show->kind});
+      }
+    } else if (done.value()) {
+      *breakOver = true;
+    }
+    Job<void> rest = self->runEffects(effects, i + 1, now, breakOver);
+    rest.onDone([out](const Job<void>& r) { Job<void>::forwardInto(r, out); });
+  });
+  return out;
+}
+
+Job<void> DesktopSchedulerController::runEffectList(std::vector<Effect> effects, Now now) {
+  auto list = std::make_shared<const std::vector<Effect>>(std::move(effects));
+  return enqueue([this, list, now]() { return runEffects(list, 0, now, std::make_shared<bool>(false)); });
+}
+
+Job<bool> DesktopSchedulerController::runEffect(const Effect& effect, const Now& now) {
+  auto answer = [](bool value) { return [value]() { return value; }; };
+  return std::visit(
+      Overloaded{
+          [&](const UpdateTray&) -> Job<bool> {
+            if (!services_.tray) return Job<bool>::fromValue(false);
+            return services_.tray->setStatus(trayStatus()).then(answer(false));
+          },
+          [&](const PersistSnapshot&) -> Job<bool> {
+            if (lastPersistMono_ && now.mono - *lastPersistMono_ < kSnapshotThrottle) return Job<bool>::fromValue(false);
+            lastPersistMono_ = now.mono;
+            return prefs_.saveSchedulerSnapshot(state_.toJsonString()).then(answer(false));
+          },
+          [&](const LogHistory& log) -> Job<bool> {
+            HistoryEvent record = log.event;
+            const bool isBreak = record.type == HistoryEventType::breakEvent;
+            if (isBreak && !record.exercise && active_ && !active_->request.exerciseId.empty())
+              record = record.copyWith(active_->request.exerciseId);
+            const bool over = isBreak && record.outcome && *record.outcome != BreakOutcome::snoozed;
+            // A failed append is reported; the break counts as logged all the same.
+            return invokeJob([&] { return services_.history->append(record); })
+                .recover([](std::exception_ptr e) { reportError(e); })
+                .then(answer(over));
+          },
+          [&](const DismissBreak&) -> Job<bool> { return services_.presenter->dismissBreak().then(answer(true)); },
+          [&](const ShowBreak& show) -> Job<bool> {
+            QPointer<DesktopSchedulerController> self(this);
+            return prepareBreak(show.kind, show.seconds, show.friction, show.reason)
+                .then([self](const ActiveBreak& prepared) -> Job<void> {
+                  if (!self) throw destroyedError();
+                  return self->services_.presenter->showBreak(prepared.request);
+                })
+                .then(answer(false));
+          },
+          [&](const Notify& notify) -> Job<bool> {
+            const int minutes = roundedMinutes(config_.durationOf(notify.kind));
+            return services_.notifications->show(notify.notice, notify.kind, minutes).then(answer(false));
+          },
+          [&](const HideHeadsUp&) -> Job<bool> { return services_.presenter->hideHeadsUp().then(answer(false)); },
+          [&](const ShowHeadsUp& show) -> Job<bool> {
+            return services_.presenter->showHeadsUp(show.kind, show.lead).then(answer(false));
+          },
+      },
+      effect);
+}
+
+TrayStatus DesktopSchedulerController::trayStatus() const {
+  return TrayStatus{state_.phase, nextDueIn(), state_.pausedUntil};
+}
+
+std::optional<Micros> DesktopSchedulerController::nextDueIn() const {
+  return pelu::nextDueIn(state_, lastNow_ ? lastNow_->mono : state_.lastTickMono);
+}
+
+// --- start and stop -------------------------------------------------------------------------
+
+Job<void> DesktopSchedulerController::start() {
+  if (startJob_ && !startJob_->isDone()) return *startJob_;
+  if (running_) return Job<void>::fromValue();
+  running_ = true;
+  QPointer<DesktopSchedulerController> self(this);
+  Job<void> job = lifecycle_.settled().then([self]() -> Job<void> {
+    if (!self) throw destroyedError();
+    return self->doStart();
+  });
+  startJob_ = job;
+  lifecycle_ = job;
+  return job;
+}
+
+Job<void> DesktopSchedulerController::doStart() {
+  QPointer<DesktopSchedulerController> self(this);
+  const Now now = clock_();
+  auto restored = std::make_shared<std::optional<SchedulerState>>();
+
+  Job<void> chain =
+      invokeJob([&] { return prefs_.schedulerSnapshot(); })
+          .recover([](std::exception_ptr e) -> std::optional<std::string> {
+            ErrorReporter::log("Ignoring unreadable scheduler snapshot: ", e);
+            return std::nullopt;
+          })
+          .then([self, now, restored](const std::optional<std::string>& text) {
+            if (!self) throw destroyedError();
+            bool blank = !text || text->find_first_not_of(" \t\r\n") == std::string::npos;
+            if (!blank) {
+              std::string error;
+              *restored = SchedulerState::tryParse(*text, self->config_, &error);
+              if (!*restored)
+                ErrorReporter::log("Ignoring unreadable scheduler snapshot: ",
+                                   error.empty() ? std::string("malformed scheduler snapshot") : error);
+            }
+            if (*restored) {
+              SchedulerState::Changes changes;
+              changes.config = SharedConfig(self->config_);
+              self->state_ = (*restored)->copyWith(changes).rebase(now);
+            } else {
+              self->state_ = SchedulerState::initial(self->config_, now);
+            }
+            self->lastNow_ = now;
+            if (!self->services_.tray) return Job<void>::fromValue();
+            return self->services_.tray->init();
+          })
+          .then([self]() {
+            if (!self) throw destroyedError();
+            return self->services_.notifications->init();
+          })
+          .then([self]() -> Job<void> {
+            if (!self) throw destroyedError();
+            if (!self->services_.activity) return Job<void>::fromValue();
+            self->subscriptions_.push_back(connect(self->services_.activity.get(), &ActivitySource::samples,
+                                                   self.data(), &DesktopSchedulerController::onSample,
+                                                   Qt::QueuedConnection));
+            return self->services_.activity->start();
+          })
+          .then([self, now, restored]() -> Job<void> {
+            if (!self) throw destroyedError();
+            self->subscriptions_.push_back(connect(self->services_.presenter.get(), &BreakPresenter::feedback,
+                                                   self.data(), &DesktopSchedulerController::onFeedback,
+                                                   Qt::QueuedConnection));
+            self->subscriptions_.push_back(connect(self->services_.notifications.get(),
+                                                   &NotificationService::actions, self.data(),
+                                                   &DesktopSchedulerController::onNotice, Qt::QueuedConnection));
+            if (!*restored) return Job<void>::fromValue();
+            Micros gap = now.wall - (*restored)->lastTickWall;
+            if (gap <= kReplayThreshold) return Job<void>::fromValue();
+            gap = std::min(gap, kMaxSuspendGap);
+            DesktopSchedulerController* c = self.data();
+            return c->enqueue([c, gap, now]() { return c->reduceStep(Suspended{gap}, now); });
+          })
+          .then([self]() -> Job<void> {
+            if (!self) throw destroyedError();
+            if (!self->services_.tray) return Job<void>::fromValue();
+            return self->services_.tray->setStatus(self->trayStatus());
+          })
+          .then([self]() {
+            if (!self) throw destroyedError();
+            self->timer_.start();
+            self->notifyChanged();
+          });
+  // A start that fails part-way leaves nothing half running, so it can be tried again.
+  chain.onFailure([self](std::exception_ptr) {
+    if (!self) return;
+    self->timer_.stop();
+    self->disconnectStreams();
+    self->running_ = false;
+  });
+  return chain;
+}
+
+Job<void> DesktopSchedulerController::stop() {
+  if (stopJob_ && !stopJob_->isDone()) return *stopJob_;
+  if (!running_) return Job<void>::fromValue();
+  running_ = false;
+  QPointer<DesktopSchedulerController> self(this);
+  // A stop asked for while the start is under way runs after it.
+  Job<void> job = lifecycle_.settled().then([self]() -> Job<void> {
+    if (!self) throw destroyedError();
+    return self->doStop();
+  });
+  stopJob_ = job;
+  lifecycle_ = job;
+  return job;
+}
+
+Job<void> DesktopSchedulerController::doStop() {
+  QPointer<DesktopSchedulerController> self(this);
+  timer_.stop();
+  disconnectStreams();
+  Job<void> stopped = services_.activity ? invokeJob([&] { return services_.activity->stop(); })
+                                         : Job<void>::fromValue();
+  return stopped
+      .then([self]() {
+        if (!self) throw destroyedError();
+        return self->queue_.barrier();
+      })
+      .then([self]() {
+        if (!self) throw destroyedError();
+        return self->flushSnapshot();
+      });
+}
+
+Job<void> DesktopSchedulerController::flushSnapshot() {
+  QPointer<DesktopSchedulerController> self(this);
+  return invokeJob([&] { return prefs_.saveSchedulerSnapshot(state_.toJsonString()); }).then([self]() {
+    if (!self) return;
+    self->lastPersistMono_ = self->lastNow_ ? std::optional<Micros>(self->lastNow_->mono) : std::nullopt;
+  });
+}
+
+Job<void> DesktopSchedulerController::quit() {
+  if (quitJob_) return *quitJob_;
+  QPointer<DesktopSchedulerController> self(this);
+  Job<void> stopped = stop();
+  stopped.onFailure([](std::exception_ptr e) { reportError(e); });
+  // The program ends even when the stop failed (the failure has been reported).
+  Job<void> job = stopped.settled().then([self]() -> Job<void> {
+    if (!self || !self->onQuit) return Job<void>::fromValue();
+    return invokeJob([&] { return self->onQuit(); });
+  });
+  quitJob_ = job;
+  return job;
+}
+
+void DesktopSchedulerController::stopForExit() {
+  if (!running_ && !(stopJob_ && !stopJob_->isDone())) return;
+  Job<void> stopped = stop();
+  QDeadlineTimer deadline(kExitDrainMs);
+  while (!stopped.isDone() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  if (stopped.isFailed()) reportError(stopped.error());
+}
+
+void DesktopSchedulerController::disconnectStreams() {
+  for (const QMetaObject::Connection& c : subscriptions_) QObject::disconnect(c);
+  subscriptions_.clear();
+}
+
+void DesktopSchedulerController::dispose() {
+  timer_.stop();
+  QObject::disconnect(traySubscription_);
+  QObject::disconnect(exitConnection_);
+  disconnectStreams();
+  SchedulerController::dispose();
+}
+
+// --- ticks ----------------------------------------------------------------------------------
+
+void DesktopSchedulerController::onTimerFired() {
+  if (!tickInFlight_) tickOnce();
+}
+
+Job<void> DesktopSchedulerController::tickOnce() {
+  tickInFlight_ = true;
+  return enqueue([this]() -> Job<void> {
+    QPointer<DesktopSchedulerController> self(this);
+    Job<void> job = invokeJob([&]() -> Job<void> {
+      const Now now = clock_();
+      Job<void> suspended = Job<void>::fromValue();
+      if (lastNow_) {
+        if (const std::optional<Micros> gap = suspendGap(*lastNow_, now)) suspended = reduceStep(Suspended{*gap}, now);
+      }
+      return suspended
+          .then([self]() -> Job<std::optional<QuietSet>> {
+            if (!self) throw destroyedError();
+            if (!self->services_.quiet) return Job<std::optional<QuietSet>>::fromValue(std::nullopt);
+            return self->services_.quiet->poll();
+          })
+          .then([self, now](const std::optional<QuietSet>& polled) {
+            if (!self) throw destroyedError();
+            ActivitySample sample = self->lastSample_;
+            if (polled && !polled->empty()) {
+              QuietSet merged = sample.quiet;
+              for (QuietReason r : polled->toVector()) merged.insert(r);
+              sample = sample.copyWith(merged);
+            }
+            return self->reduceStep(Tick{sample}, now);
+          })
+          .then([self, now]() {
+            if (!self) return;
+            self->lastNow_ = now;
+            self->tickInFlight_ = false;
+          });
+    });
+    job.onFailure([self](std::exception_ptr) {
+      if (self) self->tickInFlight_ = false;
+    });
+    return job;
+  });
+}
+
+// --- operations of the screens --------------------------------------------------------------
+
+Job<void> DesktopSchedulerController::applyConfig(const ScheduleConfig& config) {
+  config_ = config;
+  return event(ConfigChanged{SharedConfig(config)});
+}
+
+Job<void> DesktopSchedulerController::takeBreakNow(BreakKind kind) { return event(TakeBreakNow{kind}); }
+
+Job<void> DesktopSchedulerController::pauseUntil(WallTime until) { return event(PauseRequested{until}); }
+
+Job<void> DesktopSchedulerController::resume() { return event(ResumeRequested{}); }
+
+// --- service streams ------------------------------------------------------------------------
+
+void DesktopSchedulerController::onSample(const ActivitySample& sample) { lastSample_ = sample; }
+
+void DesktopSchedulerController::onFeedback(const BreakFeedback& feedback) {
+  enqueue([this, feedback]() -> Job<void> {
+    QPointer<DesktopSchedulerController> self(this);
+    Job<void> marked = Job<void>::fromValue();
+    if (const auto* completed = std::get_if<FeedbackCompleted>(&feedback); completed && completed->blinkSet) {
+      // Before the reducer ends the break, while its blink-set slot is still recorded. A failed
+      // write is reported and the break is still logged.
+      marked = markBlinkSetDone().recover([](std::exception_ptr e) { reportError(e); });
+    }
+    return marked.then([self, feedback]() -> Job<void> {
+      if (!self) throw destroyedError();
+      const Phase before = self->state_.phase;
+      const std::optional<SchedulerEvent> ev = fromFeedback(feedback);
+      Job<void> reduced = ev ? self->reduceStep(*ev, self->clock_()) : Job<void>::fromValue();
+      return reduced.then([self, feedback, before]() -> Job<void> {
+        if (!self) throw destroyedError();
+        return self->representIfIgnored(feedback, before);
+      });
+    });
+  });
+}
+
+Job<void> DesktopSchedulerController::representIfIgnored(const BreakFeedback& feedback, Phase before) {
+  if (std::holds_alternative<FeedbackShown>(feedback) || std::holds_alternative<FeedbackPresentFailed>(feedback))
+    return Job<void>::fromValue();
+  if (!state_.pending || state_.phase != before) return Job<void>::fromValue();
+  if (state_.phase == Phase::inBreak && !state_.pending->prompt) {
+    if (!active_) return Job<void>::fromValue();
+    return services_.presenter->showBreak(active_->request);
+  }
+  if (state_.phase == Phase::headsUp && std::holds_alternative<FeedbackSnoozed>(feedback)) {
+    const Micros at = lastNow_ ? lastNow_->mono : state_.lastTickMono;
+    Micros remaining{0};
+    if (state_.headsUpEndsMono && at < *state_.headsUpEndsMono) remaining = *state_.headsUpEndsMono - at;
+    return services_.presenter->showHeadsUp(state_.pending->kind, remaining);
+  }
+  return Job<void>::fromValue();
+}
+
+void DesktopSchedulerController::onNotice(const NoticeAction& action) {
+  const std::optional<BreakKind> kind =
+      action.breakKind ? action.breakKind
+                       : (state_.pending ? std::optional<BreakKind>(state_.pending->kind) : std::nullopt);
+  switch (action.id) {
+    case NoticeActionId::open:
+      if (onOpenApp) onOpenApp();
+      break;
+    case NoticeActionId::postpone:
+      if (kind) event(BreakSnoozed{*kind, kNoticePostpone});
+      break;
+    case NoticeActionId::takeNow:
+      takeBreakNow(action.breakKind.value_or(BreakKind::short_));
+      break;
+    case NoticeActionId::skip:
+      if (kind) event(BreakSkipped{*kind});
+      break;
+    case NoticeActionId::pauseHour:
+      pauseFor(std::chrono::hours(1));
+      break;
+  }
+}
+
+void DesktopSchedulerController::onTray(TrayCommand command) {
+  if (!running_ && command != TrayCommand::openApp && command != TrayCommand::quit) {
+    if (onOpenApp) onOpenApp();
+    return;
+  }
+  switch (command) {
+    case TrayCommand::takeBreakNow:
+      takeBreakNow();
+      break;
+    case TrayCommand::pause30m:
+      pauseFor(std::chrono::seconds(1800));
+      break;
+    case TrayCommand::pause1h:
+      pauseFor(std::chrono::seconds(3600));
+      break;
+    case TrayCommand::pauseUntilTomorrow:
+      pauseUntilTomorrow();
+      break;
+    case TrayCommand::resume:
+      resume();
+      break;
+    case TrayCommand::openApp:
+      if (onOpenApp) onOpenApp();
+      break;
+    case TrayCommand::quit:
+      quit();
+      break;
+  }
+}
+
+}  // namespace pelu

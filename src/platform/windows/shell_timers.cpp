@@ -1,0 +1,91 @@
+#include "platform/windows/shell_timers.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "app/async/error_reporter.h"
+
+namespace pelu {
+
+namespace {
+
+class QtTimer final : public ShellTimer {
+ public:
+  QtTimer(std::chrono::milliseconds period, std::function<void()> tick) : timer_(new QTimer) {
+    timer_->setInterval(period);
+    timer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer_, &QTimer::timeout, [tick = std::move(tick)] {
+      try {
+        tick();
+      } catch (...) {
+        ErrorReporter::report(std::current_exception(), "ShellTimer");
+      }
+    });
+    timer_->start();
+  }
+  // The timer may be cancelled from inside its own tick: stop it now, delete it later.
+  ~QtTimer() override {
+    timer_->stop();
+    timer_->deleteLater();
+  }
+
+ private:
+  QTimer* timer_;
+};
+
+class QtShellTimers final : public ShellTimers {
+ public:
+  QtShellTimers() { clock_.start(); }
+  std::unique_ptr<ShellTimer> every(std::chrono::milliseconds period, std::function<void()> tick) override {
+    return std::make_unique<QtTimer>(period, std::move(tick));
+  }
+  std::chrono::microseconds now() override { return std::chrono::microseconds(clock_.nsecsElapsed() / 1000); }
+
+ private:
+  QElapsedTimer clock_;
+};
+
+}  // namespace
+
+ShellTimers& qtShellTimers() {
+  static QtShellTimers timers;
+  return timers;
+}
+
+class ManualShellTimers::Handle final : public ShellTimer {
+ public:
+  explicit Handle(std::shared_ptr<Entry> entry) : entry_(std::move(entry)) {}
+  ~Handle() override { entry_->alive = false; }
+
+ private:
+  std::shared_ptr<Entry> entry_;
+};
+
+std::unique_ptr<ShellTimer> ManualShellTimers::every(std::chrono::milliseconds period, std::function<void()> tick) {
+  auto entry = std::make_shared<Entry>(Entry{period, now_ + period, std::move(tick)});
+  entries_.push_back(entry);
+  return std::make_unique<Handle>(entry);
+}
+
+void ManualShellTimers::advance(std::chrono::microseconds by) {
+  const auto end = now_ + by;
+  while (true) {
+    std::erase_if(entries_, [](const auto& e) { return !e->alive; });
+    std::shared_ptr<Entry> next;
+    for (const auto& e : entries_)
+      if (e->due <= end && (!next || e->due < next->due)) next = e;
+    if (!next) break;
+    now_ = next->due;
+    next->due += next->period;
+    next->tick();
+  }
+  now_ = end;
+}
+
+int ManualShellTimers::activeTimers() const {
+  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->alive; }));
+}
+
+}  // namespace pelu

@@ -1,0 +1,50 @@
+#pragma once
+// Timers and a monotonic clock for the window shell, so tests can drive them by hand.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pelu {
+
+// A running periodic timer; destroying it cancels it.
+class ShellTimer {
+ public:
+  virtual ~ShellTimer() = default;
+};
+
+class ShellTimers {
+ public:
+  virtual ~ShellTimers() = default;
+  // Calls `tick` every `period` on the event loop until the answered timer is destroyed.
+  virtual std::unique_ptr<ShellTimer> every(std::chrono::milliseconds period, std::function<void()> tick) = 0;
+  // Monotonic time since some fixed start.
+  virtual std::chrono::microseconds now() = 0;
+};
+
+// QTimer and a steady stopwatch.
+ShellTimers& qtShellTimers();
+
+// Manual timers for tests: time moves only through advance().
+class ManualShellTimers : public ShellTimers {
+ public:
+  std::unique_ptr<ShellTimer> every(std::chrono::milliseconds period, std::function<void()> tick) override;
+  std::chrono::microseconds now() override { return now_; }
+  // Moves time forward, firing due ticks in time order.
+  void advance(std::chrono::microseconds by);
+  int activeTimers() const;
+
+ private:
+  struct Entry {
+    std::chrono::microseconds period;
+    std::chrono::microseconds due;
+    std::function<void()> tick;
+    bool alive = true;
+  };
+  class Handle;
+  std::vector<std::shared_ptr<Entry>> entries_;
+  std::chrono::microseconds now_{0};
+};
+
+}  // namespace pelu

@@ -1,0 +1,126 @@
+// End to end on the real window under Xvfb: a stored configuration with short intervals makes
+// a micro break fall due; the window becomes the heads-up pill, then the full-screen break;
+// "Done" returns it to the app window and a history line is written.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/async/job_wait.h"
+#include "app/desktop_scheduler_controller.h"
+#include "data/app_support.h"
+#include "data/prefs_store.h"
+#include "platform/windows/window_controller.h"
+#include "ui/screens/shell/desktop_startup.h"
+#include "ui/screens/shell/shell_window.h"
+
+namespace pelu {
+namespace {
+
+using namespace std::chrono_literals;
+
+void screenshot(const QString& name) {
+  QDir().mkpath("e2e-artifacts");
+  QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("e2e-artifacts/%1.png").arg(name));
+}
+
+QString historyText(const QString& support) {
+  QString text;
+  const QDir dir(support + "/history");
+  for (const QString& f : dir.entryList({"*.jsonl"}, QDir::Files)) {
+    QFile file(dir.filePath(f));
+    if (file.open(QIODevice::ReadOnly)) text += QString::fromUtf8(file.readAll());
+  }
+  return text;
+}
+
+TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  // Everything the program writes goes below the temporary folder.
+  qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+  const QString support = home.filePath("support");
+  AppSupport::setOverride(support);
+
+  {
+    const PrefsStore prefs = PrefsStore::forPlatform(PlatformKind::windows);
+    ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows);
+    ScheduleConfig::Changes c;
+    c.microEvery = 6s;
+    c.microDuration = 20s;
+    c.headsUpLead = 2s;
+    c.idleGrace = 3600s;  // the X server sees no input during the test
+    c.clearShortEvery = true;
+    c.clearLongEvery = true;
+    config = config.copyWith(c);
+    ASSERT_TRUE(waitForJob(prefs.saveConfig(config)));
+    ASSERT_TRUE(waitForJob(prefs.setOnboarded()));
+    ASSERT_TRUE(waitForJob(prefs.setDisclaimerAcceptedAt(NowSource::systemWallClock())));
+  }
+
+  ShellWindow window;
+  DesktopStartupOptions options;
+  options.installSounds = false;
+  bool exited = false;
+  options.exit = [&] { exited = true; };
+  auto started = startDesktopProgram(window, {"pelu-pelu"}, options);
+  ASSERT_TRUE(waitForJob(started, 20000));
+  ASSERT_TRUE(started.isOk()) << started.errorText();
+  auto program = started.value();
+  auto* scheduler = dynamic_cast<DesktopSchedulerController*>(program->controllers->scheduler().get());
+  ASSERT_NE(scheduler, nullptr);
+  ASSERT_TRUE(scheduler->isRunning());
+  auto& controller = WindowsWindowController::instance();
+  EXPECT_EQ(controller.mode(), WindowMode::app);
+  EXPECT_TRUE(window.isVisible());
+  screenshot("1_app");
+
+  // The heads-up pill in the bottom-right corner.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "pill" && controller.mode() == WindowMode::pill; }, 15000))
+      << window.pageName().toStdString();
+  QTest::qWait(300);
+  const QRect pill = window.frameGeometry();
+  EXPECT_LT(pill.width(), 600);
+  EXPECT_GT(pill.left(), 1000);
+  EXPECT_GT(pill.top(), 700);
+  screenshot("2_pill");
+  {
+    auto* t = window.findChild<QWidget*>("pill.text");
+    auto* b = window.findChild<QWidget*>("pill.postpone");
+    fprintf(stderr, "DEBUG text vis=%d geo=%d,%d %dx%d b vis=%d geo=%d,%d %dx%d win=%dx%d\n", t->isVisible(), t->x(), t->y(), t->width(), t->height(), b->isVisible(), b->x(), b->y(), b->width(), b->height(), window.width(), window.height());
+  }
+
+  // The full-screen break.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "break" && controller.mode() == WindowMode::breakOverlay; },
+                              15000));
+  QTest::qWait(500);
+  EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->geometry());
+  screenshot("3_break_overlay");
+
+  // "Done" completes the break and gives the app window back.
+  auto* done = window.findChild<QPushButton*>("break.done");
+  ASSERT_NE(done, nullptr);
+  done->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "app" && controller.mode() == WindowMode::app; }, 10000));
+  EXPECT_TRUE(window.isVisible());
+  QTest::qWait(300);
+  screenshot("4_app_again");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return historyText(support).contains("completed"); }, 10000)) << historyText(support).toStdString();
+  EXPECT_TRUE(historyText(support).contains("micro"));
+
+  // The orderly quit: the scheduler stops, the shell goes down, the exit hook runs.
+  auto quit = scheduler->quit();
+  ASSERT_TRUE(waitForJob(quit, 10000));
+  EXPECT_TRUE(quit.isOk()) << quit.errorText();
+  EXPECT_TRUE(exited);
+  AppSupport::setOverride(QString());
+}
+
+}  // namespace
+}  // namespace pelu

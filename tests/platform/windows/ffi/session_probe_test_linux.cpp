@@ -1,0 +1,58 @@
+#include "platform/windows/ffi/session_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include "platform/windows/ffi/qt_win32_api.h"
+
+// X11 last: its macros clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace pelu {
+namespace {
+
+// Real idleness on the test's X server: time without input grows, and a synthetic pointer
+// move resets it.
+TEST(X11SessionProbeTest, IdleGrowsAndAPointerMoveResetsIt) {
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr) << "needs an X server";
+  auto move = [d](int x) {
+    XTestFakeMotionEvent(d, -1, x, 300, CurrentTime);
+    XSync(d, False);
+  };
+  move(100);
+  QThread::msleep(400);
+  const auto idle = x11session::idleMillis();
+  ASSERT_TRUE(idle.has_value());
+  EXPECT_GE(*idle, 300u);
+
+  move(140);
+  const auto after = x11session::idleMillis();
+  ASSERT_TRUE(after.has_value());
+  EXPECT_LT(*after, 200u);
+
+  // The stand-in's last-input tick is the tick count minus that idle time.
+  QtWin32Api api;
+  QThread::msleep(300);
+  const std::uint32_t now = api.getTickCount();
+  const auto last = api.lastInputTick();
+  ASSERT_TRUE(last.has_value());
+  EXPECT_GE(now - *last, 250u);
+  EXPECT_LT(now - *last, 5000u);
+  XCloseDisplay(d);
+}
+
+TEST(X11SessionProbeTest, WithoutAWindowManagerThereIsNoForegroundWindow) {
+  // A bare Xvfb has no window manager, so no _NET_ACTIVE_WINDOW: nothing is full screen, the
+  // screen saver is off, and the session accepts notifications.
+  EXPECT_EQ(x11session::activeWindowInfo(), std::nullopt);
+  EXPECT_EQ(x11session::notificationState(), std::optional<std::int32_t>(5));
+  QtWin32Api api;
+  EXPECT_EQ(api.queryUserNotificationState(), std::optional<std::int32_t>(5));
+  EXPECT_EQ(api.querySystemExecutionState(), std::nullopt);  // display-required: no equivalent
+}
+
+}  // namespace
+}  // namespace pelu

@@ -1,0 +1,200 @@
+// pelu-headless-run [folder]
+//
+// Runs the desktop main loop without a window: the real preference and history stores in
+// `folder` (a fresh temporary folder when none is given), fakes for the presenter, notices,
+// tray, activity and quiet detection, and a scripted clock. Short intervals are written as the
+// stored configuration; the run goes through a micro break (heads-up, show, completed), an
+// hourly rest, a pause, a quit and a restart from the saved snapshot, then prints the history
+// lines and today's statistics. Exits 0 when every step behaved as expected.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/async/job_wait.h"
+#include "app/desktop_scheduler_controller.h"
+#include "app/settings_controller.h"
+#include "app/stats_controller.h"
+#include "data/app_support.h"
+#include "data/jsonl_history_store.h"
+#include "data/observable_history_store.h"
+#include "platform/interfaces/fakes/fake_activity_source.h"
+#include "platform/interfaces/fakes/fake_break_presenter.h"
+#include "platform/interfaces/fakes/fake_notification_service.h"
+#include "platform/interfaces/fakes/fake_quiet_detector.h"
+#include "platform/interfaces/fakes/fake_tray_service.h"
+
+namespace {
+
+using namespace pelu;
+using namespace std::chrono_literals;
+
+int failures = 0;
+
+void check(bool ok, const std::string& what) {
+  std::printf("%s %s\n", ok ? "  ok  " : "  FAIL", what.c_str());
+  if (!ok) ++failures;
+}
+
+template <typename T>
+T await(const Job<T>& job) {
+  if (!waitForJob(job, 5000)) throw JobError("timed out");
+  if constexpr (!std::is_void_v<T>) return job.value();
+  else job.value();
+}
+
+void settle() {
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+struct Clock {
+  Micros mono{0};
+  WallTime wall = fromLocal(2026, 3, 10, 8, 0);
+};
+
+// One process run of the main loop.
+struct Session {
+  Session(Clock& clock, const QString& folder) : clock(clock) {
+    PrefsOptions options;
+    options.folder = folder;
+    prefs = std::make_unique<PrefsStore>(PrefsStore::forPlatform(PlatformKind::windows, options));
+    history = std::make_shared<ObservableHistoryStore>(await(JsonlHistoryStore::open([&clock] { return clock.wall; })));
+    auto settings = await(SettingsController::load(*prefs, nullptr));
+    PlatformServices s;
+    s.kind = PlatformKind::windows;
+    s.history = history;
+    s.activity = activity;
+    s.quiet = std::make_shared<FakeQuietDetector>();
+    s.presenter = presenter;
+    s.notifications = notifications;
+    s.tray = tray;
+    controller = std::make_unique<DesktopSchedulerController>(
+        settings->config(), await(prefs->loadPicker(1234)), *prefs, s,
+        NowSource([&clock] { return clock.wall; }, [&clock] { return clock.mono; }));
+    controller->setTickPeriod(std::chrono::hours(1));  // ticks are driven below
+    stats = std::make_unique<StatsController>(
+        history, [this] { return controller->state().longestStretchToday; }, [&clock] { return clock.wall; });
+    await(controller->start());
+    ActivitySample active;
+    active.inputIdle = 5s;
+    emit activity->samples(active);
+    settle();
+  }
+  void tick(Micros step = 2s) {
+    clock.mono += step;
+    clock.wall += step;
+    await(controller->tickOnce());
+  }
+  bool tickUntil(Phase phase) {
+    for (int i = 0; i < 400 && controller->phase() != phase; ++i) tick();
+    return controller->phase() == phase;
+  }
+  void report(const BreakFeedback& feedback) {
+    presenter->report(feedback);
+    settle();
+  }
+
+  Clock& clock;
+  std::unique_ptr<PrefsStore> prefs;
+  std::shared_ptr<ObservableHistoryStore> history;
+  std::shared_ptr<FakeActivitySource> activity = std::make_shared<FakeActivitySource>();
+  std::shared_ptr<FakeBreakPresenter> presenter = std::make_shared<FakeBreakPresenter>();
+  std::shared_ptr<FakeNotificationService> notifications = std::make_shared<FakeNotificationService>();
+  std::shared_ptr<FakeTrayService> tray = std::make_shared<FakeTrayService>();
+  std::unique_ptr<DesktopSchedulerController> controller;
+  std::unique_ptr<StatsController> stats;
+};
+
+ScheduleConfig shortIntervals() {
+  ScheduleConfig c = ScheduleConfig::forPlatform(PlatformKind::windows);
+  c.microEvery = 60s;
+  c.microDuration = 20s;
+  c.shortEvery = 400s;
+  c.shortDuration = 60s;
+  c.shortMode = ShortRestMode::eyeRoutine;
+  c.longEvery.reset();
+  c.postBreakGuard = 5s;
+  return c;
+}
+
+void run(const QString& folder) {
+  AppSupport::setOverride(folder);
+  setLocalZone(std::make_shared<FixedOffsetZone>(0));
+  Clock clock;
+  PrefsOptions options;
+  options.folder = folder;
+  await(PrefsStore::forPlatform(PlatformKind::windows, options).saveConfig(shortIntervals()));
+  std::printf("application-support folder: %s\n", qPrintable(folder));
+
+  WallTime pausedUntil{};
+  {
+    Session s(clock, folder);
+    DesktopSchedulerController& c = *s.controller;
+    check(c.config() == shortIntervals(), "the stored configuration is in force");
+    check(s.tickUntil(Phase::headsUp) && s.presenter->headsUp() == BreakKind::micro, "micro break: heads-up");
+    check(s.tickUntil(Phase::inBreak) && s.presenter->shownRequest().has_value(), "micro break: shown");
+    s.report(FeedbackShown{BreakKind::micro});
+    s.report(FeedbackCompleted{BreakKind::micro, 20, 15, false, false});
+    check(c.phase() == Phase::counting, "micro break: completed");
+    check(s.tickUntil(Phase::headsUp) && s.presenter->headsUp() == BreakKind::short_, "hourly rest: heads-up");
+    check(s.notifications->script().countOf("show") == 1, "hourly rest: one-minute notice");
+    check(s.tickUntil(Phase::inBreak), "hourly rest: shown");
+    s.report(FeedbackCompleted{BreakKind::short_, 60, 0, false, true});
+    check(c.phase() == Phase::counting, "hourly rest: completed");
+    await(s.stats->refresh());
+    const DayStats today = s.stats->today();
+    std::printf("today: %s\n", today.toString().c_str());
+    check(today.of(BreakKind::micro).completed == 1 && today.of(BreakKind::short_).completed == 1,
+          "statistics read back");
+    await(c.pauseFor(1h));
+    pausedUntil = clock.wall + 1h;
+    check(c.phase() == Phase::paused, "paused for an hour");
+    await(c.quit());
+    check(!c.isRunning(), "quit stopped the scheduler");
+  }
+  clock.wall += 5min;
+  clock.mono = 0s;  // a new process
+  {
+    Session s(clock, folder);
+    DesktopSchedulerController& c = *s.controller;
+    check(c.phase() == Phase::paused && c.state().pausedUntil == pausedUntil, "restart: pause restored");
+    clock.wall = pausedUntil;
+    s.tick(1s);
+    check(c.phase() == Phase::counting, "restart: the pause ends on time");
+    await(c.quit());
+  }
+
+  QFile file(QDir(folder).filePath("history/" + QString::fromStdString(JsonlHistoryStore::monthKey(clock.wall)) +
+                                   ".jsonl"));
+  int lines = 0;
+  if (file.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      if (line.isEmpty()) continue;
+      std::printf("history: %s\n", line.constData());
+      ++lines;
+    }
+  }
+  check(lines == 2, "two history lines written");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir temporary;
+  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+  try {
+    run(folder);
+  } catch (const std::exception& e) {
+    std::printf("headless run failed: %s\n", e.what());
+    return 2;
+  }
+  std::printf("headless run: %s\n", failures == 0 ? "ok" : "FAILED");
+  return failures == 0 ? 0 : 1;
+}
