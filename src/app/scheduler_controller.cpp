@@ -1,5 +1,7 @@
 #include "app/scheduler_controller.h"
 
+#include "core/exercises/break_exercise.h"
+
 #include <QPointer>
 
 #include <set>
@@ -84,33 +86,11 @@ Job<ActiveBreak> SchedulerController::prepareBreak(BreakKind kind, std::int64_t 
                                                    const std::string& source) {
   return invokeJob([&]() -> Job<ActiveBreak> {
     const WallTime wall = clock_().wall;
-    const bool desktop = !isPhone();
-    const bool night = isNightAt(config_, wall);
-    const PickResult pick = pickExercise(picker_, kind, config_, desktop, night, config_.noFarView);
-    picker_ = pick.state;
-    const ExerciseOptions options = exerciseOptionsFor(config_, wall, pick, desktop);
-    Exercise exercise = buildExercise(pick.exerciseId, static_cast<int>(seconds), options);
-    std::optional<std::int64_t> slot;
-    if (kind != BreakKind::long_) slot = dueBlinkSlot(wall, config_.blinkSlots, picker_.blinkDoneOn(wall));
-
-    bool blinkSet = false;
-    if (desktop && slot) {
-      if (kind == BreakKind::micro) {
-        exercise = appendBlinkSet(exercise, options);
-        blinkSet = true;
-      } else if (kind == BreakKind::short_) {
-        // That exercise already holds the blink set from 170 s on.
-        blinkSet = pick.exerciseId == "short_break" && seconds > 169;
-      }
-    }
-    BreakRequest request{kind, seconds, friction, pick.exerciseId, blinkSet, source};
-
-    std::optional<std::int64_t> kept;
-    if (isPhone()) {
-      if (kind == BreakKind::micro) kept = slot;
-    } else if (blinkSet) {
-      kept = slot;
-    }
+    PreparedExercise p = prepareExercise(picker_, kind, seconds, config_, wall, !isPhone());
+    picker_ = p.pick.state;
+    BreakRequest request{kind, seconds, friction, p.pick.exerciseId, p.blinkSet, source};
+    std::optional<std::int64_t> kept = p.keptSlot;
+    Exercise exercise = std::move(p.exercise);
     ActiveBreak prepared{std::move(request), std::move(exercise), kept, wall};
     QPointer<SchedulerController> self(this);
     return prefs_.savePicker(picker_).then([self, prepared]() -> ActiveBreak {
@@ -145,7 +125,7 @@ Exercise SchedulerController::exerciseFor(const BreakRequest& request) const {
   options.dayIndex = dayIndexOf(wall);
   options.captionIndex = 0;
   options.tip = false;
-  Exercise exercise = buildExercise(id, static_cast<int>(request.durationSec), options);
+  Exercise exercise = buildExercise(id, request.durationSec, options);
   if (request.blinkSet && !isPhone() && request.kind == BreakKind::micro) return appendBlinkSet(exercise, options);
   return exercise;
 }

@@ -90,11 +90,9 @@ TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
   EXPECT_GT(pill.left(), 1000);
   EXPECT_GT(pill.top(), 700);
   screenshot("2_pill");
-  {
-    auto* t = window.findChild<QWidget*>("pill.text");
-    auto* b = window.findChild<QWidget*>("pill.postpone");
-    fprintf(stderr, "DEBUG text vis=%d geo=%d,%d %dx%d b vis=%d geo=%d,%d %dx%d win=%dx%d\n", t->isVisible(), t->x(), t->y(), t->width(), t->height(), b->isVisible(), b->x(), b->y(), b->width(), b->height(), window.width(), window.height());
-  }
+  // The pill's content fits the pill: no page holds the window taller.
+  EXPECT_LT(window.height(), 100);
+  EXPECT_TRUE(window.findChild<QWidget*>("pill.postpone")->isVisible());
 
   // The full-screen break.
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "break" && controller.mode() == WindowMode::breakOverlay; },
