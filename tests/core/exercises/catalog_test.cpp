@@ -275,6 +275,66 @@ TEST(Catalog, EveryLengthIsHonouredToTheSecond) {
   }
 }
 
+// The instructions, captions and repetition counters are shown as they are: every text the
+// other tests do not pin down, byte for byte.
+TEST(Catalog, StepTextsCaptionsAndRepetitions) {
+  const std::optional<std::string> none;
+  const std::string gazeCaption = "Optional. Slow and easy. Stop if it feels off.";
+  const std::string prompt0 = "Find the farthest thing you can see. Name its colour.";
+  ExerciseOptions day2 = desk();
+  day2.dayIndex = 2;
+  const struct {
+    const char* id;
+    int sec;
+    ExerciseOptions options;
+    std::size_t index;
+    K kind;
+    const char* text;
+    std::optional<std::string> caption;
+    std::optional<int> rep, reps;
+  } cases[] = {
+      {"kim_far", 40, desk(), 0, K::close, "Close your eyes gently.", none, {}, {}},
+      {"kim_far", 40, desk(), 1, K::open, "Open.", none, {}, {}},
+      {"kim_far", 40, desk(), 2, K::close, "Close again.", none, {}, {}},
+      {"kim_far", 40, desk(), 3, K::squeeze, "Squeeze, gentle but firm.", none, {}, {}},
+      {"kim_far", 40, desk(), 4, K::open, "Open and relax.", none, {}, {}},
+      {"kim_closed", 20, desk(false), 3, K::holdClosed, "Keep them closed.", none, {}, {}},
+      {"kim_closed", 20, desk(false), 5, K::eyesClosed, "Close your eyes and rest.",
+       "A rising tone tells you to open.\nWant to palm? Cup your hands over your eyes. No pressing.", {}, {}},
+      {"blink_set", 20, desk(), 0, K::close, "Close gently, lids touching.", "Slow and complete. Gentle but firm.", 1, 3},
+      {"blink_set", 20, desk(), 1, K::squeeze, "Squeeze, gentle but firm.", none, 1, 3},
+      {"blink_set", 20, desk(), 2, K::open, "Open. Soft eyes.", none, 1, 3},
+      {"blink_set", 20, desk(), 3, K::close, "Close gently, lids touching.", none, 2, 3},
+      {"blink_set", 20, desk(false), 7, K::holdClosed, "Keep them closed.", none, 3, 3},
+      {"blink_set", 20, desk(), 8, K::open, "Open. Soft eyes.", none, 3, 3},
+      {"blink_set", 5, desk(), 0, K::close, "Close gently, lids touching.", none, {}, {}},
+      {"eye_movement", 25, desk(), 0, K::gazeLeft, "Follow the dot. Left.", gazeCaption, 1, 2},
+      {"eye_movement", 25, desk(), 1, K::gazeRight, "Follow the dot. Right.", gazeCaption, 1, 2},
+      {"eye_movement", 25, desk(), 2, K::gazeUp, "Follow the dot. Up.", gazeCaption, 1, 2},
+      {"eye_movement", 25, desk(), 3, K::gazeDown, "Follow the dot. Down.", gazeCaption, 1, 2},
+      {"eye_movement", 25, desk(), 9, K::centreBlink, "Back to centre. One full blink.", gazeCaption, 2, 2},
+      {"eye_movement", 25, desk(), 10, K::far, "Now look away from the screen.", prompt0, {}, {}},
+      {"focus_shift", 9, desk(), 0, K::focusFar, "Far away. Let it sharpen.", none, {}, {}},
+      {"focus_shift", 20, desk(), 0, K::focusFar, "Far away. Let it sharpen.", none, 1, 2},
+      {"long_break", 600, desk(), 0, K::dimTimer, "Stand up. Look out a window, or step outside.", none, {}, {}},
+      {"phone_short", 300, desk(), 0, K::dimTimer, "Phone down. Close your eyes.", "The sound will tell you when.", {}, {}},
+      {"short_break", 300, desk(), 1, K::far, "Now look away from the screen.", prompt0, {}, {}},
+      {"short_break", 300, desk(), 67, K::stretch, "Stand up. Roll your shoulders. Reach tall.", none, {}, {}},
+      {"short_break", 300, day2, 0, K::focusFar, "Far away. Let it sharpen.", "Stand up if you can. Find a window.", 1, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.sec) + " step " + std::to_string(c.index));
+    const Exercise e = buildExercise(c.id, c.sec, c.options);
+    ASSERT_LT(c.index, e.steps.size());
+    const ExerciseStep& s = e.steps[c.index];
+    EXPECT_EQ(s.kind, c.kind);
+    EXPECT_EQ(s.text, c.text);
+    EXPECT_EQ(s.caption, c.caption);
+    EXPECT_EQ(s.rep, c.rep);
+    EXPECT_EQ(s.reps, c.reps);
+  }
+}
+
 TEST(Catalog, AppendBlinkSetKeepsTheExercise) {
   ExerciseOptions o = desk(false);
   const Exercise base = buildExercise("kim_far", 40, o);

@@ -233,6 +233,42 @@ TEST(ReducerEvents, PostponeLimitsFollowTheFriction) {
   }
 }
 
+TEST(ReducerEvents, PostponeAndFailedPresentationSetTheBreakBack) {
+  // A postpone counts and waits for its own length; a failed presentation retries after 300 s
+  // without counting a postpone. Both leave an unprompted break without typing extension.
+  struct Case {
+    Fixture from;
+    SchedulerEvent event;
+    Micros until;  // snoozeUntilMono - now
+    int snoozeCount;
+  };
+  const Case cases[] = {
+      {Fixture::headsUp, BreakSnoozed{BreakKind::micro, seconds(60)}, seconds(60), 1},
+      {Fixture::shown, BreakSnoozed{BreakKind::long_, seconds(300)}, seconds(300), 1},
+      {Fixture::prompt, BreakSnoozed{BreakKind::short_, seconds(90)}, seconds(90), 1},
+      {Fixture::shown, BreakPresentFailed{BreakKind::micro}, seconds(300), 0},
+      {Fixture::prompt, BreakPresentFailed{BreakKind::short_}, seconds(300), 0},
+  };
+  for (const auto& c : cases) {
+    SchedulerState in = stateIn(c.from);
+    in.pending->typingExt = seconds(7);
+    const auto out = reduce(in, c.event, kNow, PlatformKind::windows);
+    const std::string label = std::string(name(c.from)) + " + " + toString(c.event);
+    ASSERT_EQ(out.state.phase, Phase::snoozed) << label;
+    EXPECT_EQ(out.state.snoozeUntilMono, kNow.mono + c.until) << label;
+    EXPECT_FALSE(out.state.headsUpEndsMono) << label;
+    ASSERT_TRUE(out.state.pending) << label;
+    EXPECT_EQ(out.state.pending->kind, in.pending->kind) << label;  // the event's kind is not used
+    EXPECT_EQ(out.state.pending->snoozeCount, c.snoozeCount) << label;
+    EXPECT_FALSE(out.state.pending->prompt) << label;
+    if (std::holds_alternative<BreakSnoozed>(c.event)) {
+      EXPECT_EQ(out.state.pending->typingExt, Micros(0)) << label;
+    }
+    // The nearest action is the break's return.
+    EXPECT_EQ(nextDueIn(out.state, kNow.mono), c.until) << label;
+  }
+}
+
 TEST(ReducerEvents, PauseDuringABreakClosesEverythingAndLogsNothing) {
   const auto out = reduce(stateIn(Fixture::shown), PauseRequested{kNow.wall + hours(1)}, kNow, PlatformKind::windows);
   EXPECT_EQ(briefs(out.effects), (Briefs{"HideHeadsUp", "DismissBreak", "UpdateTray", "PersistSnapshot"}));

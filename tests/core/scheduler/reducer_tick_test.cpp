@@ -182,6 +182,49 @@ TEST(ReducerScenario, MicroBreakNearTheHourlyRestBecomesTheHourlyRestWithItsNoti
   EXPECT_EQ(handlerBriefs(early.ticks(50, samples::active())), (Briefs{"ShowHeadsUp:short"}));
 }
 
+TEST(ReducerScenario, BreakThatGrowsDuringItsHeadsUpReannouncesItself) {
+  // A micro break announced 7 s before shortActive reaches the upgrade margin (3300 s).
+  ScenarioRunner run = runnerWith(seconds(1199), seconds(3292), seconds(0));
+  EXPECT_EQ(handlerBriefs(run.tick(samples::active(seconds(5)))), (Briefs{"ShowHeadsUp:micro"}));
+  EXPECT_EQ(handlerBriefs(run.ticks(6, samples::active(seconds(5)))), Briefs{});
+  const auto& grown = run.tick(samples::active(seconds(5)));
+  EXPECT_EQ(handlerBriefs(grown), (Briefs{"ShowHeadsUp:short", "Notify:preBreakToast:short"}));
+  EXPECT_EQ(std::get<ShowHeadsUp>(grown[0]).lead, seconds(3));  // what is left of the heads-up
+  EXPECT_EQ(run.state().phase, Phase::headsUp);
+  EXPECT_EQ(handlerBriefs(run.ticks(3, samples::active(seconds(5)))), (Briefs{"HideHeadsUp", "ShowBreak:short:scheduler"}));
+}
+
+TEST(ReducerScenario, PostponedBreakReturnsOnlyWhenNothingHoldsItBack) {
+  // An hourly rest postponed once, due back now.
+  struct Case {
+    const char* name;
+    ActivitySample sample;
+    bool quietBefore;  // a quiet reason held on the previous tick: the cooldown starts now
+    Phase to;
+    Briefs effects;
+  };
+  const Case cases[] = {
+      {"at the keyboard", samples::active(seconds(5)), false, Phase::headsUp, {"ShowHeadsUp:short"}},
+      {"resting", samples::idle(seconds(130)), false, Phase::snoozed, {}},
+      {"quiet", samples::quiet({QuietReason::call}, seconds(5)), false, Phase::deferred, {}},
+      {"exclusive 3D app", samples::quiet({QuietReason::d3dExclusive}, seconds(5)), false, Phase::deferred,
+       {"Notify:d3dDeferred:short"}},
+      {"in the cooldown", samples::active(seconds(5)), true, Phase::deferred, {}},
+  };
+  for (const auto& c : cases) {
+    ScenarioRunner run = runnerWith(seconds(1300), seconds(3700), seconds(0));
+    SchedulerState s = run.state();
+    s.phase = Phase::snoozed;
+    s.pending = PendingBreak{BreakKind::short_, run.now().mono, 1, Micros(0), false, run.now().mono, false};
+    s.snoozeUntilMono = run.now().mono + seconds(1);
+    if (c.quietBefore) s.lastQuiet = {QuietReason::fullscreen};
+    run.setState(s);
+    const auto& fx = run.tick(c.sample);
+    EXPECT_EQ(run.state().phase, c.to) << c.name;
+    EXPECT_EQ(handlerBriefs(fx), c.effects) << c.name;
+  }
+}
+
 TEST(ReducerScenario, PromptTimesOutAsSkipped) {
   const ScheduleConfig& android = ScheduleConfig::forPlatform(PlatformKind::android);
   ScenarioRunner run = runnerWith(seconds(1199), seconds(3599), seconds(0), android);
