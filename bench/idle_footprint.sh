@@ -8,6 +8,10 @@
 #
 #   bench/idle_footprint.sh [build-dir] [seconds]
 #
+# PELU_IDLE_SETTLE (seconds before the window, default 10), PELU_IDLE_THREADS=1 (CPU time per
+# thread), PELU_IDLE_KEEP=1 (keep the private home and the program's log) and PELU_PREFS_DIR
+# (the application-support folder, when it is not the usual one) tune a run.
+#
 # Targets: under 0.05 % of one core and under 60 MiB resident. Exits 0 when both are met,
 # 1 when a target is missed, 2 when the program cannot be measured.
 set -euo pipefail
@@ -32,7 +36,11 @@ cleanup() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   fi
-  rm -rf "$work"
+  if [ -n "${PELU_IDLE_KEEP:-}" ]; then
+    echo "idle_footprint: kept $work" >&2
+  else
+    rm -rf "$work"
+  fi
 }
 trap cleanup EXIT
 
@@ -62,6 +70,8 @@ done
 
 ticks="$(getconf CLK_TCK)"
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Nanoseconds on a CPU, summed over the live threads (finer than the clock ticks above).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 hwm_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 
@@ -70,24 +80,36 @@ run() {
   pid=$!
   sleep "$settle"
   kill -0 "$pid" 2>/dev/null || { echo "idle_footprint: the program exited early" >&2; cat "$work/program.log" >&2; exit 2; }
-  local t0 c0 t1 c1 peak=0 r
+  local t0 c0 n0 t1 c1 n1 peak=0 r
   t0="$(date +%s.%N)"
   c0="$(cpu_ticks "$pid")"
+  n0="$(cpu_ns "$pid")"
   for ((i = 0; i < window; ++i)); do
     sleep 1
     r="$(rss_kib "$pid")"
     [ "$r" -gt "$peak" ] && peak="$r"
   done
   c1="$(cpu_ticks "$pid")"
+  n1="$(cpu_ns "$pid")"
   t1="$(date +%s.%N)"
   local end hwm
   end="$(rss_kib "$pid")"
   hwm="$(hwm_kib "$pid")"
-  awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" -v peak="$peak" -v end="$end" -v hwm="$hwm" '
+  # CPU per thread over the whole run, for finding who wakes up.
+  if [ -n "${PELU_IDLE_THREADS:-}" ]; then
+    for t in /proc/"$pid"/task/*; do
+      awk -v hz="$ticks" '{ printf "thread %-8s %-20s %.2f s\n", $1, $2, ($14 + $15) / hz }' "$t/stat"
+    done
+  fi
+  awk -v n0="$n0" -v n1="$n1" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" -v peak="$peak" -v end="$end" -v hwm="$hwm" '
     BEGIN {
-      cpu = (c1 - c0) / hz; wall = t1 - t0; pct = 100 * cpu / wall;
+      wall = t1 - t0;
+      cpu = (n1 - n0) / 1e9;
+      if (n1 <= 0) cpu = (c1 - c0) / hz;  # no scheduler statistics: clock ticks
+      pct = 100 * cpu / wall;
       printf "window        %.1f s\n", wall;
-      printf "cpu           %.3f s  (%.4f %% of one core; target < 0.05 %%)\n", cpu, pct;
+      printf "cpu           %.4f s  (%.4f %% of one core; target < 0.05 %%); clock ticks: %.2f s\n", cpu, pct,
+             (c1 - c0) / hz;
       printf "rss           %.1f MiB at the end, %.1f MiB peak in the window, %.1f MiB high-water mark (target < 60 MiB)\n",
              end / 1024, peak / 1024, hwm / 1024;
       exit (pct < 0.05 && peak / 1024 < 60) ? 0 : 1;

@@ -32,7 +32,7 @@ Job<std::shared_ptr<AppControllers>> AppControllers::create(AppServices services
       .then([shared, clock](const std::shared_ptr<SettingsController>& settings) {
         const std::int64_t seed = pickerSeed(clock().wall);
         return shared->prefs.loadPicker(seed).then([shared, clock, settings](const PickerState& picker) {
-          // Phones get their own scheduler kinds with their own issues; until then every
+          // The phone scheduler kinds are not built yet; until they are, every
           // kind runs the desktop scheduler.
           std::shared_ptr<SchedulerController> scheduler = std::make_shared<DesktopSchedulerController>(
               settings->config(), picker, shared->prefs, shared->platform, clock);

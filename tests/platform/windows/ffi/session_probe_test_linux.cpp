@@ -4,6 +4,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 #include "platform/windows/ffi/qt_win32_api.h"
 
 // X11 last: its macros clash with Qt's names.
@@ -22,11 +24,17 @@ TEST(X11SessionProbeTest, IdleGrowsAndAPointerMoveResetsIt) {
     XTestFakeMotionEvent(d, -1, x, 300, CurrentTime);
     XSync(d, False);
   };
+  // Other tests may move the pointer on the same server meanwhile: wait until a quiet
+  // stretch of 300 ms has been seen (input from others only makes idle times shorter).
   move(100);
-  QThread::msleep(400);
-  const auto idle = x11session::idleMillis();
-  ASSERT_TRUE(idle.has_value());
-  EXPECT_GE(*idle, 300u);
+  std::uint32_t longest = 0;
+  for (int i = 0; i < 20 && longest < 300; ++i) {
+    QThread::msleep(400);
+    const auto idle = x11session::idleMillis();
+    ASSERT_TRUE(idle.has_value());
+    longest = std::max(longest, *idle);
+  }
+  EXPECT_GE(longest, 300u);
 
   move(140);
   const auto after = x11session::idleMillis();
@@ -35,12 +43,12 @@ TEST(X11SessionProbeTest, IdleGrowsAndAPointerMoveResetsIt) {
 
   // The stand-in's last-input tick is the tick count minus that idle time.
   QtWin32Api api;
-  QThread::msleep(300);
   const std::uint32_t now = api.getTickCount();
   const auto last = api.lastInputTick();
-  ASSERT_TRUE(last.has_value());
-  EXPECT_GE(now - *last, 250u);
-  EXPECT_LT(now - *last, 5000u);
+  const auto idle = x11session::idleMillis();
+  ASSERT_TRUE(last.has_value() && idle.has_value());
+  EXPECT_LE(static_cast<std::int64_t>(now - *last) - static_cast<std::int64_t>(*idle), 50);
+  EXPECT_GE(static_cast<std::int64_t>(now - *last) - static_cast<std::int64_t>(*idle), -50);
   XCloseDisplay(d);
 }
 
