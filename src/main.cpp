@@ -24,7 +24,10 @@ int main(int argc, char** argv) {
 #endif
 
   pelu::ShellWindow window;
-  pelu::startDesktopProgram(window, QApplication::arguments()).onFailure([](std::exception_ptr e) {
+  pelu::DesktopStartupOptions options;
+  // SIGTERM from the session or service manager ends the program in order, state saved.
+  options.handleTerminationSignals = true;
+  pelu::startDesktopProgram(window, QApplication::arguments(), options).onFailure([](std::exception_ptr e) {
     std::fprintf(stderr, "Pelu Pelu: start-up failed: %s\n", pelu::ErrorReporter::describe(e).c_str());
     QCoreApplication::exit(1);
   });

@@ -28,8 +28,10 @@ std::u16string quoted(const std::u16string& s) {
 
 class Key {
  public:
-  Key(Win32Api& api, const std::u16string& path, std::uint32_t access) : api_(api) {
-    const Win32RegistryOpen r = api.regOpenKey(win32::kHkeyCurrentUser, path, access);
+  enum class Mode { open, openOrCreate };
+  Key(Win32Api& api, const std::u16string& path, std::uint32_t access, Mode mode = Mode::open) : api_(api) {
+    const Win32RegistryOpen r = mode == Mode::open ? api.regOpenKey(win32::kHkeyCurrentUser, path, access)
+                                                   : api.regCreateKey(win32::kHkeyCurrentUser, path, access);
     status_ = r.status;
     if (r.status == win32::kErrorSuccess) key_ = r.key;
   }
@@ -141,9 +143,10 @@ std::vector<std::uint8_t> LaunchAtSignIn::approvedBytes() {
 void LaunchAtSignIn::enable() {
   Key run(api_, autostart::kRunKey, win32::kKeyRead | win32::kKeyWrite);
   check(run.status(), "Open Run key");
-  Key approved(api_, autostart::kApprovedKey, win32::kKeyRead | win32::kKeyWrite);
-  // Without the approval key the entry cannot be marked approved: change nothing.
-  check(approved.status(), "Open StartupApproved key");
+  // A fresh profile has no approval key until the user first opens the system's list of
+  // start-up programs: create it, so the entry can be marked approved.
+  Key approved(api_, autostart::kApprovedKey, win32::kKeyRead | win32::kKeyWrite, Key::Mode::openOrCreate);
+  check(approved.status(), "Create StartupApproved key");
   const auto previous = api_.regQueryValue(run.handle(), appName_);
   check(api_.regSetValue(run.handle(), appName_, stringValue(commandLine())), "Write Run value");
   const std::int32_t status =

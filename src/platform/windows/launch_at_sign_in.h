@@ -3,13 +3,14 @@
 // No Qt here: it is built for the native tests as well.
 //
 //  - enable writes the Run value (the command line, a string) and an approval value of 12
-//    bytes, the first 2 and the rest 0. When the approval key does not exist yet (a fresh
-//    profile), the Run value is taken back, so enabling either succeeds whole or changes
-//    nothing.
+//    bytes, the first 2 and the rest 0. The approval key is created when it does not exist
+//    yet (a fresh profile); when the approval value cannot be written, the Run value is taken
+//    back, so enabling either succeeds whole or changes nothing.
 //  - disable deletes both values where they exist.
 //  - isEnabled: the Run value equals the command line exactly, and the approval value is
 //    missing, empty, or has bit 0 of its first byte clear.
-// The keys are opened, never created; an operation whose key cannot be opened fails.
+// Apart from enable's approval key the keys are opened, never created; an operation whose key
+// cannot be opened fails.
 
 #include <cstdint>
 #include <stdexcept>

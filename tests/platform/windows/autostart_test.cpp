@@ -117,14 +117,41 @@ TEST_F(AutostartTest, IsEnabledRules) {
   EXPECT_FALSE(enabled());
 }
 
-TEST_F(AutostartTest, EnableWithoutTheApprovalKeyChangesNothing) {
-  api = FakeWin32Api();
+TEST_F(AutostartTest, EnableOnAFreshProfileCreatesTheApprovalKey) {
   api.registry = MemoryRegistry();
-  api.registry.createKey(win32::kHkeyCurrentUser, autostart::kRunKey);  // a fresh profile
-  auto job = service.setEnabled(true);
-  ASSERT_TRUE(job.isFailed());
-  EXPECT_FALSE(value(autostart::kRunKey).has_value());
-  EXPECT_FALSE(enabled());
+  api.registry.createKey(win32::kHkeyCurrentUser, autostart::kRunKey);  // no approval key yet
+  ASSERT_TRUE(service.setEnabled(true).isOk());
+  EXPECT_TRUE(api.registry.hasKey(win32::kHkeyCurrentUser, autostart::kApprovedKey));
+  EXPECT_EQ(value(autostart::kApprovedKey),
+            (Win32RegistryValue{win32::kRegBinary, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+  EXPECT_TRUE(enabled());
+  EXPECT_EQ(api.registry.openKeys(), 0);
+}
+
+TEST_F(AutostartTest, AFailedEnableChangesNothing) {
+  struct Row {
+    const char* name;
+    const char* function;  // the call that fails
+    int skip;              // calls of it that succeed first
+  };
+  const std::vector<Row> rows = {
+      {"the approval key cannot be created", "RegCreateKeyExW", 0},
+      {"the Run value cannot be written", "RegSetValueExW", 0},
+      {"the approval value cannot be written", "RegSetValueExW", 1},
+      {"the Run key cannot be opened", "RegOpenKeyExW", 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    api.registry = MemoryRegistry();
+    api.registry.createKey(win32::kHkeyCurrentUser, autostart::kRunKey);  // a fresh profile
+    api.clearFailures();
+    api.fail(r.function, 1, r.skip);
+    EXPECT_TRUE(service.setEnabled(true).isFailed());
+    EXPECT_FALSE(value(autostart::kRunKey).has_value());
+    EXPECT_FALSE(value(autostart::kApprovedKey).has_value());
+    EXPECT_FALSE(enabled());
+    EXPECT_EQ(api.registry.openKeys(), 0);
+  }
 }
 
 TEST_F(AutostartTest, AFailedApprovalWriteTakesTheRunValueBack) {

@@ -420,6 +420,13 @@ Win32RegistryOpen FakeWin32Api::regOpenKey(win32::Handle root, const std::u16str
   return registry.open(root, subKey);
 }
 
+Win32RegistryOpen FakeWin32Api::regCreateKey(win32::Handle root, const std::u16string& subKey,
+                                             std::uint32_t access) {
+  if (enter("RegCreateKeyExW", args(root, quote16(subKey), hex(access))))
+    return Win32RegistryOpen{win32::kErrorAccessDenied, 0};
+  return registry.openOrCreate(root, subKey);
+}
+
 std::int32_t FakeWin32Api::regCloseKey(win32::Handle key) {
   if (enter("RegCloseKey", args(key))) return 6;
   return registry.close(key);

@@ -155,6 +155,7 @@ class FakeWin32Api : public Win32Api {
   std::optional<std::uint32_t> querySystemExecutionState() override;
 
   Win32RegistryOpen regOpenKey(win32::Handle root, const std::u16string& subKey, std::uint32_t access) override;
+  Win32RegistryOpen regCreateKey(win32::Handle root, const std::u16string& subKey, std::uint32_t access) override;
   std::int32_t regCloseKey(win32::Handle key) override;
   std::optional<std::vector<std::u16string>> regEnumKeyNames(win32::Handle key) override;
   std::optional<Win32RegistryValue> regQueryValue(win32::Handle key, const std::u16string& name) override;

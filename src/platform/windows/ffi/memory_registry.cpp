@@ -60,6 +60,29 @@ Win32RegistryOpen MemoryRegistry::open(win32::Handle root, const std::u16string&
   return Win32RegistryOpen{win32::kErrorSuccess, h};
 }
 
+Win32RegistryOpen MemoryRegistry::openOrCreate(win32::Handle root, const std::u16string& path) {
+  constexpr std::int32_t kInvalidHandle = 6;
+  constexpr std::int32_t kInvalidParameter = 87;
+  win32::Handle base = root;
+  std::u16string full = path;
+  while (!full.empty() && full.back() == u'\\') full.pop_back();
+  if (const auto it = open_.find(root); it != open_.end()) {
+    // Below an open key: the new keys hang under that key's own root and path.
+    const auto k = keys_.find(it->second);
+    if (k == keys_.end()) return Win32RegistryOpen{kInvalidHandle, 0};
+    base = k->second.root;
+    full = full.empty() ? k->second.path : k->second.path + u"\\" + full;
+  } else {
+    // Only the predefined roots (HKEY_CLASSES_ROOT ... HKEY_CURRENT_CONFIG, sign-extended).
+    const auto word = static_cast<std::uint32_t>(root);
+    if (root >= 0 || word < 0x80000000u || word > 0x80000006u) return Win32RegistryOpen{kInvalidHandle, 0};
+  }
+  if (full.empty() || full.front() == u'\\' || full.find(u"\\\\") != std::u16string::npos)
+    return Win32RegistryOpen{kInvalidParameter, 0};
+  createKey(base, full);
+  return open(base, full);
+}
+
 std::int32_t MemoryRegistry::close(win32::Handle key) {
   return open_.erase(key) > 0 ? win32::kErrorSuccess : 6 /* ERROR_INVALID_HANDLE */;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A registry held in memory: keys by path under a root, each with named values. It backs the
-// fake and, for now, the Linux stand-in. Keys are never created by opening them.
+// fake and the Linux stand-in. Opening never creates a key; openOrCreate does.
 
 #include <cstdint>
 #include <map>
@@ -23,6 +23,9 @@ class MemoryRegistry {
                                           const std::u16string& name) const;
 
   Win32RegistryOpen open(win32::Handle root, const std::u16string& path);
+  // Opens the key, creating it and its parents first when missing (RegCreateKeyExW). Under an
+  // open key as the root the new keys go below that key; an unknown root handle fails.
+  Win32RegistryOpen openOrCreate(win32::Handle root, const std::u16string& path);
   std::int32_t close(win32::Handle key);
   std::optional<std::vector<std::u16string>> subKeyNames(win32::Handle key) const;
   std::optional<Win32RegistryValue> query(win32::Handle key, const std::u16string& name) const;

@@ -1,4 +1,5 @@
 #include "platform/windows/ffi/qt_win32_api.h"
+#include "data/app_support.h"
 #include "platform/windows/ffi/user32_ext.h"
 #include "platform/windows/ffi/session_probe.h"
 #include "platform/windows/ffi/xdg_autostart.h"
@@ -71,11 +72,14 @@ void QtWin32Api::setRegistryFile(const QString& path) {
 MemoryRegistry& QtWin32Api::registry() {
   if (registryLoaded_) return registry_;
   registryLoaded_ = true;
-  // The keys a fresh user profile has.
+  // The keys a fresh user profile has: the Run key, but no approval key until the user first
+  // opens the system's list of start-up programs.
   registry_.createKey(kHkeyCurrentUser, u"Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-  registry_.createKey(kHkeyCurrentUser, u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run");
-  if (!registryFile_)
-    registryFile_ = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("registry.json");
+  if (!registryFile_) {
+    // The application-support folder (its override included); none: memory only.
+    const QString support = AppSupport::dir();
+    registryFile_ = support.isEmpty() ? QString() : QDir(support).filePath("registry.json");
+  }
   if (registryFile_->isEmpty()) return registry_;
   QFile file(*registryFile_);
   if (file.open(QIODevice::ReadOnly)) {
@@ -562,12 +566,20 @@ std::optional<std::uint32_t> QtWin32Api::lastInputTick() {
   if (!idle) return std::nullopt;
   return getTickCount() - *idle;
 }
-// 1 while the screen saver is on, 2 while the active window is full screen, else 5.
+// 1 while the session is locked (logind) or the screen saver is on, 2 while another program's
+// window is active and full screen, else 5.
 std::optional<std::int32_t> QtWin32Api::queryUserNotificationState() { return x11session::notificationState(); }
 std::optional<std::uint32_t> QtWin32Api::querySystemExecutionState() { return std::nullopt; }
 
 Win32RegistryOpen QtWin32Api::regOpenKey(Handle root, const std::u16string& subKey, std::uint32_t) {
   return registry().open(root, subKey);
+}
+Win32RegistryOpen QtWin32Api::regCreateKey(Handle root, const std::u16string& subKey, std::uint32_t) {
+  MemoryRegistry& r = registry();
+  const bool existed = r.hasKey(root, subKey);
+  const Win32RegistryOpen opened = r.openOrCreate(root, subKey);
+  if (opened.status == kErrorSuccess && !existed) saveRegistry();
+  return opened;
 }
 std::int32_t QtWin32Api::regCloseKey(Handle key) { return registry().close(key); }
 std::optional<std::vector<std::u16string>> QtWin32Api::regEnumKeyNames(Handle key) { return registry().subKeyNames(key); }

@@ -3,7 +3,8 @@
 // beyond single native calls.
 //
 // On Windows they are the native calls themselves. On Linux the stand-in reads the X server:
-// idle time from the MIT-SCREEN-SAVER extension, the lock from the screen saver's state, and
+// idle time from the MIT-SCREEN-SAVER extension, the lock from the login manager's LockedHint
+// or the screen saver's state, and
 // the foreground window from the window manager's EWMH properties (none without a window
 // manager, as on a bare Xvfb).
 
@@ -19,10 +20,21 @@ namespace pelu {
 std::optional<ForegroundInfo> sessionForegroundInfo(Win32Api& api);
 
 namespace x11session {
+// The shell's user-notification state from the session's readings: 1 (not present) when the
+// login manager reports the session locked or the screen saver is on, 2 (busy) when another
+// program's window is the active one and full screen, else 5 (accepts notifications); none
+// when neither the login manager nor the X server answered.
+inline std::optional<std::int32_t> notificationStateFrom(std::optional<bool> sessionLocked,
+                                                         std::optional<bool> screenSaverOn, bool foreignFullscreen) {
+  if (!sessionLocked && !screenSaverOn) return std::nullopt;
+  if (sessionLocked.value_or(false) || screenSaverOn.value_or(false)) return 1;
+  return foreignFullscreen ? 2 : 5;
+}
+
 // Milliseconds since the last input event; none without an X server or the extension.
 std::optional<std::uint32_t> idleMillis();
-// 1 while the screen saver is on (blanked or locked), 2 while the active window is full
-// screen, else 5; none without an X server.
+// notificationStateFrom of logind's LockedHint for this session, the X screen saver and the
+// active window.
 std::optional<std::int32_t> notificationState();
 // The active window as the window manager reports it; none without one.
 std::optional<ForegroundInfo> activeWindowInfo();

@@ -1,5 +1,7 @@
 #include "platform/windows/ffi/session_probe.h"
 
+#include "platform/windows/ffi/logind_lock.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -159,14 +161,20 @@ std::optional<ForegroundInfo> activeWindowInfo() {
 
 std::optional<std::int32_t> notificationState() {
   Display* d = display();
-  if (d == nullptr) return std::nullopt;
-  if (screenSaverOn(d)) return 1;
-  const auto info = activeWindowInfo();
-  if (info && !info->ownProcess) {
-    const Window w = activeWindow(d);
-    if (w != None && hasAtom(property32(d, w, "_NET_WM_STATE", XA_ATOM), atom(d, "_NET_WM_STATE_FULLSCREEN"))) return 2;
+  std::optional<bool> saver;
+  if (d != nullptr) saver = screenSaverOn(d);
+  // The screen saver already says "away": no need to ask the login manager.
+  const std::optional<bool> locked = saver.value_or(false) ? std::nullopt : logindSessionLocked();
+  bool fullscreen = false;
+  if (d != nullptr && !saver.value_or(false) && !locked.value_or(false)) {
+    const auto info = activeWindowInfo();
+    if (info && !info->ownProcess) {
+      const Window w = activeWindow(d);
+      fullscreen =
+          w != None && hasAtom(property32(d, w, "_NET_WM_STATE", XA_ATOM), atom(d, "_NET_WM_STATE_FULLSCREEN"));
+    }
   }
-  return 5;
+  return notificationStateFrom(locked, saver, fullscreen);
 }
 
 }  // namespace x11session

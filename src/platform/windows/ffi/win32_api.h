@@ -231,6 +231,9 @@ class Win32Api {
 
   // --- registry (advapi32) ------------------------------------------------------------------
   virtual Win32RegistryOpen regOpenKey(win32::Handle root, const std::u16string& subKey, std::uint32_t access) = 0;
+  // RegCreateKeyExW: opens the key, creating it and any missing parents first (a non-volatile
+  // key with default security).
+  virtual Win32RegistryOpen regCreateKey(win32::Handle root, const std::u16string& subKey, std::uint32_t access) = 0;
   virtual std::int32_t regCloseKey(win32::Handle key) = 0;
   // The names of the key's direct subkeys; none when listing fails.
   virtual std::optional<std::vector<std::u16string>> regEnumKeyNames(win32::Handle key) = 0;

@@ -251,6 +251,15 @@ Win32RegistryOpen NativeWin32Api::regOpenKey(win32::Handle root, const std::u16s
   return Win32RegistryOpen{win32::kErrorSuccess, handle(key)};
 }
 
+Win32RegistryOpen NativeWin32Api::regCreateKey(win32::Handle root, const std::u16string& subKey,
+                                               std::uint32_t access) {
+  HKEY key = nullptr;
+  const LONG status = RegCreateKeyExW(reinterpret_cast<HKEY>(root), wide(subKey), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                      access, nullptr, &key, nullptr);
+  if (status != ERROR_SUCCESS) return Win32RegistryOpen{static_cast<std::int32_t>(status), 0};
+  return Win32RegistryOpen{win32::kErrorSuccess, handle(key)};
+}
+
 std::int32_t NativeWin32Api::regCloseKey(win32::Handle key) { return RegCloseKey(reinterpret_cast<HKEY>(key)); }
 
 std::optional<std::vector<std::u16string>> NativeWin32Api::regEnumKeyNames(win32::Handle key) {

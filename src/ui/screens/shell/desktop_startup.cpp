@@ -1,12 +1,16 @@
 #include "ui/screens/shell/desktop_startup.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QSessionManager>
+#include <QTimer>
 
 #include "app/async/error_reporter.h"
 #include "app/desktop_scheduler_controller.h"
 #include "data/prefs_store.h"
 #include "platform/platform_services.h"
+#include "platform/termination_signals.h"
 #include "platform/windows/desktop_sound_players.h"
 #include "platform/windows/ffi/win32_api.h"
 #include "platform/windows/qt_host_window_service.h"
@@ -14,6 +18,38 @@
 #include "ui/screens/shell/shell_window.h"
 
 namespace pelu {
+
+namespace {
+
+// What a request to end the program needs: the controllers once they exist, and the exit.
+struct EndRequests {
+  std::weak_ptr<AppControllers> controllers;
+  std::function<void()> exit;
+  int count = 0;
+};
+
+DesktopSchedulerController* desktopScheduler(const std::shared_ptr<AppControllers>& controllers) {
+  return controllers ? dynamic_cast<DesktopSchedulerController*>(controllers->scheduler().get()) : nullptr;
+}
+
+// The scheduler's orderly quit, whose hook ends the program; before the controllers exist, the
+// application's quit. A second request, or a quit still under way after kQuitGraceMs, exits at
+// once (aboutToQuit still gives a running scheduler its bounded stop).
+void requestEnd(const std::shared_ptr<EndRequests>& ends) {
+  if (ends->count++ > 0) {
+    ends->exit();
+    return;
+  }
+  DesktopSchedulerController* desktop = desktopScheduler(ends->controllers.lock());
+  if (desktop == nullptr || !desktop->onQuit) {
+    ends->exit();
+    return;
+  }
+  desktop->quit();
+  QTimer::singleShot(kQuitGraceMs, QCoreApplication::instance(), [exit = ends->exit] { exit(); });
+}
+
+}  // namespace
 
 bool wantsHiddenStart(const QStringList& arguments) {
   for (int i = 1; i < arguments.size(); ++i)
@@ -26,6 +62,10 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, co
   auto program = std::make_shared<DesktopProgram>();
   QPointer<ShellWindow> shell(&window);
   QtHostWindowService::shared().attach(&window);
+
+  auto ends = std::make_shared<EndRequests>();
+  ends->exit = options.exit ? options.exit : std::function<void()>([] { QCoreApplication::quit(); });
+  if (options.handleTerminationSignals) TerminationSignals::install([ends](int) { requestEnd(ends); });
 
   // The preference store and the hidden flag.
   const PrefsStore prefs = PrefsStore::forPlatform(PlatformKind::windows);
@@ -56,18 +96,28 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, co
         program->services = std::make_shared<AppServices>(services);
         return AppControllers::create(services, options.clock);
       })
-      .then([program, shell, options](const std::shared_ptr<AppControllers>& controllers) {
+      .then([program, shell, ends](const std::shared_ptr<AppControllers>& controllers) {
         program->controllers = controllers;
+        ends->controllers = controllers;
         auto bundle = program->services->windows;
-        if (auto* desktop = dynamic_cast<DesktopSchedulerController*>(controllers->scheduler().get());
-            desktop != nullptr && bundle) {
+        if (auto* desktop = desktopScheduler(controllers); desktop != nullptr && bundle) {
           std::weak_ptr<WindowsBreakPresenter> presenter = bundle->presenter;
           desktop->onOpenApp = [presenter] {
             if (auto p = presenter.lock())
               p->showApp().onFailure([](std::exception_ptr e) { ErrorReporter::report(e, "Open app"); });
           };
-          auto exit = options.exit ? options.exit : std::function<void()>([] { QCoreApplication::quit(); });
-          desktop->onQuit = [bundle, exit] { return bundle->quit().settled().then([exit] { exit(); }); };
+          desktop->onQuit = [bundle, exit = ends->exit] { return bundle->quit().settled().then([exit] { exit(); }); };
+#ifndef QT_NO_SESSIONMANAGER
+          // The session ends: the last state is on disk before the session manager goes on,
+          // then the program quits. Connected to the scheduler, so it goes with it.
+          if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QPointer<DesktopSchedulerController> scheduler(desktop);
+            QObject::connect(app, &QGuiApplication::commitDataRequest, desktop, [scheduler, ends](QSessionManager&) {
+              if (scheduler) scheduler->stopForExit();
+              QTimer::singleShot(0, QCoreApplication::instance(), [ends] { requestEnd(ends); });
+            });
+          }
+#endif
         }
         if (shell) shell->setRoot(controllers, bundle ? bundle->presenter : nullptr);
         // The cat-atlas warm-up after the first frame comes with the cat screens.

@@ -31,10 +31,22 @@ struct DesktopStartupOptions {
   bool installSounds = true;  // the cue and ambient players
   // Called by the orderly quit after the shell is down (default: QCoreApplication::quit).
   std::function<void()> exit;
+  // SIGTERM, SIGINT and SIGHUP end the program through the orderly quit (the program turns it
+  // on; a test that runs start-up inside its own process leaves its signals alone).
+  bool handleTerminationSignals = false;
 };
 
 // Exactly "--hidden" among the arguments (the program's name not counted).
 bool wantsHiddenStart(const QStringList& arguments);
+
+// Every way the program ends goes through the desktop scheduler's orderly quit (the scheduler
+// stops, its queue drains and the snapshot is written, then the shell goes down): the tray's
+// quit command; the session's end (the application's commit-data request stops the scheduler
+// before answering, then quits); a termination signal when handled (a second one, or a quit
+// that takes longer than kQuitGraceMs, ends the program at once); and any other application
+// quit, whose aboutToQuit lets a running scheduler stop and save. Closing the window only
+// hides it.
+inline constexpr int kQuitGraceMs = 10000;
 
 // Runs start-up with `window` as the program's one window (attached to the host window
 // service here). The answered job completes when the scheduler has started, or when

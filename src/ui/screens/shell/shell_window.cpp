@@ -5,15 +5,26 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <exception>
 
 #include "app/app_controllers.h"
 #include "app/desktop_scheduler_controller.h"
 #include "app/async/error_reporter.h"
+#include "core/exercises/catalog.h"
 #include "core/scheduler/friction_rules.h"
+#include "platform/windows/window_geometry.h"
 #include "platform/windows/windows_break_presenter.h"
+#include "ui/cat/cat_frames.h"
+#include "ui/screens/shell/shell_widgets.h"
+#include "ui/theme/pelu_fonts.h"
+#include "ui/theme/pelu_tokens.h"
+#include "ui/theme/token_scope.h"
+#include "ui/widgets/pelu_app_bar.h"
+#include "ui/widgets/sticker_decoration.h"
 
 namespace pelu {
 
@@ -35,11 +46,56 @@ QString inText(Micros d) {
 
 void report(std::exception_ptr e) { ErrorReporter::report(e, "ShellWindow"); }
 
+// The cat's still faces: looking at the user on the app page and in the pill, looking up and
+// away on the break page.
+constexpr int kAppCatFrame = CatFrames::headOfSteps(2, 2, 0);
+constexpr int kPillCatFrame = CatFrames::headOfSteps(2, 2, 0);
+constexpr int kBreakCatFrame = CatFrames::headOfSteps(0, 0, 0);
+
+// The pill: insets, gaps and the trailing button's widest size, and the hard shadow the pill
+// window keeps below the stadium.
+constexpr int kPillInsetLeft = 12;
+constexpr int kPillInsetRight = 10;
+constexpr int kPillGap = 10;
+constexpr int kPillTrailingMax = 116;
+constexpr int kPillShadow = geometry::kPillShadow;
+
+constexpr int kBreakCardWidth = 600;
+constexpr int kBreakDoneWidth = 240;
+
 }  // namespace
+
+ShellBreakContent ShellBreakContent::of(const BreakRequest& request) {
+  ShellBreakContent content;
+  content.title = kindTitle(request.kind);
+  content.message = QStringLiteral("Look at something far away for %1 seconds.").arg(request.durationSec);
+  if (request.exerciseId.empty()) return content;
+  try {
+    ExerciseOptions options;
+    options.desktop = true;
+    Exercise exercise = buildExercise(request.exerciseId, request.durationSec, options);
+    if (request.blinkSet) exercise = appendBlinkSet(exercise, options);
+    if (exercise.steps.empty()) return content;
+    content.title = QString::fromStdString(exercise.title);
+    content.exercise = std::move(exercise);
+  } catch (const std::exception&) {
+    // An id or length the catalog cannot build keeps the plain message.
+  }
+  return content;
+}
+
+std::pair<QString, QString> ShellBreakContent::stepAt(Micros elapsed) const {
+  if (!exercise) return {message, QString()};
+  const int count = static_cast<int>(exercise->steps.size());
+  const ExerciseStep& step = exercise->steps[static_cast<std::size_t>(std::min(exercise->stepIndexAt(elapsed), count - 1))];
+  return {QString::fromStdString(step.text), step.caption ? QString::fromStdString(*step.caption) : QString()};
+}
 
 ShellWindow::ShellWindow(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Pelu Pelu"));
   setObjectName(QStringLiteral("shell.window"));
+  PeluFonts::ensureRegistered();
+  if (TokenScope::appTokens() == nullptr) TokenScope::set(this, PeluTokens::light());
   resize(480, 760);
   stack_ = new QStackedLayout(this);
   stack_->setContentsMargins(0, 0, 0, 0);
@@ -57,21 +113,33 @@ void ShellWindow::buildApp() {
   appPage_ = new QWidget(this);
   appPage_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   auto* layout = new QVBoxLayout(appPage_);
-  layout->setContentsMargins(32, 48, 32, 48);
-  auto* title = new QLabel(QStringLiteral("Pelu Pelu"), appPage_);
-  QFont f = title->font();
-  f.setPointSize(22);
-  f.setBold(true);
-  title->setFont(f);
-  appStatus_ = new QLabel(QStringLiteral("Starting…"), appPage_);
-  appStatus_->setObjectName(QStringLiteral("home.status"));
-  appStatus_->setWordWrap(true);
-  appAction_ = new QPushButton(QStringLiteral("Take a break"), appPage_);
+  layout->setContentsMargins(24, 12, 24, 32);
+  layout->setSpacing(0);
+  auto* bar = new PeluAppBar(QStringLiteral("Pelu Pelu"), false, {}, appPage_);
+  bar->setObjectName(QStringLiteral("home.title"));
+
+  auto* card = new ShellCard(appPage_);
+  auto* cardLayout = new QVBoxLayout(card);
+  cardLayout->setContentsMargins(24, 28, 24, 28 + ShellCard::kShadow);
+  cardLayout->setSpacing(0);
+  auto* cat = new ShellCatHead(kAppCatFrame, 176, card);
+  cat->setObjectName(QStringLiteral("home.cat"));
+  auto* status = new ShellLabel(PeluTokens::cardTitle(), &PeluTokens::ink, card);
+  status->setText(QStringLiteral("Starting…"));
+  status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  status->setObjectName(QStringLiteral("home.status"));
+  appStatus_ = status;
+  cardLayout->addWidget(cat, 0, Qt::AlignHCenter);
+  cardLayout->addSpacing(20);
+  cardLayout->addWidget(appStatus_);
+
+  appAction_ = new ShellButton(ShellButton::Kind::primary, QStringLiteral("Take a break"), appPage_);
   appAction_->setObjectName(QStringLiteral("home.takeBreak"));
-  layout->addWidget(title);
-  layout->addSpacing(16);
-  layout->addWidget(appStatus_);
+  layout->addWidget(bar);
   layout->addStretch(1);
+  layout->addWidget(card);
+  layout->addStretch(1);
+  layout->addSpacing(24);
   layout->addWidget(appAction_);
   connect(appAction_, &QPushButton::clicked, this, [this] {
     if (!controllers_) return;
@@ -90,14 +158,21 @@ void ShellWindow::buildPill() {
   pillPage_ = new QWidget(this);
   pillPage_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   auto* layout = new QHBoxLayout(pillPage_);
-  layout->setContentsMargins(20, 8, 12, 12);
-  pillText_ = new QLabel(pillPage_);
-  pillText_->setObjectName(QStringLiteral("pill.text"));
-  pillText_->setWordWrap(true);
-  pillPostpone_ = new QPushButton(QStringLiteral("Postpone"), pillPage_);
+  // The pill is the window less the hard shadow below it.
+  layout->setContentsMargins(kPillInsetLeft, 0, kPillInsetRight, kPillShadow);
+  layout->setSpacing(kPillGap);
+  auto* cat = new ShellCatHead(kPillCatFrame, 44, pillPage_);
+  auto* text = new ShellLabel(PeluTokens::pill(), &PeluTokens::ink, pillPage_);
+  text->setMaxLines(2);
+  text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  text->setObjectName(QStringLiteral("pill.text"));
+  pillText_ = text;
+  pillPostpone_ = new ShellButton(ShellButton::Kind::text, QStringLiteral("Postpone"), pillPage_);
   pillPostpone_->setObjectName(QStringLiteral("pill.postpone"));
+  pillPostpone_->setMaximumWidth(kPillTrailingMax);
+  layout->addWidget(cat, 0, Qt::AlignVCenter);
   layout->addWidget(pillText_, 1);
-  layout->addWidget(pillPostpone_);
+  layout->addWidget(pillPostpone_, 0, Qt::AlignVCenter);
   connect(pillPostpone_, &QPushButton::clicked, this, [this] {
     if (!presenter_) return;
     const PillSurface* pill = pillOf(presenter_->surface());
@@ -115,34 +190,67 @@ void ShellWindow::buildPill() {
 void ShellWindow::buildBreak() {
   breakPage_ = new QWidget(this);
   breakPage_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  breakPage_->setStyleSheet(QStringLiteral("QLabel { color: #fbf6ee; }"));
   auto* layout = new QVBoxLayout(breakPage_);
-  layout->setContentsMargins(64, 64, 64, 64);
-  breakTitle_ = new QLabel(breakPage_);
-  breakTitle_->setObjectName(QStringLiteral("break.title"));
-  breakTitle_->setAlignment(Qt::AlignCenter);
-  QFont f = breakTitle_->font();
-  f.setPointSize(36);
-  f.setBold(true);
-  breakTitle_->setFont(f);
-  breakText_ = new QLabel(breakPage_);
-  breakText_->setAlignment(Qt::AlignCenter);
-  breakText_->setWordWrap(true);
-  auto* buttons = new QHBoxLayout;
-  auto* done = new QPushButton(QStringLiteral("Done"), breakPage_);
+  layout->setContentsMargins(48, 48, 48, 48);
+  layout->setSpacing(0);
+
+  auto* card = new ShellCard(breakPage_);
+  card->setMaximumWidth(kBreakCardWidth);
+  card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  auto* cardLayout = new QVBoxLayout(card);
+  cardLayout->setContentsMargins(40, 32, 40, 32 + ShellCard::kShadow);
+  cardLayout->setSpacing(0);
+  auto* cat = new ShellCatHead(kBreakCatFrame, 168, card);
+  cat->setObjectName(QStringLiteral("break.cat"));
+  auto* title = new ShellLabel(PeluTokens::stepTitle(), &PeluTokens::inkMuted, card);
+  title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  title->setObjectName(QStringLiteral("break.title"));
+  breakTitle_ = title;
+  auto* text = new ShellLabel(PeluTokens::stepCopy(), &PeluTokens::ink, card);
+  text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  text->setObjectName(QStringLiteral("break.text"));
+  breakText_ = text;
+  auto* caption = new ShellLabel(PeluTokens::stepCaption(), &PeluTokens::inkMuted, card);
+  caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  caption->setObjectName(QStringLiteral("break.caption"));
+  breakCaption_ = caption;
+  // The caption comes with its gap; both go when a step has none.
+  breakCaptionBox_ = new QWidget(card);
+  auto* captionLayout = new QVBoxLayout(breakCaptionBox_);
+  captionLayout->setContentsMargins(0, 10, 0, 0);
+  captionLayout->addWidget(caption);
+  cardLayout->addWidget(cat, 0, Qt::AlignHCenter);
+  cardLayout->addSpacing(20);
+  cardLayout->addWidget(breakTitle_);
+  cardLayout->addSpacing(8);
+  cardLayout->addWidget(breakText_);
+  cardLayout->addWidget(breakCaptionBox_);
+
+  auto* done = new ShellButton(ShellButton::Kind::primary, QStringLiteral("Done"), breakPage_);
   done->setObjectName(QStringLiteral("break.done"));
-  auto* skip = new QPushButton(QStringLiteral("Skip"), breakPage_);
+  done->setFixedWidth(kBreakDoneWidth);
+  auto* skip = new ShellButton(ShellButton::Kind::text, QStringLiteral("Skip"), breakPage_);
   skip->setObjectName(QStringLiteral("break.skip"));
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(16);
   buttons->addStretch(1);
-  buttons->addWidget(skip);
-  buttons->addWidget(done);
+  // Skip is centred on Done's body, above the room Done keeps for its shadow.
+  auto* skipBox = new QVBoxLayout;
+  skipBox->setContentsMargins(0, 0, 0, ShellCard::kShadow);
+  skipBox->addWidget(skip, 0, Qt::AlignVCenter);
+  buttons->addLayout(skipBox);
+  buttons->addWidget(done, 0, Qt::AlignVCenter);
   buttons->addStretch(1);
+
   layout->addStretch(1);
-  layout->addWidget(breakTitle_);
-  layout->addSpacing(24);
-  layout->addWidget(breakText_);
-  layout->addStretch(1);
+  layout->addWidget(card, 0, Qt::AlignHCenter);
+  layout->addSpacing(36);
   layout->addLayout(buttons);
+  layout->addStretch(1);
+
+  breakStepTimer_ = new QTimer(this);
+  breakStepTimer_->setSingleShot(true);
+  connect(breakStepTimer_, &QTimer::timeout, this, &ShellWindow::showBreakStep);
   connect(done, &QPushButton::clicked, this, [this] {
     const BreakSurface* b = presenter_ ? breakOf(presenter_->surface()) : nullptr;
     if (b == nullptr) return;
@@ -154,6 +262,22 @@ void ShellWindow::buildBreak() {
     if (b != nullptr) presenter_->report(FeedbackSkipped{b->request.kind});
   });
   stack_->addWidget(breakPage_);
+}
+
+void ShellWindow::showBreakStep() {
+  const Micros elapsed = breakClock_.isValid() ? Micros(breakClock_.nsecsElapsed() / 1000) : Micros(0);
+  const auto [text, caption] = breakContent_.stepAt(elapsed);
+  breakText_->setText(text);
+  breakCaption_->setText(caption);
+  breakCaptionBox_->setVisible(!caption.isEmpty());
+  // Wake once at the next step's start; none after the last step or without an exercise.
+  breakStepTimer_->stop();
+  if (!breakContent_.exercise || stack_->currentWidget() != breakPage_) return;
+  const Exercise& exercise = *breakContent_.exercise;
+  const int next = exercise.stepIndexAt(elapsed) + 1;
+  if (next >= static_cast<int>(exercise.steps.size())) return;
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(exercise.stepStart(next) - elapsed);
+  breakStepTimer_->start(static_cast<int>(std::max<std::int64_t>(wait.count(), 1)));
 }
 
 void ShellWindow::setRoot(std::shared_ptr<AppControllers> controllers, std::shared_ptr<WindowsBreakPresenter> presenter) {
@@ -180,10 +304,10 @@ void ShellWindow::refreshApp() {
   auto onboarding = controllers_->onboarding();
   if (!onboarding->onboarded() || !onboarding->disclaimerAcceptedAt()) {
     appStatus_->setText(QStringLiteral("Short breaks for your eyes while you work."));
-    appAction_->setText(QStringLiteral("Start"));
+    appAction_->setLabel(QStringLiteral("Start"));
     return;
   }
-  appAction_->setText(QStringLiteral("Take a break"));
+  appAction_->setLabel(QStringLiteral("Take a break"));
   auto* desktop = dynamic_cast<DesktopSchedulerController*>(controllers_->scheduler().get());
   if (desktop == nullptr) return;
   const auto due = desktop->nextDueIn();
@@ -203,18 +327,21 @@ void ShellWindow::onSurface() {
         offer = canPostpone(desktop->config().friction, pill->kind, desktop->state().pending->snoozeCount);
     }
     pillPostpone_->setVisible(offer);
+    breakStepTimer_->stop();
     stack_->setCurrentWidget(pillPage_);
   } else if (const BreakSurface* b = breakOf(surface)) {
-    breakTitle_->setText(kindTitle(b->request.kind));
-    breakText_->setText(QStringLiteral("Look at something far away for %1 seconds.").arg(b->request.durationSec));
     stack_->setCurrentWidget(breakPage_);
     if (shownBreak_ != surface.get()) {
       shownBreak_ = surface.get();
       breakClock_.start();
+      breakContent_ = ShellBreakContent::of(b->request);
+      breakTitle_->setText(breakContent_.title);
+      showBreakStep();
       presenter_->report(FeedbackShown{b->request.kind});
     }
   } else {
     shownBreak_ = nullptr;
+    breakStepTimer_->stop();
     stack_->setCurrentWidget(appPage_);
     refreshApp();
   }
@@ -223,14 +350,16 @@ void ShellWindow::onSurface() {
 
 void ShellWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const bool overlay = stack_->currentWidget() == breakPage_;
-  p.fillRect(rect(), overlay ? QColor(0x1f, 0x3a, 0x2e) : QColor(0xfb, 0xf6, 0xee));
-  if (stack_->currentWidget() == pillPage_) {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x2b, 0x22, 0x1c), 2.5));
-    p.setBrush(QColor(0xff, 0xe0, 0x8a));
-    p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -6), 28, 28);
+  const PeluTokens& tokens = PeluTokens::of(this);
+  if (stack_->currentWidget() != pillPage_) {
+    p.fillRect(rect(), tokens.background);
+    return;
   }
+  // The pill window: the stadium sticker on a backdrop in the shadow colour, which the window's
+  // shape leaves visible only as the hard shadow below the stadium.
+  p.fillRect(rect(), tokens.shadow);
+  const QRectF pill(0, 0, width(), std::max(0, height() - kPillShadow));
+  StickerDecoration::of(tokens, tokens.surface, pill.height() / 2, std::nullopt).paint(&p, pill);
 }
 
 }  // namespace pelu

@@ -24,6 +24,32 @@ TEST(MemoryRegistry, KeysAreOpenedNeverCreatedAndNamesKeepTheirCase) {
   EXPECT_EQ(reg.openKeys(), 0);
 }
 
+TEST(MemoryRegistry, OpenOrCreateMakesTheKeyAndItsParents) {
+  MemoryRegistry reg;
+  const auto created = reg.openOrCreate(kHkeyCurrentUser, u"Software\\A\\B\\");
+  ASSERT_EQ(created.status, win32::kErrorSuccess);
+  EXPECT_TRUE(reg.hasKey(kHkeyCurrentUser, u"Software\\A"));
+  EXPECT_EQ(reg.set(created.key, u"V", {win32::kRegSz, {0, 0}}), win32::kErrorSuccess);
+  // An existing key is opened as it is, values kept; below an open key, paths are relative.
+  const auto again = reg.openOrCreate(kHkeyCurrentUser, u"software\\a\\b");
+  ASSERT_EQ(again.status, win32::kErrorSuccess);
+  EXPECT_TRUE(reg.query(again.key, u"V").has_value());
+  const auto child = reg.openOrCreate(again.key, u"C");
+  ASSERT_EQ(child.status, win32::kErrorSuccess);
+  EXPECT_TRUE(reg.hasKey(kHkeyCurrentUser, u"Software\\A\\B\\C"));
+  // Unknown roots and malformed paths fail without creating anything.
+  EXPECT_EQ(reg.openOrCreate(0x1234, u"X").status, 6);
+  EXPECT_EQ(reg.openOrCreate(kHkeyCurrentUser, u"Software\\\\X").status, 87);
+  EXPECT_EQ(reg.openOrCreate(kHkeyCurrentUser, u"").status, 87);
+  EXPECT_FALSE(reg.hasKey(kHkeyCurrentUser, u"Software\\X"));
+  for (auto h : {created.key, again.key, child.key}) reg.close(h);
+  EXPECT_EQ(reg.openKeys(), 0);
+  // The created keys survive a JSON round trip under their real root and path.
+  MemoryRegistry back;
+  back.loadJson(nlohmann::json::parse(reg.toJson().dump()));
+  EXPECT_TRUE(back.hasKey(kHkeyCurrentUser, u"Software\\A\\B\\C"));
+}
+
 TEST(MemoryRegistry, JsonRoundTripSkipsMalformedEntries) {
   MemoryRegistry reg;
   reg.createKey(kHkeyCurrentUser, u"Software\\Run");

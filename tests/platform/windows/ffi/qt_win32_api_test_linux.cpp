@@ -166,6 +166,18 @@ TEST_F(StandIn, MonitorsPointerAndRegistry) {
   EXPECT_FALSE(again.regQueryValue(reopened.key, u"Pelu Pelu").has_value());
   again.regCloseKey(reopened.key);
   EXPECT_NE(api.regOpenKey(win32::kHkeyCurrentUser, u"Software\\Missing", win32::kKeyRead).status, 0);
+
+  // A fresh profile has no approval key; a created key is kept in the file, even while empty.
+  const std::u16string approved = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+  EXPECT_EQ(again.regOpenKey(win32::kHkeyCurrentUser, approved, win32::kKeyRead).status, win32::kErrorFileNotFound);
+  const auto created = again.regCreateKey(win32::kHkeyCurrentUser, approved, win32::kKeyWrite);
+  ASSERT_EQ(created.status, win32::kErrorSuccess);
+  again.regCloseKey(created.key);
+  QtWin32Api third;
+  third.setRegistryFile(registryDir.filePath("registry.json"));
+  const auto found = third.regOpenKey(win32::kHkeyCurrentUser, approved, win32::kKeyRead);
+  EXPECT_EQ(found.status, win32::kErrorSuccess);
+  third.regCloseKey(found.key);
 }
 
 // Runs in a child process on the offscreen platform with two screens side by side.

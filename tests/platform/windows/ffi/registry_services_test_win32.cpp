@@ -46,7 +46,7 @@ TEST(NativeRegistryServices, ReadsTheConsentStore) {
   RegDeleteTreeW(HKEY_CURRENT_USER, wide(store));
 }
 
-TEST(NativeRegistryServices, LaunchAtSignInSucceedsWholeOrChangesNothing) {
+TEST(NativeRegistryServices, LaunchAtSignInOnAFreshProfileCreatesTheApprovalKey) {
   NativeWin32Api api;
   RegDeleteTreeW(HKEY_CURRENT_USER, wide(autostart::kApprovedKey));
   HKEY run = nullptr;
@@ -56,15 +56,21 @@ TEST(NativeRegistryServices, LaunchAtSignInSucceedsWholeOrChangesNothing) {
   RegDeleteValueW(run, L"Pelu Pelu");
   LaunchAtSignIn registration(api, autostart::kAppName, autostartExePath(u"C:\\Program Files\\Pelu\\pelu.exe"),
                               {autostart::kHiddenArg});
-  // Without the approval key: the enable fails and leaves no Run value behind.
-  EXPECT_THROW(registration.enable(), RegistryError);
-  EXPECT_EQ(RegQueryValueExW(run, L"Pelu Pelu", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
-  EXPECT_FALSE(registration.isEnabled());
+  EXPECT_FALSE(registration.isEnabled());  // no approval key: off
 
+  // Without the approval key: enabling creates it and writes both values.
+  registration.enable();
   HKEY approved = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, wide(autostart::kApprovedKey), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                            &approved, nullptr),
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, wide(autostart::kApprovedKey), 0, KEY_ALL_ACCESS, &approved),
             ERROR_SUCCESS);
+  BYTE bytes[16] = {};
+  DWORD type = 0;
+  DWORD length = sizeof(bytes);
+  ASSERT_EQ(RegQueryValueExW(approved, L"Pelu Pelu", nullptr, &type, bytes, &length), ERROR_SUCCESS);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+  ASSERT_EQ(length, 12u);
+  EXPECT_EQ(bytes[0], 2);
+  // The native create also opens an existing key: enabling again succeeds.
   registration.enable();
   EXPECT_TRUE(registration.isEnabled());
   wchar_t text[256] = {};

@@ -1,0 +1,68 @@
+#include "platform/termination_signals.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pelu {
+
+namespace {
+
+int writeFd = -1;
+int readFd = -1;
+
+std::function<void(int)>& handlerSlot() {
+  static std::function<void(int)> handler;
+  return handler;
+}
+
+// Async-signal-safe: one write to a non-blocking pipe, errno kept. A full pipe drops the byte,
+// which loses nothing (requests are already waiting).
+void onSignal(int signalNumber) {
+  const int saved = errno;
+  const auto byte = static_cast<unsigned char>(signalNumber);
+  [[maybe_unused]] const ssize_t written = ::write(writeFd, &byte, 1);
+  errno = saved;
+}
+
+void drain() {
+  unsigned char bytes[16];
+  for (;;) {
+    const ssize_t n = ::read(readFd, bytes, sizeof(bytes));
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i)
+      if (handlerSlot()) handlerSlot()(bytes[i]);
+  }
+}
+
+}  // namespace
+
+bool TerminationSignals::install(std::function<void(int)> handler) {
+  static bool installed = false;
+  if (!installed) {
+    if (QCoreApplication::instance() == nullptr) return false;
+    int fds[2] = {-1, -1};
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    readFd = fds[0];
+    writeFd = fds[1];
+    // Lives for the process, like the handlers that write to its pipe.
+    auto* notifier = new QSocketNotifier(static_cast<qintptr>(readFd), QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { drain(); });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signalNumber, &action, nullptr);
+    installed = true;
+  }
+  handlerSlot() = std::move(handler);
+  return true;
+}
+
+}  // namespace pelu
