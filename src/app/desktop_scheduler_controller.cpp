@@ -42,7 +42,7 @@ DesktopSchedulerController::DesktopSchedulerController(ScheduleConfig config, Pi
     : SchedulerController(std::move(config), std::move(picker), std::move(prefs), std::move(services),
                           std::move(clock), parent),
       state_(SchedulerState::initial(config_, clock_())) {
-  timer_.setInterval(kTickPeriod);
+  setTickPeriod(kTickPeriod);
   timer_.setSingleShot(false);
   connect(&timer_, &QTimer::timeout, this, &DesktopSchedulerController::onTimerFired);
   if (services_.tray) {

@@ -97,7 +97,13 @@ class DesktopSchedulerController : public SchedulerController {
   bool tickInFlight() const { return tickInFlight_; }
   bool timerActive() const { return timer_.isActive(); }
   // The tick timer's period (kTickPeriod unless changed; tests that tick by hand lengthen it).
-  void setTickPeriod(std::chrono::milliseconds period) { timer_.setInterval(period); }
+  // A period of whole seconds fires on whole seconds of the monotonic clock, together with the
+  // activity sampling, so the idle program wakes once a second; the reducer measures the real
+  // time between ticks, so the timer's slack costs nothing.
+  void setTickPeriod(std::chrono::milliseconds period) {
+    timer_.setTimerType(period.count() > 0 && period.count() % 1000 == 0 ? Qt::VeryCoarseTimer : Qt::PreciseTimer);
+    timer_.setInterval(period);
+  }
   bool queueIdle() const { return queue_.isIdle(); }
 
   // Shows the app window (set by start-up).

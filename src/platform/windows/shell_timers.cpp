@@ -11,11 +11,15 @@ namespace pelu {
 
 namespace {
 
+bool wholeSecondTimer(std::chrono::milliseconds period, TimerAccuracy accuracy) {
+  return accuracy == TimerAccuracy::wholeSeconds && period.count() > 0 && period.count() % 1000 == 0;
+}
+
 class QtTimer final : public ShellTimer {
  public:
-  QtTimer(std::chrono::milliseconds period, std::function<void()> tick) : timer_(new QTimer) {
+  QtTimer(std::chrono::milliseconds period, std::function<void()> tick, TimerAccuracy accuracy) : timer_(new QTimer) {
     timer_->setInterval(period);
-    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setTimerType(wholeSecondTimer(period, accuracy) ? Qt::VeryCoarseTimer : Qt::PreciseTimer);
     QObject::connect(timer_, &QTimer::timeout, [tick = std::move(tick)] {
       try {
         tick();
@@ -38,8 +42,9 @@ class QtTimer final : public ShellTimer {
 class QtShellTimers final : public ShellTimers {
  public:
   QtShellTimers() { clock_.start(); }
-  std::unique_ptr<ShellTimer> every(std::chrono::milliseconds period, std::function<void()> tick) override {
-    return std::make_unique<QtTimer>(period, std::move(tick));
+  std::unique_ptr<ShellTimer> every(std::chrono::milliseconds period, std::function<void()> tick,
+                                    TimerAccuracy accuracy) override {
+    return std::make_unique<QtTimer>(period, std::move(tick), accuracy);
   }
   std::chrono::microseconds now() override { return std::chrono::microseconds(clock_.nsecsElapsed() / 1000); }
 
@@ -63,7 +68,8 @@ class ManualShellTimers::Handle final : public ShellTimer {
   std::shared_ptr<Entry> entry_;
 };
 
-std::unique_ptr<ShellTimer> ManualShellTimers::every(std::chrono::milliseconds period, std::function<void()> tick) {
+std::unique_ptr<ShellTimer> ManualShellTimers::every(std::chrono::milliseconds period, std::function<void()> tick,
+                                                     TimerAccuracy) {
   auto entry = std::make_shared<Entry>(Entry{period, now_ + period, std::move(tick)});
   entries_.push_back(entry);
   return std::make_unique<Handle>(entry);

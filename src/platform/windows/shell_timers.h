@@ -8,6 +8,11 @@
 
 namespace pelu {
 
+// How closely a periodic timer keeps its period. `wholeSeconds` timers fire on whole seconds
+// of the monotonic clock, so all of them (and the scheduler's tick) wake the program together
+// once a second instead of each on its own; the period must then be whole seconds.
+enum class TimerAccuracy { precise, wholeSeconds };
+
 // A running periodic timer; destroying it cancels it.
 class ShellTimer {
  public:
@@ -18,7 +23,8 @@ class ShellTimers {
  public:
   virtual ~ShellTimers() = default;
   // Calls `tick` every `period` on the event loop until the answered timer is destroyed.
-  virtual std::unique_ptr<ShellTimer> every(std::chrono::milliseconds period, std::function<void()> tick) = 0;
+  virtual std::unique_ptr<ShellTimer> every(std::chrono::milliseconds period, std::function<void()> tick,
+                                            TimerAccuracy accuracy = TimerAccuracy::precise) = 0;
   // Monotonic time since some fixed start.
   virtual std::chrono::microseconds now() = 0;
 };
@@ -29,7 +35,8 @@ ShellTimers& qtShellTimers();
 // Manual timers for tests: time moves only through advance().
 class ManualShellTimers : public ShellTimers {
  public:
-  std::unique_ptr<ShellTimer> every(std::chrono::milliseconds period, std::function<void()> tick) override;
+  std::unique_ptr<ShellTimer> every(std::chrono::milliseconds period, std::function<void()> tick,
+                                    TimerAccuracy accuracy = TimerAccuracy::precise) override;
   std::chrono::microseconds now() override { return now_; }
   // Moves time forward, firing due ticks in time order.
   void advance(std::chrono::microseconds by);

@@ -50,6 +50,7 @@ PeluPrimaryButton::PeluPrimaryButton(const QString& label, std::function<void()>
 }
 
 void PeluPrimaryButton::setLabel(const QString& label) {
+  if (label == label_) return;
   label_ = label;
   updateGeometry();
   update();
@@ -152,6 +153,7 @@ PeluTextButton::PeluTextButton(const QString& label, std::function<void()> onPre
 }
 
 void PeluTextButton::setLabel(const QString& label) {
+  if (label == label_) return;
   label_ = label;
   updateGeometry();
   update();

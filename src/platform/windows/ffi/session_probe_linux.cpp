@@ -11,6 +11,7 @@
 #include <X11/extensions/scrnsaver.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <vector>
 
 namespace pelu {
@@ -79,16 +80,40 @@ Window activeWindow(Display* d) {
   return active.empty() ? None : static_cast<Window>(active.front());
 }
 
-bool screenSaverOn(Display* d) {
+// The screen saver extension's reading: idle time and whether the saver is on.
+struct SaverReading {
+  std::chrono::steady_clock::time_point at;
+  std::uint32_t idle = 0;
+  bool on = false;
+};
+std::optional<SaverReading> lastSaver;
+
+// The screen saver's state is taken from an idle reading at most this old: the activity sample
+// and the quiet checks of the same second then cost one round trip to the X server together.
+constexpr auto kReuse = std::chrono::milliseconds(20);
+
+bool recent(std::chrono::steady_clock::time_point at) { return std::chrono::steady_clock::now() - at < kReuse; }
+
+// A fresh reading of the extension (stored for reuse), or none without it.
+std::optional<SaverReading> readSaver(Display* d) {
   int event = 0;
   int error = 0;
-  if (!XScreenSaverQueryExtension(d, &event, &error)) return false;
+  if (!XScreenSaverQueryExtension(d, &event, &error)) return std::nullopt;
   XScreenSaverInfo* info = XScreenSaverAllocInfo();
-  if (info == nullptr) return false;
-  bool on = false;
-  if (XScreenSaverQueryInfo(d, DefaultRootWindow(d), info)) on = info->state == ScreenSaverOn;
+  if (info == nullptr) return std::nullopt;
+  std::optional<SaverReading> reading;
+  if (XScreenSaverQueryInfo(d, DefaultRootWindow(d), info))
+    reading = SaverReading{std::chrono::steady_clock::now(), static_cast<std::uint32_t>(info->idle),
+                           info->state == ScreenSaverOn};
   XFree(info);
-  return on;
+  lastSaver = reading;
+  return reading;
+}
+
+bool screenSaverOn(Display* d) {
+  if (lastSaver && recent(lastSaver->at)) return lastSaver->on;
+  const auto reading = readSaver(d);
+  return reading && reading->on;
 }
 
 IntRect monitorOf(Display* d, const IntRect& window) {
@@ -108,34 +133,85 @@ IntRect monitorOf(Display* d, const IntRect& window) {
 }  // namespace
 
 std::optional<std::uint32_t> idleMillis() {
+  // Always fresh: input may have come a moment ago.
   Display* d = display();
   if (d == nullptr) return std::nullopt;
-  int event = 0;
-  int error = 0;
-  if (!XScreenSaverQueryExtension(d, &event, &error)) return std::nullopt;
-  XScreenSaverInfo* info = XScreenSaverAllocInfo();
-  if (info == nullptr) return std::nullopt;
-  std::optional<std::uint32_t> idle;
-  if (XScreenSaverQueryInfo(d, DefaultRootWindow(d), info)) idle = static_cast<std::uint32_t>(info->idle);
-  XFree(info);
-  return idle;
+  const auto reading = readSaver(d);
+  if (!reading) return std::nullopt;
+  return reading->idle;
 }
 
-std::optional<ForegroundInfo> activeWindowInfo() {
-  Display* d = display();
-  if (d == nullptr) return std::nullopt;
+namespace {
+
+// The active window as last read, with its full-screen state. The reading is kept while the
+// window manager reports no change: the probe's connection listens for changes of the root's
+// _NET_ACTIVE_WINDOW and for any property, geometry or mapping change of the active window,
+// and drops the reading when one comes. Without changes, the idle program asks the X server
+// nothing about windows; a reading older than kActiveMaxAge is taken again all the same.
+struct ActiveReading {
+  std::chrono::steady_clock::time_point at;
+  std::optional<ForegroundInfo> info;
+  bool fullscreen = false;
+};
+std::optional<ActiveReading> lastActive;
+Window watchedWindow = None;
+bool rootWatched = false;
+constexpr auto kActiveMaxAge = std::chrono::seconds(10);
+
+ActiveReading readActive(Display* d);
+
+// Reads the events that reached the probe's connection without waiting, and drops the kept
+// reading when one of them changes what it says.
+void takeEvents(Display* d) {
+  const Atom activeAtom = atom(d, "_NET_ACTIVE_WINDOW");
+  while (XEventsQueued(d, QueuedAfterReading) > 0) {
+    XEvent event;
+    XNextEvent(d, &event);
+    const Window about = event.xany.window;
+    const bool rootChange =
+        event.type == PropertyNotify && about == DefaultRootWindow(d) && event.xproperty.atom == activeAtom;
+    if (rootChange || (about != None && about == watchedWindow)) lastActive.reset();
+  }
+}
+
+// Listens on the root (once) and on `window` instead of the window listened on before.
+void watch(Display* d, Window window) {
+  if (!rootWatched) {
+    XSelectInput(d, DefaultRootWindow(d), PropertyChangeMask);
+    rootWatched = true;
+  }
+  if (window == watchedWindow) return;
+  if (watchedWindow != None) XSelectInput(d, watchedWindow, NoEventMask);  // may be gone: ignored
+  if (window != None) XSelectInput(d, window, PropertyChangeMask | StructureNotifyMask);
+  watchedWindow = window;
+}
+
+const ActiveReading& active(Display* d) {
+  takeEvents(d);
+  if (!lastActive || std::chrono::steady_clock::now() - lastActive->at >= kActiveMaxAge) lastActive = readActive(d);
+  return *lastActive;
+}
+
+}  // namespace
+
+namespace {
+
+ActiveReading readActive(Display* d) {
+  ActiveReading reading{std::chrono::steady_clock::now(), std::nullopt, false};
+  // Listening starts before the reads, so a change while they run is not missed.
+  if (!rootWatched) watch(d, watchedWindow);
   const Window w = activeWindow(d);
-  if (w == None) return std::nullopt;
+  watch(d, w);
+  if (w == None) return reading;
   XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(d, w, &attributes)) return std::nullopt;
+  if (!XGetWindowAttributes(d, w, &attributes)) return reading;
   int x = 0;
   int y = 0;
   Window child = None;
-  if (!XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child)) return std::nullopt;
+  if (!XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child)) return reading;
 
   ForegroundInfo info;
   info.windowRect = IntRect{x, y, x + attributes.width, y + attributes.height};
-  info.monitorRect = monitorOf(d, info.windowRect);
   XClassHint hint{};
   if (XGetClassHint(d, w, &hint)) {
     if (hint.res_class != nullptr) {
@@ -156,6 +232,19 @@ std::optional<ForegroundInfo> activeWindowInfo() {
   info.captioned = !fullscreen;  // the window manager decorates every window but a full-screen one
   info.zoomed = hasAtom(states, atom(d, "_NET_WM_STATE_MAXIMIZED_VERT")) &&
                 hasAtom(states, atom(d, "_NET_WM_STATE_MAXIMIZED_HORZ"));
+  reading.info = info;
+  reading.fullscreen = fullscreen;
+  return reading;
+}
+
+}  // namespace
+
+std::optional<ForegroundInfo> activeWindowInfo() {
+  Display* d = display();
+  if (d == nullptr) return std::nullopt;
+  std::optional<ForegroundInfo> info = active(d).info;
+  // The screens may have changed since the window was read.
+  if (info) info->monitorRect = monitorOf(d, info->windowRect);
   return info;
 }
 
@@ -167,12 +256,8 @@ std::optional<std::int32_t> notificationState() {
   const std::optional<bool> locked = saver.value_or(false) ? std::nullopt : logindSessionLocked();
   bool fullscreen = false;
   if (d != nullptr && !saver.value_or(false) && !locked.value_or(false)) {
-    const auto info = activeWindowInfo();
-    if (info && !info->ownProcess) {
-      const Window w = activeWindow(d);
-      fullscreen =
-          w != None && hasAtom(property32(d, w, "_NET_WM_STATE", XA_ATOM), atom(d, "_NET_WM_STATE_FULLSCREEN"));
-    }
+    const ActiveReading& reading = active(d);
+    fullscreen = reading.info && !reading.info->ownProcess && reading.fullscreen;
   }
   return notificationStateFrom(locked, saver, fullscreen);
 }

@@ -31,6 +31,7 @@ ShellButton::ShellButton(Kind kind, const QString& label, QWidget* parent) : QPu
 }
 
 void ShellButton::setLabel(const QString& label) {
+  if (label == text()) return;
   setText(label);
   if (auto* primary = qobject_cast<PeluPrimaryButton*>(body_)) primary->setLabel(label);
   else if (auto* text = qobject_cast<PeluTextButton*>(body_)) text->setLabel(label);

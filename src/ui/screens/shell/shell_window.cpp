@@ -299,8 +299,14 @@ QString ShellWindow::pageName() const {
   return QStringLiteral("app");
 }
 
+void ShellWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  refreshApp();
+}
+
 void ShellWindow::refreshApp() {
-  if (!controllers_) return;
+  // Hidden in the tray the page is brought up to date when the window shows again.
+  if (!controllers_ || !isVisible()) return;
   auto onboarding = controllers_->onboarding();
   if (!onboarding->onboarded() || !onboarding->disclaimerAcceptedAt()) {
     appStatus_->setText(QStringLiteral("Short breaks for your eyes while you work."));

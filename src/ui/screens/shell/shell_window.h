@@ -57,6 +57,7 @@ class ShellWindow final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void onSurface();

@@ -10,9 +10,11 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 
 #include <atomic>
+#include <thread>
 
 #include "platform/windows/ffi/session_probe.h"
 
@@ -21,12 +23,15 @@ namespace pelu {
 namespace {
 
 // A login manager for the test's own bus: one session, whose lock the test switches. It lives
-// on a thread of its own, so the reader's blocking calls on the test thread are answered.
+// on a thread of its own, so the reader's blocking calls on the test thread are answered. It
+// does not signal changes by itself: the test announces them (PrivateBus::announce).
 class FakeLogind final : public QDBusVirtualObject {
  public:
   static constexpr char kSession[] = "/org/freedesktop/login1/session/_31";
   std::atomic<int> lookups{0};
+  std::atomic<int> lockReads{0};  // reads of LockedHint
   std::atomic<bool> inSession{true};
+  std::atomic<bool> byPid{true};  // false: the process is outside the session (found as "auto")
   std::atomic<bool> locked{false};
   std::atomic<int> delayMs{0};
 
@@ -34,13 +39,23 @@ class FakeLogind final : public QDBusVirtualObject {
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
     if (message.member() == QLatin1String("GetSessionByPID")) {
       ++lookups;
-      connection.send(inSession ? message.createReply(QVariant::fromValue(QDBusObjectPath(QString(kSession))))
+      connection.send(inSession && byPid ? message.createReply(QVariant::fromValue(QDBusObjectPath(QString(kSession))))
                                 : message.createErrorReply(QStringLiteral("org.freedesktop.login1.NoSessionForPID"),
                                                            QStringLiteral("no session")));
       return true;
     }
+    if (message.member() == QLatin1String("GetSession") && message.arguments().value(0).toString() == "1") {
+      connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(QString(kSession)))));
+      return true;
+    }
+    const bool ofSession = message.path() == kSession || (inSession && message.path().endsWith("/auto"));
+    if (message.member() == QLatin1String("Get") && message.arguments().value(1).toString() == "Id" && ofSession) {
+      connection.send(message.createReply(QVariant::fromValue(QDBusVariant(QStringLiteral("1")))));
+      return true;
+    }
     if (message.member() == QLatin1String("Get") && message.arguments().value(1).toString() == "LockedHint" &&
-        (message.path() == kSession || (inSession && message.path().endsWith("/auto")))) {
+        ofSession) {
+      ++lockReads;
       if (delayMs > 0) QThread::msleep(static_cast<unsigned long>(delayMs.load()));
       connection.send(message.createReply(QVariant::fromValue(QDBusVariant(bool(locked)))));
       return true;
@@ -124,6 +139,15 @@ class PrivateBus : public ::testing::Test {
     }
   }
 
+  // The session's PropertiesChanged, as the login manager sends it.
+  void announce(const QVariantMap& changed, const QStringList& invalidated) {
+    QDBusMessage signal = QDBusMessage::createSignal(QString(FakeLogind::kSession),
+                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                     QStringLiteral("PropertiesChanged"));
+    signal << QStringLiteral("org.freedesktop.login1.Session") << changed << invalidated;
+    ASSERT_TRUE(server->send(signal));
+  }
+
   QProcess process;
   QString address;
   std::optional<QDBusConnection> server;
@@ -131,25 +155,76 @@ class PrivateBus : public ::testing::Test {
   FakeLogind* logind = new FakeLogind;  // moved to the worker, deleted there
 };
 
+// On a thread without an event loop no signal can reach the reader: it reads at every call.
 TEST_F(PrivateBus, ReadsTheSessionLockAndLooksTheSessionUpOnce) {
-  LogindLockReader reader(address, 4242);
-  EXPECT_EQ(reader.locked(), std::optional<bool>(false));
-  EXPECT_EQ(reader.sessionPath(), QStringLiteral("/org/freedesktop/login1/session/_31"));
-  logind->locked = true;
-  EXPECT_EQ(reader.locked(), std::optional<bool>(true));
-  logind->locked = false;
-  EXPECT_EQ(reader.locked(), std::optional<bool>(false));
-  EXPECT_EQ(logind->lookups.load(), 1);
+  std::thread([&] {
+    LogindLockReader reader(address, 4242);
+    EXPECT_EQ(reader.locked(), std::optional<bool>(false));
+    EXPECT_EQ(reader.sessionPath(), QStringLiteral("/org/freedesktop/login1/session/_31"));
+    logind->locked = true;
+    EXPECT_EQ(reader.locked(), std::optional<bool>(true));
+    logind->locked = false;
+    EXPECT_EQ(reader.locked(), std::optional<bool>(false));
+    EXPECT_EQ(logind->lookups.load(), 1);
+    EXPECT_EQ(logind->lockReads.load(), 3);
+  }).join();
+}
+
+// With an event loop the lock is read once; after that the login manager's signals keep it, for
+// the process's own session and for the user's session found through the "auto" alias alike.
+TEST_F(PrivateBus, ReadsTheLockOnceAndThenFollowsTheSessionsSignals) {
+  for (const bool byPid : {true, false}) {
+    SCOPED_TRACE(byPid ? "own session" : "user's session");
+    logind->byPid = byPid;
+    logind->locked = false;
+    LogindLockReader reader(address, 4242);
+    const int before = logind->lockReads;
+    EXPECT_EQ(reader.locked(), std::optional<bool>(false));
+    EXPECT_EQ(reader.sessionPath(), QString(FakeLogind::kSession));  // the signals carry the real path
+    const int read = before + 1;
+    EXPECT_EQ(logind->lockReads.load(), read);
+    QTest::qWait(50);  // anything pending is delivered
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(reader.locked(), std::optional<bool>(false));
+    EXPECT_EQ(logind->lockReads.load(), read);
+
+    // A change of the lock is taken from the signal.
+    logind->locked = true;
+    announce({{QStringLiteral("IdleHint"), true}}, {});  // other properties leave it alone
+    announce({{QStringLiteral("LockedHint"), true}}, {});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reader.locked() == std::optional<bool>(true); }));
+    EXPECT_EQ(logind->lockReads.load(), read);
+
+    // An invalidated lock is read again, once.
+    logind->locked = false;
+    announce({}, {QStringLiteral("LockedHint")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reader.locked() == std::optional<bool>(false); }));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(reader.locked(), std::optional<bool>(false));
+    EXPECT_EQ(logind->lockReads.load(), read + 1);
+
+    // A restarted login manager is read again too: it does not repeat its earlier signals.
+    logind->locked = true;
+    ASSERT_TRUE(server->unregisterService(QStringLiteral("org.freedesktop.login1")));
+    ASSERT_TRUE(server->registerService(QStringLiteral("org.freedesktop.login1")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reader.locked() == std::optional<bool>(true); }));
+    EXPECT_EQ(logind->lockReads.load(), read + 2);
+    EXPECT_FALSE(reader.gaveUp());
+  }
 }
 
 TEST_F(PrivateBus, ASlowLoginManagerIsNotWaitedForAndIsGivenUpOn) {
   LogindLockReader reader(address, 4242);
   ASSERT_EQ(reader.locked(), std::optional<bool>(false));
   logind->delayMs = 300;
+  announce({}, {QStringLiteral("LockedHint")});  // the kept lock must be read again
   for (int i = 0; i < LogindLockReader::kMaxFailures; ++i) {
     QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(reader.locked().has_value());
+    std::optional<bool> answer;
+    // The kept answer holds until the invalidation arrives.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      clock.start();
+      answer = reader.locked();
+      return !answer.has_value();
+    }));
     EXPECT_LT(clock.elapsed(), 200);  // the short timeout, not the 300 ms answer
   }
   EXPECT_TRUE(reader.gaveUp());
