@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/windows/ffi/win32_api.h"
+#include "platform/windows/utf16_text.h"
 
 namespace pelu {
 
@@ -55,9 +56,5 @@ class RegistryConsentStoreReader {
                  std::vector<ConsentEntry>& out, bool packaged) const;
   Win32Api& api_;
 };
-
-// UTF-8 of a UTF-16 string (registry names in text forms and logs).
-std::string utf8Of(const std::u16string& s);
-std::u16string utf16Of(const std::string& s);
 
 }  // namespace pelu

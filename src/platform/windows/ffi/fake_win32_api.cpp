@@ -1,4 +1,5 @@
 #include "platform/windows/ffi/fake_win32_api.h"
+#include "platform/windows/utf16_text.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,7 +16,7 @@ std::string hex(std::uint64_t v) {
   return buf;
 }
 
-std::string quote16(const std::optional<std::u16string>& s) { return s ? "\"" + fakeUtf8(*s) + "\"" : "null"; }
+std::string quote16(const std::optional<std::u16string>& s) { return s ? "\"" + utf8Of(*s) + "\"" : "null"; }
 
 template <typename... A>
 std::string args(const A&... a) {
@@ -32,30 +33,6 @@ long long distance2(const IntRect& r, Win32Point p) {
 }
 
 }  // namespace
-
-std::string fakeUtf8(const std::u16string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    std::uint32_t c = s[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size()) c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 FakeWin32Api::FakeWin32Api() {
   registry.createKey(win32::kHkeyCurrentUser, u"Software\\Microsoft\\Windows\\CurrentVersion\\Run");

@@ -182,7 +182,4 @@ class FakeWin32Api : public Win32Api {
   win32::Handle nextObject_ = 0x9000;
 };
 
-// UTF-8 text of a UTF-16 string (for log lines and test messages).
-std::string fakeUtf8(const std::u16string& s);
-
 }  // namespace pelu

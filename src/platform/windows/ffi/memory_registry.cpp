@@ -1,4 +1,5 @@
 #include "platform/windows/ffi/memory_registry.h"
+#include "platform/windows/utf16_text.h"
 
 #include <algorithm>
 
@@ -140,44 +141,6 @@ std::int32_t MemoryRegistry::remove(win32::Handle key, const std::u16string& nam
 
 namespace {
 
-std::string utf8(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) {
-    const std::uint32_t v = c;
-    if (v < 0x80) {
-      out += static_cast<char>(v);
-    } else if (v < 0x800) {
-      out += static_cast<char>(0xC0 | (v >> 6));
-      out += static_cast<char>(0x80 | (v & 0x3F));
-    } else {  // surrogates pass through as their own units
-      out += static_cast<char>(0xE0 | (v >> 12));
-      out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (v & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::u16string utf16(const std::string& s) {
-  std::u16string out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::uint32_t v = b;
-    int extra = 0;
-    if (b >= 0xE0) {
-      v = b & 0x0F;
-      extra = 2;
-    } else if (b >= 0xC0) {
-      v = b & 0x1F;
-      extra = 1;
-    }
-    ++i;
-    for (int k = 0; k < extra && i < s.size(); ++k, ++i) v = (v << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-    out += static_cast<char16_t>(v);
-  }
-  return out;
-}
-
 std::string hexOf(const std::vector<std::uint8_t>& data) {
   static constexpr char digits[] = "0123456789abcdef";
   std::string out;
@@ -219,14 +182,14 @@ nlohmann::ordered_json MemoryRegistry::toJson() const {
     nlohmann::ordered_json values = nlohmann::ordered_json::array();
     for (const auto& [name, value] : k.values) {
       nlohmann::ordered_json v;
-      v["name"] = utf8(name);
+      v["name"] = utf8Of(name);
       v["type"] = value.type;
       v["data"] = hexOf(value.data);
       values.push_back(std::move(v));
     }
     nlohmann::ordered_json key;
     key["root"] = k.root;
-    key["path"] = utf8(k.path);
+    key["path"] = utf8Of(k.path);
     key["values"] = std::move(values);
     keys.push_back(std::move(key));
   }
@@ -242,7 +205,7 @@ void MemoryRegistry::loadJson(const nlohmann::json& json) {
         !key["path"].is_string())
       continue;
     const auto root = static_cast<win32::Handle>(key["root"].get<std::int64_t>());
-    const std::u16string path = utf16(key["path"].get<std::string>());
+    const std::u16string path = utf16Of(key["path"].get<std::string>());
     if (path.empty()) continue;
     createKey(root, path);
     Key& k = keys_.at(keyId(root, path));
@@ -253,7 +216,7 @@ void MemoryRegistry::loadJson(const nlohmann::json& json) {
         continue;
       const auto data = bytesOf(v["data"].get<std::string>());
       if (!data) continue;
-      const std::u16string name = utf16(v["name"].get<std::string>());
+      const std::u16string name = utf16Of(v["name"].get<std::string>());
       const Win32RegistryValue value{v["type"].get<std::uint32_t>(), *data};
       auto same = std::find_if(k.values.begin(), k.values.end(), [&](const auto& e) { return fold(e.first) == fold(name); });
       if (same != k.values.end()) {

@@ -117,6 +117,7 @@ class QtWin32Api final : public Win32Api {
   Entry* entry(win32::Handle handle);
   // The entry's live QWindow (a widget's is created on demand).
   static QWindow* qwindow(const Entry& e);
+  win32::Handle adoptEntry(Entry e);
   void applyFlags(Entry& e);
   void showWithoutActivating(Entry& e);
   win32::Handle screenHandle(QScreen* screen);

@@ -111,12 +111,7 @@ Handle QtWin32Api::adopt(QWidget* widget) {
     if (e.widget == widget) return h;
   Entry e;
   e.widget = widget;
-  e.className = user32::kRunnerWindowClass;
-  e.style = kWsOverlappedWindow;
-  e.exStyle = kWsExAppWindow;
-  const Handle h = nextWindow_++;
-  windows_[h] = std::move(e);
-  return h;
+  return adoptEntry(std::move(e));
 }
 
 Handle QtWin32Api::adopt(QWindow* window) {
@@ -126,6 +121,12 @@ Handle QtWin32Api::adopt(QWindow* window) {
     if (e.window == window) return h;
   Entry e;
   e.window = window;
+  return adoptEntry(std::move(e));
+}
+
+// A window the program made itself: the runner's class and an ordinary application window's
+// styles.
+Handle QtWin32Api::adoptEntry(Entry e) {
   e.className = user32::kRunnerWindowClass;
   e.style = kWsOverlappedWindow;
   e.exStyle = kWsExAppWindow;
