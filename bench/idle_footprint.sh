@@ -31,11 +31,14 @@ fi
 
 work="$(mktemp -d)"
 pid=""
+refpid=""
 cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
+  for p in "$pid" "$refpid"; do
+    if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then
+      kill "$p" 2>/dev/null || true
+      wait "$p" 2>/dev/null || true
+    fi
+  done
   if [ -n "${PELU_IDLE_KEEP:-}" ]; then
     echo "idle_footprint: kept $work" >&2
   else
@@ -75,15 +78,25 @@ cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { 
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 hwm_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 
+# The reference, measured over the same window so that both see the same machine: a Qt program
+# that only holds a hidden window and wakes once a second (what the program cannot go below).
+reference="$build/bench/pelu-idle-reference"
+
 run() {
   "$exe" --hidden >"$work/program.log" 2>&1 &
   pid=$!
+  if [ -x "$reference" ]; then
+    "$reference" >/dev/null 2>&1 &
+    refpid=$!
+  fi
   sleep "$settle"
   kill -0 "$pid" 2>/dev/null || { echo "idle_footprint: the program exited early" >&2; cat "$work/program.log" >&2; exit 2; }
   local t0 c0 n0 t1 c1 n1 peak=0 r
   t0="$(date +%s.%N)"
   c0="$(cpu_ticks "$pid")"
   n0="$(cpu_ns "$pid")"
+  local r0="" r1=""
+  [ -n "$refpid" ] && r0="$(cpu_ns "$refpid")"
   for ((i = 0; i < window; ++i)); do
     sleep 1
     r="$(rss_kib "$pid")"
@@ -91,6 +104,7 @@ run() {
   done
   c1="$(cpu_ticks "$pid")"
   n1="$(cpu_ns "$pid")"
+  [ -n "$refpid" ] && r1="$(cpu_ns "$refpid")"
   t1="$(date +%s.%N)"
   local end hwm
   end="$(rss_kib "$pid")"
@@ -101,7 +115,7 @@ run() {
       awk -v hz="$ticks" '{ printf "thread %-8s %-20s %.2f s\n", $1, $2, ($14 + $15) / hz }' "$t/stat"
     done
   fi
-  awk -v n0="$n0" -v n1="$n1" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" -v peak="$peak" -v end="$end" -v hwm="$hwm" '
+  awk -v n0="$n0" -v n1="$n1" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" -v peak="$peak" -v end="$end" -v hwm="$hwm" -v r0="$r0" -v r1="$r1" '
     BEGIN {
       wall = t1 - t0;
       cpu = (n1 - n0) / 1e9;
@@ -110,6 +124,9 @@ run() {
       printf "window        %.1f s\n", wall;
       printf "cpu           %.4f s  (%.4f %% of one core; target < 0.05 %%); clock ticks: %.2f s\n", cpu, pct,
              (c1 - c0) / hz;
+      if (r1 != "" && r1 > 0)
+        printf "reference     %.4f %% of one core (a Qt program that only wakes once a second, same window)\n",
+               100 * (r1 - r0) / 1e9 / wall;
       printf "rss           %.1f MiB at the end, %.1f MiB peak in the window, %.1f MiB high-water mark (target < 60 MiB)\n",
              end / 1024, peak / 1024, hwm / 1024;
       exit (pct < 0.05 && peak / 1024 < 60) ? 0 : 1;

@@ -9,9 +9,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/scrnsaver.h>
+#include <X11/extensions/sync.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 namespace pelu {
@@ -110,9 +112,83 @@ std::optional<SaverReading> readSaver(Display* d) {
   return reading;
 }
 
+// Idle time without asking the X server every second. The server's IDLETIME counter raises
+// two alarms on the probe's connection: when input has stopped for kActiveBelowMs, and when
+// input comes after such a stretch. Between the alarms (and screen-saver notices) idle time
+// is the last exact reading plus the time since, held below kActiveBelowMs while no alarm
+// said the mark was passed; every alarm or notice, and any reading older than
+// kIdleAnchorMaxAge, brings a fresh reading. Thresholds of a second or more are thus exact;
+// only idle times under a second are approximate. Without the SYNC extension or the counter,
+// every call reads the server.
+constexpr std::uint32_t kActiveBelowMs = 1000;
+constexpr auto kIdleAnchorMaxAge = std::chrono::seconds(60);
+
+struct IdleWatch {
+  bool tried = false;
+  bool ok = false;
+  int syncEventBase = 0;
+  int saverEventBase = 0;
+};
+IdleWatch idleWatch;
+std::optional<SaverReading> idleAnchor;
+bool idleAnchorStale = true;
+
+void takeEvents(Display* d);
+
+XSyncAlarm idleAlarm(Display* d, XSyncCounter counter, XSyncTestType test) {
+  XSyncAlarmAttributes a{};
+  a.trigger.counter = counter;
+  a.trigger.value_type = XSyncAbsolute;
+  XSyncIntToValue(&a.trigger.wait_value, static_cast<int>(kActiveBelowMs));
+  a.trigger.test_type = test;
+  XSyncIntToValue(&a.delta, 0);
+  a.events = True;
+  return XSyncCreateAlarm(d, XSyncCACounter | XSyncCAValueType | XSyncCAValue | XSyncCATestType | XSyncCADelta | XSyncCAEvents,
+                          &a);
+}
+
+bool watchIdle(Display* d) {
+  if (idleWatch.tried) return idleWatch.ok;
+  idleWatch.tried = true;
+  int error = 0;
+  int major = 0;
+  int minor = 0;
+  if (!XSyncQueryExtension(d, &idleWatch.syncEventBase, &error) || !XSyncInitialize(d, &major, &minor)) return false;
+  if (!XScreenSaverQueryExtension(d, &idleWatch.saverEventBase, &error)) return false;
+  int count = 0;
+  XSyncSystemCounter* counters = XSyncListSystemCounters(d, &count);
+  XSyncCounter idle = None;
+  for (int i = 0; i < count; ++i)
+    if (std::strcmp(counters[i].name, "IDLETIME") == 0) idle = counters[i].counter;
+  if (counters != nullptr) XSyncFreeSystemCounterList(counters);
+  if (idle == None) return false;
+  XScreenSaverSelectInput(d, DefaultRootWindow(d), ScreenSaverNotifyMask);
+  idleWatch.ok = idleAlarm(d, idle, XSyncPositiveTransition) != None && idleAlarm(d, idle, XSyncNegativeTransition) != None;
+  return idleWatch.ok;
+}
+
+// The screen saver's reading as of now: exact or carried forward from the last exact one.
+std::optional<SaverReading> saverNow(Display* d) {
+  if (!watchIdle(d)) return readSaver(d);
+  takeEvents(d);
+  const auto now = std::chrono::steady_clock::now();
+  if (!idleAnchor || idleAnchorStale || now - idleAnchor->at >= kIdleAnchorMaxAge) {
+    idleAnchor = readSaver(d);
+    idleAnchorStale = false;
+    return idleAnchor;
+  }
+  SaverReading reading = *idleAnchor;
+  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - idleAnchor->at).count();
+  std::uint64_t idle = reading.idle + static_cast<std::uint64_t>(since);
+  if (reading.idle < kActiveBelowMs) idle = std::min<std::uint64_t>(idle, kActiveBelowMs - 1);
+  reading.idle = static_cast<std::uint32_t>(std::min<std::uint64_t>(idle, UINT32_MAX));
+  reading.at = now;
+  return reading;
+}
+
 bool screenSaverOn(Display* d) {
   if (lastSaver && recent(lastSaver->at)) return lastSaver->on;
-  const auto reading = readSaver(d);
+  const auto reading = saverNow(d);
   return reading && reading->on;
 }
 
@@ -133,10 +209,9 @@ IntRect monitorOf(Display* d, const IntRect& window) {
 }  // namespace
 
 std::optional<std::uint32_t> idleMillis() {
-  // Always fresh: input may have come a moment ago.
   Display* d = display();
   if (d == nullptr) return std::nullopt;
-  const auto reading = readSaver(d);
+  const auto reading = saverNow(d);
   if (!reading) return std::nullopt;
   return reading->idle;
 }
@@ -164,9 +239,18 @@ ActiveReading readActive(Display* d);
 // reading when one of them changes what it says.
 void takeEvents(Display* d) {
   const Atom activeAtom = atom(d, "_NET_ACTIVE_WINDOW");
-  while (XEventsQueued(d, QueuedAfterReading) > 0) {
+  // One read from the connection per moment: the calls of the same second share it.
+  static std::optional<std::chrono::steady_clock::time_point> lastRead;
+  const bool read = !lastRead || !recent(*lastRead);
+  if (read) lastRead = std::chrono::steady_clock::now();
+  while (XEventsQueued(d, read ? QueuedAfterReading : QueuedAlready) > 0) {
     XEvent event;
     XNextEvent(d, &event);
+    if (idleWatch.ok && (event.type == idleWatch.syncEventBase + XSyncAlarmNotify ||
+                         event.type == idleWatch.saverEventBase + ScreenSaverNotify)) {
+      idleAnchorStale = true;
+      continue;
+    }
     const Window about = event.xany.window;
     const bool rootChange =
         event.type == PropertyNotify && about == DefaultRootWindow(d) && event.xproperty.atom == activeAtom;

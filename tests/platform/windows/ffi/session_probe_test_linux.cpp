@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <functional>
 
@@ -24,7 +25,8 @@ namespace pelu {
 namespace {
 
 // Real idleness on the test's X server: time without input grows, and a synthetic pointer
-// move resets it.
+// move resets it. Past the first second the probe answers from the server's idle alarms and
+// its last exact reading, so a stretch of that length comes first.
 TEST(X11SessionProbeTest, IdleGrowsAndAPointerMoveResetsIt) {
   Display* d = XOpenDisplay(nullptr);
   ASSERT_NE(d, nullptr) << "needs an X server";
@@ -33,21 +35,28 @@ TEST(X11SessionProbeTest, IdleGrowsAndAPointerMoveResetsIt) {
     XSync(d, False);
   };
   // Other tests may move the pointer on the same server meanwhile: wait until a quiet
-  // stretch of 300 ms has been seen (input from others only makes idle times shorter).
+  // stretch of 1.5 s has been seen (input from others only makes idle times shorter).
   move(100);
   std::uint32_t longest = 0;
-  for (int i = 0; i < 20 && longest < 300; ++i) {
-    QThread::msleep(400);
+  for (int i = 0; i < 40 && longest < 1500; ++i) {
+    QThread::msleep(250);
     const auto idle = x11session::idleMillis();
     ASSERT_TRUE(idle.has_value());
     longest = std::max(longest, *idle);
   }
-  EXPECT_GE(longest, 300u);
+  EXPECT_GE(longest, 1500u);
+
+  // Carried forward, idle time keeps pace with the clock.
+  const auto before = x11session::idleMillis();
+  QThread::msleep(400);
+  const auto later = x11session::idleMillis();
+  ASSERT_TRUE(before.has_value() && later.has_value());
+  if (*later > *before) {
+    EXPECT_NEAR(static_cast<double>(*later - *before), 400.0, 60.0);
+  }
 
   move(140);
-  const auto after = x11session::idleMillis();
-  ASSERT_TRUE(after.has_value());
-  EXPECT_LT(*after, 200u);
+  EXPECT_TRUE(QTest::qWaitFor([] { return x11session::idleMillis().value_or(UINT32_MAX) < 200u; }, 1000));
 
   // The stand-in's last-input tick is the tick count minus that idle time.
   QtWin32Api api;
