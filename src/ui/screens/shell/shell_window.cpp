@@ -16,6 +16,7 @@
 #include "app/async/error_reporter.h"
 #include "core/exercises/catalog.h"
 #include "core/scheduler/friction_rules.h"
+#include "platform/windows/tray_menu.h"
 #include "platform/windows/window_geometry.h"
 #include "platform/windows/windows_break_presenter.h"
 #include "ui/cat/cat_frames.h"
@@ -316,9 +317,8 @@ void ShellWindow::refreshApp() {
   appAction_->setLabel(QStringLiteral("Take a break"));
   auto* desktop = dynamic_cast<DesktopSchedulerController*>(controllers_->scheduler().get());
   if (desktop == nullptr) return;
-  const auto due = desktop->nextDueIn();
-  appStatus_->setText(due ? QStringLiteral("Next break in %1.").arg(inText(*due))
-                          : QString::fromStdString(enumText(desktop->phase())));
+  // The tray's words, so the window and the tray never disagree.
+  appStatus_->setText(QString::fromStdString(trayStatusLabel(desktop->trayStatus(), desktop->clock().wall)) + ".");
 }
 
 void ShellWindow::onSurface() {
