@@ -47,6 +47,22 @@ QString inText(Micros d) {
 
 void report(std::exception_ptr e) { ErrorReporter::report(e, "ShellWindow"); }
 
+// A line of the cards: centred, in `style` and `role`, named `key`.
+ShellLabel* centredLabel(const PeluTextStyle& style, PeluColorRole role, QWidget* card, const char* key) {
+  auto* label = new ShellLabel(style, role, card);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label->setObjectName(QLatin1String(key));
+  return label;
+}
+
+// The column of a card: `side` and `ends` around the content, the hard shadow below it.
+QVBoxLayout* cardColumn(ShellCard* card, int side, int ends) {
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(side, ends, side, ends + ShellCard::kShadow);
+  column->setSpacing(0);
+  return column;
+}
+
 // The cat's still faces: looking at the user on the app page and in the pill, looking up and
 // away on the break page.
 constexpr int kAppCatFrame = CatFrames::headOfSteps(2, 2, 0);
@@ -120,15 +136,11 @@ void ShellWindow::buildApp() {
   bar->setObjectName(QStringLiteral("home.title"));
 
   auto* card = new ShellCard(appPage_);
-  auto* cardLayout = new QVBoxLayout(card);
-  cardLayout->setContentsMargins(24, 28, 24, 28 + ShellCard::kShadow);
-  cardLayout->setSpacing(0);
+  auto* cardLayout = cardColumn(card, 24, 28);
   auto* cat = new ShellCatHead(kAppCatFrame, 176, card);
   cat->setObjectName(QStringLiteral("home.cat"));
-  auto* status = new ShellLabel(PeluTokens::cardTitle(), &PeluTokens::ink, card);
+  auto* status = centredLabel(PeluTokens::cardTitle(), &PeluTokens::ink, card, "home.status");
   status->setText(QStringLiteral("Starting…"));
-  status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  status->setObjectName(QStringLiteral("home.status"));
   appStatus_ = status;
   cardLayout->addWidget(cat, 0, Qt::AlignHCenter);
   cardLayout->addSpacing(20);
@@ -198,22 +210,14 @@ void ShellWindow::buildBreak() {
   auto* card = new ShellCard(breakPage_);
   card->setMaximumWidth(kBreakCardWidth);
   card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  auto* cardLayout = new QVBoxLayout(card);
-  cardLayout->setContentsMargins(40, 32, 40, 32 + ShellCard::kShadow);
-  cardLayout->setSpacing(0);
+  auto* cardLayout = cardColumn(card, 40, 32);
   auto* cat = new ShellCatHead(kBreakCatFrame, 168, card);
   cat->setObjectName(QStringLiteral("break.cat"));
-  auto* title = new ShellLabel(PeluTokens::stepTitle(), &PeluTokens::inkMuted, card);
-  title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  title->setObjectName(QStringLiteral("break.title"));
+  auto* title = centredLabel(PeluTokens::stepTitle(), &PeluTokens::inkMuted, card, "break.title");
   breakTitle_ = title;
-  auto* text = new ShellLabel(PeluTokens::stepCopy(), &PeluTokens::ink, card);
-  text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  text->setObjectName(QStringLiteral("break.text"));
+  auto* text = centredLabel(PeluTokens::stepCopy(), &PeluTokens::ink, card, "break.text");
   breakText_ = text;
-  auto* caption = new ShellLabel(PeluTokens::stepCaption(), &PeluTokens::inkMuted, card);
-  caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  caption->setObjectName(QStringLiteral("break.caption"));
+  auto* caption = centredLabel(PeluTokens::stepCaption(), &PeluTokens::inkMuted, card, "break.caption");
   breakCaption_ = caption;
   // The caption comes with its gap; both go when a step has none.
   breakCaptionBox_ = new QWidget(card);
