@@ -38,6 +38,14 @@ std::optional<std::uint32_t> idleMillis();
 std::optional<std::int32_t> notificationState();
 // The active window as the window manager reports it; none without one.
 std::optional<ForegroundInfo> activeWindowInfo();
+
+// How often the probe has asked the X server for the idle time and read the active window
+// since the process started (the rest of the answers came from kept readings).
+struct ServerReadings {
+  std::uint64_t idle = 0;
+  std::uint64_t activeWindow = 0;
+};
+ServerReadings serverReadings();
 }  // namespace x11session
 
 }  // namespace pelu

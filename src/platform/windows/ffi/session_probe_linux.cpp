@@ -96,8 +96,11 @@ constexpr auto kReuse = std::chrono::milliseconds(20);
 
 bool recent(std::chrono::steady_clock::time_point at) { return std::chrono::steady_clock::now() - at < kReuse; }
 
+ServerReadings readings;
+
 // A fresh reading of the extension (stored for reuse), or none without it.
 std::optional<SaverReading> readSaver(Display* d) {
+  ++readings.idle;
   int event = 0;
   int error = 0;
   if (!XScreenSaverQueryExtension(d, &event, &error)) return std::nullopt;
@@ -237,6 +240,13 @@ ActiveReading readActive(Display* d);
 
 // Reads the events that reached the probe's connection without waiting, and drops the kept
 // reading when one of them changes what it says.
+// The active window's properties that a reading depends on.
+bool readsProperty(Display* d, Atom property) {
+  for (const char* name : {"_NET_WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_PID"})
+    if (property == atom(d, name)) return true;
+  return property == XA_WM_CLASS;
+}
+
 void takeEvents(Display* d) {
   const Atom activeAtom = atom(d, "_NET_ACTIVE_WINDOW");
   // One read from the connection per moment: the calls of the same second share it.
@@ -252,9 +262,14 @@ void takeEvents(Display* d) {
       continue;
     }
     const Window about = event.xany.window;
-    const bool rootChange =
-        event.type == PropertyNotify && about == DefaultRootWindow(d) && event.xproperty.atom == activeAtom;
-    if (rootChange || (about != None && about == watchedWindow)) lastActive.reset();
+    if (about == None) continue;
+    if (about == DefaultRootWindow(d)) {
+      if (event.type == PropertyNotify && event.xproperty.atom == activeAtom) lastActive.reset();
+    } else if (about == watchedWindow) {
+      // Of the window's properties only those read count: a title that changes every second
+      // (a terminal's, a player's) brings no new reading.
+      if (event.type != PropertyNotify || readsProperty(d, event.xproperty.atom)) lastActive.reset();
+    }
   }
 }
 
@@ -281,6 +296,7 @@ const ActiveReading& active(Display* d) {
 namespace {
 
 ActiveReading readActive(Display* d) {
+  ++readings.activeWindow;
   ActiveReading reading{std::chrono::steady_clock::now(), std::nullopt, false};
   // Listening starts before the reads, so a change while they run is not missed.
   if (!rootWatched) watch(d, watchedWindow);
@@ -331,6 +347,8 @@ std::optional<ForegroundInfo> activeWindowInfo() {
   if (info) info->monitorRect = monitorOf(d, info->windowRect);
   return info;
 }
+
+ServerReadings serverReadings() { return readings; }
 
 std::optional<std::int32_t> notificationState() {
   Display* d = display();

@@ -115,6 +115,14 @@ class StandInWindowManager {
                     reinterpret_cast<const unsigned char*>(&value), on ? 1 : 0);
     XSync(d_, False);
   }
+  void setTitle(Window win, const char* title) {
+    XStoreName(d_, win, title);
+    XSync(d_, False);
+  }
+  void movePointer(int x, int y) {
+    XTestFakeMotionEvent(d_, -1, x, y, CurrentTime);
+    XSync(d_, False);
+  }
   void moveResize(Window win, int x, int y, int w, int h) {
     XMoveResizeWindow(d_, win, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
     XSync(d_, False);
@@ -162,6 +170,22 @@ TEST(X11SessionProbeTest, ActiveWindowChild) {
     const auto info = x11session::activeWindowInfo();
     return info && info->windowRect == IntRect{70, 80, 710, 560};
   }));
+  // Kept between changes: asking again reads nothing from the server, nor does a change of a
+  // property the reading does not use; a change of one it uses does.
+  const auto kept = x11session::serverReadings().activeWindow;
+  for (int i = 0; i < 5; ++i) {
+    QTest::qWait(30);
+    EXPECT_TRUE(x11session::activeWindowInfo().has_value());
+  }
+  wm.setTitle(editor, "build 42 %");
+  QTest::qWait(50);
+  EXPECT_EQ(x11session::notificationState(), std::optional<std::int32_t>(5));
+  EXPECT_EQ(x11session::serverReadings().activeWindow, kept);
+  wm.setFullscreen(editor, true);
+  EXPECT_TRUE(settles([] { return x11session::notificationState() == std::optional<std::int32_t>(2); }));
+  EXPECT_EQ(x11session::serverReadings().activeWindow, kept + 1);
+  wm.setFullscreen(editor, false);
+
   // The window listened on before no longer counts.
   wm.setFullscreen(viewer, true);
   QTest::qWait(100);
@@ -176,6 +200,20 @@ TEST(X11SessionProbeTest, ActiveWindowChild) {
 
   wm.activate(None);
   EXPECT_TRUE(settles([] { return !x11session::activeWindowInfo().has_value(); }));
+
+  // Idle time: once input has stopped for a second, it is carried forward without asking the
+  // server, until input comes again.
+  wm.movePointer(10, 10);
+  EXPECT_TRUE(settles([] { return x11session::idleMillis().value_or(0) >= 1200; }));
+  const auto idleReadings = x11session::serverReadings().idle;
+  for (int i = 0; i < 5; ++i) {
+    QTest::qWait(50);
+    EXPECT_GE(x11session::idleMillis().value_or(0), 1200u);
+  }
+  EXPECT_EQ(x11session::serverReadings().idle, idleReadings);
+  wm.movePointer(20, 20);
+  EXPECT_TRUE(settles([] { return x11session::idleMillis().value_or(UINT32_MAX) < 200u; }));
+  EXPECT_GT(x11session::serverReadings().idle, idleReadings);
   std::printf("active-window-child-ok\n");
 }
 
