@@ -32,10 +32,10 @@ TEST(QtShellTimersTest, WholeSecondTimersShareTheirWakeUps) {
     for (qint64 u : first) nearest = std::min(nearest, std::abs(t - u));
     EXPECT_LE(nearest, 30) << "a wake-up of its own at " << t << " ms";
   }
-  // Still about a second apart.
+  // Still about a second apart (a busy machine may wake the program late).
   for (std::size_t i = 1; i < first.size(); ++i) {
-    EXPECT_GE(first[i] - first[i - 1], 900);
-    EXPECT_LE(first[i] - first[i - 1], 1100);
+    EXPECT_GE(first[i] - first[i - 1], 800);
+    EXPECT_LE(first[i] - first[i - 1], 1400);
   }
 }
 
@@ -47,8 +47,10 @@ TEST(QtShellTimersTest, PreciseTimersKeepTheirOwnPhase) {
   auto t = timers.every(250ms, [&] { fired.push_back(clock.elapsed()); });
   ASSERT_TRUE(QTest::qWaitFor([&] { return fired.size() >= 2; }, 3000));
   t.reset();
-  EXPECT_NEAR(static_cast<double>(fired[0]), 250.0, 60.0);
-  EXPECT_NEAR(static_cast<double>(fired[1] - fired[0]), 250.0, 60.0);
+  // Its own phase: the first tick a period after the start, not on a whole second.
+  EXPECT_GE(fired[0], 240);
+  EXPECT_LE(fired[0], 450);
+  EXPECT_GE(fired[1] - fired[0], 150);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -47,12 +48,15 @@ TEST(X11SessionProbeTest, IdleGrowsAndAPointerMoveResetsIt) {
   EXPECT_GE(longest, 1500u);
 
   // Carried forward, idle time keeps pace with the clock.
+  QElapsedTimer slept;
   const auto before = x11session::idleMillis();
+  slept.start();
   QThread::msleep(400);
   const auto later = x11session::idleMillis();
+  const auto elapsed = static_cast<double>(slept.elapsed());
   ASSERT_TRUE(before.has_value() && later.has_value());
   if (*later > *before) {
-    EXPECT_NEAR(static_cast<double>(*later - *before), 400.0, 60.0);
+    EXPECT_NEAR(static_cast<double>(*later - *before), elapsed, 40.0);
   }
 
   move(140);
