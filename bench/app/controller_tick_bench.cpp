@@ -17,21 +17,14 @@
 #include "platform/interfaces/fakes/fake_notification_service.h"
 #include "platform/interfaces/fakes/fake_quiet_detector.h"
 #include "platform/interfaces/fakes/fake_tray_service.h"
+#include "bench_app.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-QCoreApplication& app() {
-  static int argc = 1;
-  static char name[] = "pelu-bench-app";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication instance(argc, argv);
-  return instance;
-}
-
 void BM_DesktopControllerTick(benchmark::State& state) {
-  app();
+  pelu::benchApp();
   pelu::Micros mono{0};
   pelu::WallTime wall = pelu::fromEpochMillis(1'700'000'000'000);
   pelu::PlatformServices services;

@@ -16,17 +16,10 @@
 #include "app/async/job_wait.h"
 #include "data/jsonl_history_store.h"
 #include "data/locked_append.h"
+#include "bench_app.h"
 
 namespace pelu {
 namespace {
-
-QCoreApplication& app() {
-  static int argc = 1;
-  static char name[] = "pelu-bench-app";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication instance(argc, argv);
-  return instance;
-}
 
 std::unique_ptr<QTemporaryDir> benchDir() {
   const QByteArray base = qgetenv("PELU_BENCH_DIR");
@@ -49,7 +42,7 @@ void BM_LockedAppend(benchmark::State& state) {
 BENCHMARK(BM_LockedAppend)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_StoreAppend(benchmark::State& state) {
-  app();
+  benchApp();
   auto dir = benchDir();
   const WallTime t = fromEpochMillis(1'741'600'000'000);
   JsonlHistoryStore store(QDir(dir->path()).filePath("history"), [t] { return t; });
@@ -64,7 +57,7 @@ BENCHMARK(BM_StoreAppend)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A month with state.range(0) records spread over its 31 days.
 void BM_ReadMonth(benchmark::State& state) {
-  app();
+  benchApp();
   auto dir = benchDir();
   const QString folder = QDir(dir->path()).filePath("history");
   QDir().mkpath(folder);

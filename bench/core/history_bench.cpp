@@ -11,20 +11,11 @@
 #include "core/history/history_event.h"
 #include "core/history/stats.h"
 #include "core/time/local_time.h"
+#include "bench_zone.h"
 
 namespace pelu {
 namespace {
 
-// A real zone with daylight saving, so local-time conversions cost what they cost in use.
-void pinZone() {
-  static const bool pinned = [] {
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-    setLocalZone(nullptr);
-    return true;
-  }();
-  (void)pinned;
-}
 
 WallTime benchNow() { return fromLocal(2024, 6, 14, 16, 30); }
 
@@ -52,7 +43,7 @@ std::vector<HistoryEvent> makeHistory(std::size_t count) {
 }
 
 void BM_WeekStatsFrom13Months(benchmark::State& state) {
-  pinZone();
+  pinBenchZone();
   const std::vector<HistoryEvent> events = makeHistory(static_cast<std::size_t>(state.range(0)));
   const WallTime now = benchNow();
   for (auto _ : state) {
@@ -64,7 +55,7 @@ void BM_WeekStatsFrom13Months(benchmark::State& state) {
 BENCHMARK(BM_WeekStatsFrom13Months)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 void BM_ParseHistoryLines(benchmark::State& state) {
-  pinZone();
+  pinBenchZone();
   std::vector<std::string> lines;
   for (const HistoryEvent& e : makeHistory(10000)) lines.push_back(e.toJsonLine());
   std::size_t parsed = 0;
@@ -81,7 +72,7 @@ void BM_ParseHistoryLines(benchmark::State& state) {
 BENCHMARK(BM_ParseHistoryLines)->Unit(benchmark::kMillisecond);
 
 void BM_WriteHistoryLines(benchmark::State& state) {
-  pinZone();
+  pinBenchZone();
   const std::vector<HistoryEvent> events = makeHistory(10000);
   for (auto _ : state) {
     for (const HistoryEvent& e : events) {

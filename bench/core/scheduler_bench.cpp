@@ -10,6 +10,7 @@
 
 #include "core/scheduler/reducer.h"
 #include "core/time/local_time.h"
+#include "bench_zone.h"
 
 namespace pelu {
 namespace {
@@ -21,20 +22,10 @@ struct Day {
   std::vector<ActivitySample> samples;  // one per second
 };
 
-// Local time zone with daylight saving, so day keys cost what they cost in use.
-void pinZone() {
-  static const bool pinned = [] {
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-    setLocalZone(nullptr);
-    return true;
-  }();
-  (void)pinned;
-}
 
 const Day& simulatedDay() {
   static const Day day = [] {
-    pinZone();
+    pinBenchZone();
     Day d;
     d.start = fromLocal(2024, 6, 14, 0, 0, 0, 0);
     std::mt19937 rng(20240614);

@@ -13,17 +13,11 @@
 
 #include "app/async/error_reporter.h"
 #include "core/scheduler/reducer.h"
+#include "core/util/overloaded.h"
 
 namespace pelu {
 
 namespace {
-
-template <class... Fs>
-struct Overloaded : Fs... {
-  using Fs::operator()...;
-};
-template <class... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
 
 constexpr const char* kReportContext = "DesktopSchedulerController";
 

@@ -10,19 +10,9 @@
 
 #include "core/exercises/catalog.h"
 #include "core/exercises/rng.h"
+#include "core/util/overloaded.h"
 
 namespace pelu {
-
-namespace {
-
-template <class... Fs>
-struct Overloaded : Fs... {
-  using Fs::operator()...;
-};
-template <class... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
-
-}  // namespace
 
 WallTime tomorrowMorning(WallTime now, const ScheduleConfig& config) {
   const LocalDateTime local = toLocal(now);

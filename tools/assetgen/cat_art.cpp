@@ -13,6 +13,18 @@ namespace pelu::assetgen {
 
 namespace {
 
+// The slate cap over the left ear and brow, in head-picture units (face and tray icon alike).
+QPainterPath slateCap() {
+  QPainterPath cap;
+  cap.moveTo(60, 0);
+  cap.lineTo(170, 0);
+  cap.cubicTo(182, 40, 176, 84, 160, 104);
+  cap.cubicTo(146, 122, 112, 128, 90, 126);
+  cap.lineTo(60, 126);
+  cap.closeSubpath();
+  return cap;
+}
+
 constexpr double kPi = std::numbers::pi;
 constexpr double kOutline = 7.0;
 
@@ -93,13 +105,7 @@ void paintHeadPatches(QPainter& p, const QPainterPath& silhouette) {
   p.setClipPath(silhouette);
   p.setPen(Qt::NoPen);
   // A slate cap over the left ear and brow, and a small spot by the right ear.
-  QPainterPath cap;
-  cap.moveTo(60, 0);
-  cap.lineTo(170, 0);
-  cap.cubicTo(182, 40, 176, 84, 160, 104);
-  cap.cubicTo(146, 122, 112, 128, 90, 126);
-  cap.lineTo(60, 126);
-  cap.closeSubpath();
+  const QPainterPath cap = slateCap();
   p.setBrush(kPatch);
   p.drawPath(cap);
   // Three soft stripes on the brow.
@@ -549,13 +555,7 @@ QImage paintTrayFace(int size, bool paused) {
   p.save();
   p.setClipPath(silhouette);
   p.setBrush(patch);
-  QPainterPath cap;
-  cap.moveTo(60, 0);
-  cap.lineTo(170, 0);
-  cap.cubicTo(182, 40, 176, 84, 160, 104);
-  cap.cubicTo(146, 122, 112, 128, 90, 126);
-  cap.lineTo(60, 126);
-  cap.closeSubpath();
+  const QPainterPath cap = slateCap();
   p.drawPath(cap);
   p.restore();
   if (size >= 24) {

@@ -7,7 +7,7 @@
 #include "core/exercises/rest_scenes.h"
 #include "core/time/now.h"
 #include "core/util/hash.h"
-#include "core/util/json_int.h"
+#include "core/util/json_fields.h"
 
 namespace pelu {
 namespace {
@@ -16,22 +16,6 @@ constexpr std::string_view kRestScenePrefix = "rest_scene_";
 
 // Counters read from hand-edited state may sit at the limit; never overflow them.
 std::int64_t incremented(std::int64_t v) { return v == std::numeric_limits<std::int64_t>::max() ? v : v + 1; }
-
-std::optional<std::int64_t> readInt(const nlohmann::json& object, const char* key) {
-  const auto it = object.find(key);
-  if (it == object.end()) return std::nullopt;
-  return readJsonIntTruncating(*it);
-}
-
-std::optional<std::string> readString(const nlohmann::json& object, const char* key) {
-  const auto it = object.find(key);
-  if (it == object.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-
-nlohmann::ordered_json orNull(const std::optional<std::string>& s) {
-  return s ? nlohmann::ordered_json(*s) : nlohmann::ordered_json(nullptr);
-}
 
 std::string_view draw(const MicroWeights& table, Xorshift32& rng) {
   return microIdForDraw(table, rng.nextInt(microWeightTotal(table)));
@@ -85,17 +69,17 @@ PickerState PickerState::fromJson(const nlohmann::json& object) noexcept {
   PickerState s;
   if (!object.is_object()) return s;
   try {
-    if (const auto seed = readInt(object, "seed")) s.seed = Xorshift32(*seed).seed();
-    s.lastMicroId = readString(object, "lastMicroId");
-    s.captionIndex = readInt(object, "captionIndex").value_or(-1);
-    s.farLooksShown = readInt(object, "farLooksShown").value_or(0);
-    s.blinkDayKey = readString(object, "blinkDayKey");
+    if (const auto seed = readIntFieldTruncating(object, "seed")) s.seed = Xorshift32(*seed).seed();
+    s.lastMicroId = readStringField(object, "lastMicroId");
+    s.captionIndex = readIntFieldTruncating(object, "captionIndex").value_or(-1);
+    s.farLooksShown = readIntFieldTruncating(object, "farLooksShown").value_or(0);
+    s.blinkDayKey = readStringField(object, "blinkDayKey");
     if (const auto it = object.find("blinkSlotsDone"); it != object.end() && it->is_array()) {
       for (const auto& element : *it)
         if (const auto v = readJsonIntTruncating(element)) s.blinkSlotsDone.push_back(*v);
     }
-    s.lastSceneId = readString(object, "lastSceneId");
-    s.restShown = std::max<std::int64_t>(readInt(object, "restShown").value_or(0), 0);
+    s.lastSceneId = readStringField(object, "lastSceneId");
+    s.restShown = std::max<std::int64_t>(readIntFieldTruncating(object, "restShown").value_or(0), 0);
   } catch (...) {
     // Only allocation can fail here; keep what was read.
   }

@@ -2,27 +2,16 @@
 
 #include "core/history/iso8601.h"
 #include "core/util/hash.h"
-#include "core/util/json_int.h"
+#include "core/util/json_fields.h"
 
 namespace pelu {
 namespace {
-
-std::optional<std::int64_t> readInt(const nlohmann::json& object, const char* key) {
-  const auto it = object.find(key);
-  if (it == object.end()) return std::nullopt;
-  return readJsonInt(*it);
-}
 
 template <typename E>
 std::optional<E> readEnum(const nlohmann::json& object, const char* key) {
   const auto it = object.find(key);
   if (it == object.end()) return std::nullopt;
   return enumByNameOrNull<E>(*it);
-}
-
-bool readTrue(const nlohmann::json& object, const char* key) {
-  const auto it = object.find(key);
-  return it != object.end() && it->is_boolean() && it->get<bool>();
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -126,7 +115,7 @@ HistoryEvent HistoryEvent::fromJson(const nlohmann::json& object) {
   }
   HistoryEvent e;
   e.time = *time;
-  e.v = readInt(object, "v").value_or(1);
+  e.v = readIntField(object, "v").value_or(1);
   const auto type = object.find("type");
   e.type = type == object.end() ? HistoryEventType::breakEvent
                                 : historyEventTypeFromWire(*type).value_or(HistoryEventType::breakEvent);
@@ -134,14 +123,13 @@ HistoryEvent HistoryEvent::fromJson(const nlohmann::json& object) {
   e.kind = readEnum<BreakKind>(object, "kind");
   e.outcome = readEnum<BreakOutcome>(object, "outcome");
   e.friction = readEnum<Friction>(object, "friction");
-  if (const auto ex = object.find("exercise"); ex != object.end() && ex->is_string())
-    e.exercise = ex->get<std::string>();
-  e.plannedSec = readInt(object, "plannedSec");
-  e.actualSec = readInt(object, "actualSec");
-  e.farLookSec = readInt(object, "farLookSec");
-  e.sec = readInt(object, "sec");
-  e.blinkSet = readTrue(object, "blinkSet");
-  e.auto_ = readTrue(object, "auto");
+  e.exercise = readStringField(object, "exercise");
+  e.plannedSec = readIntField(object, "plannedSec");
+  e.actualSec = readIntField(object, "actualSec");
+  e.farLookSec = readIntField(object, "farLookSec");
+  e.sec = readIntField(object, "sec");
+  e.blinkSet = readTrueField(object, "blinkSet");
+  e.auto_ = readTrueField(object, "auto");
   return e;
 }
 

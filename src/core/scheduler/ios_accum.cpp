@@ -3,21 +3,10 @@
 #include <algorithm>
 
 #include "core/util/hash.h"
-#include "core/util/json_int.h"
+#include "core/util/json_fields.h"
 
 namespace pelu {
 namespace {
-
-std::optional<std::int64_t> readInt(const nlohmann::json& object, const char* key) {
-  const auto it = object.find(key);
-  if (it == object.end()) return std::nullopt;
-  return readJsonInt(*it);
-}
-
-template <typename T>
-nlohmann::ordered_json orNull(const std::optional<T>& v) {
-  return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
-}
 
 }  // namespace
 
@@ -39,12 +28,12 @@ IosAccum IosAccum::fromJson(const nlohmann::json& object) noexcept {
   IosAccum a;
   if (!object.is_object()) return a;
   try {
-    a.microSec = readInt(object, "microSec").value_or(0);
-    a.hourSec = readInt(object, "hourSec").value_or(0);
+    a.microSec = readIntField(object, "microSec").value_or(0);
+    a.hourSec = readIntField(object, "hourSec").value_or(0);
     if (const auto it = object.find("openApp"); it != object.end() && it->is_string() && !it->get_ref<const std::string&>().empty())
       a.openApp = it->get<std::string>();
-    a.openedAt = readInt(object, "openedAt");
-    a.lastActivityAt = readInt(object, "lastActivityAt");
+    a.openedAt = readIntField(object, "openedAt");
+    a.lastActivityAt = readIntField(object, "lastActivityAt");
   } catch (...) {
     // Only allocation can fail here; keep what was read.
   }

@@ -2,7 +2,7 @@
 
 #include "core/util/hash.h"
 #include "core/util/json_duration.h"
-#include "core/util/json_int.h"
+#include "core/util/json_fields.h"
 
 namespace pelu {
 namespace {
@@ -42,14 +42,9 @@ ScheduleConfig makeIos() {
   return c;
 }
 
-const json* find(const json& obj, const char* key) {
-  const auto it = obj.find(key);
-  return it == obj.end() ? nullptr : &*it;
-}
-
 // A duration of 0 or more seconds; anything else keeps the default.
 void readDuration(const json& obj, const char* key, Micros& field) {
-  const json* v = find(obj, key);
+  const json* v = jsonField(obj, key);
   if (!v) return;
   const auto n = readJsonInt(*v);
   if (!n || *n < 0) return;
@@ -58,7 +53,7 @@ void readDuration(const json& obj, const char* key, Micros& field) {
 
 // An interval: absent keeps, null or <= 0 switches off, > 0 sets, unreadable keeps.
 void readInterval(const json& obj, const char* key, std::optional<Micros>& field) {
-  const json* v = find(obj, key);
+  const json* v = jsonField(obj, key);
   if (!v) return;
   if (v->is_null()) {
     field = std::nullopt;
@@ -74,14 +69,14 @@ void readInterval(const json& obj, const char* key, std::optional<Micros>& field
 }
 
 void readMinute(const json& obj, const char* key, int& field) {
-  const json* v = find(obj, key);
+  const json* v = jsonField(obj, key);
   if (!v) return;
   const auto n = readJsonInt(*v);
   if (n && *n >= 0 && *n <= 1439) field = static_cast<int>(*n);
 }
 
 void readBool(const json& obj, const char* key, bool& field) {
-  const json* v = find(obj, key);
+  const json* v = jsonField(obj, key);
   if (!v) return;
   if (v->is_boolean()) {
     field = v->get<bool>();
@@ -94,11 +89,11 @@ void readBool(const json& obj, const char* key, bool& field) {
 
 template <typename E>
 void readEnum(const json& obj, const char* key, E& field) {
-  if (const json* v = find(obj, key)) field = enumByName<E>(*v, field);
+  if (const json* v = jsonField(obj, key)) field = enumByName<E>(*v, field);
 }
 
 void readStrings(const json& obj, const char* key, std::vector<std::string>& field) {
-  const json* v = find(obj, key);
+  const json* v = jsonField(obj, key);
   if (!v || !v->is_array()) return;
   std::vector<std::string> out;
   for (const auto& e : *v)
@@ -209,7 +204,7 @@ ScheduleConfig ScheduleConfig::fromJson(const json& obj, const ScheduleConfig& d
   readBool(obj, "squeezeEnabled", c.squeezeEnabled);
   readBool(obj, "noFarView", c.noFarView);
   readBool(obj, "soundCues", c.soundCues);
-  if (const json* v = find(obj, "blinkSlots"); v && v->is_array()) {
+  if (const json* v = jsonField(obj, "blinkSlots"); v && v->is_array()) {
     std::vector<std::int64_t> slots;
     for (const auto& e : *v)
       if (const auto n = readJsonInt(e)) slots.push_back(*n);

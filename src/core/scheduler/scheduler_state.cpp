@@ -5,7 +5,7 @@
 
 #include "core/util/hash.h"
 #include "core/util/json_duration.h"
-#include "core/util/json_int.h"
+#include "core/util/json_fields.h"
 
 namespace pelu {
 namespace {
@@ -20,20 +20,10 @@ ordered_json optionalWall(const std::optional<WallTime>& t) {
   return t ? ordered_json(epochMillis(*t)) : ordered_json(nullptr);
 }
 
-const json* find(const json& obj, const char* key) {
-  const auto it = obj.find(key);
-  return it == obj.end() ? nullptr : &*it;
-}
-
 // Milliseconds as a duration or monotonic stamp; none when missing, unreadable or out of range.
 std::optional<Micros> readMillis(const json& obj, const char* key) {
-  const json* v = find(obj, key);
+  const json* v = jsonField(obj, key);
   return v ? readJsonMillis(*v) : std::nullopt;
-}
-
-bool readTrue(const json& obj, const char* key) {
-  const json* v = find(obj, key);
-  return v && v->is_boolean() && v->get<bool>();
 }
 
 struct WallRead {
@@ -43,7 +33,7 @@ struct WallRead {
 
 // Epoch milliseconds; out of the date-time range is an error, not a missing value.
 WallRead readWall(const json& obj, const char* key) {
-  const json* v = find(obj, key);
+  const json* v = jsonField(obj, key);
   if (!v) return {};
   const auto n = readJsonInt(*v);
   if (!n) return {};
@@ -94,15 +84,15 @@ ordered_json PendingBreak::toJson() const {
 PendingBreak PendingBreak::fromJson(const json& obj) {
   PendingBreak p;
   if (!obj.is_object()) return p;
-  if (const json* v = find(obj, "kind")) p.kind = enumByName<BreakKind>(*v, BreakKind::micro);
+  if (const json* v = jsonField(obj, "kind")) p.kind = enumByName<BreakKind>(*v, BreakKind::micro);
   p.since = readMillis(obj, "sinceMs").value_or(Micros(0));
-  if (const json* v = find(obj, "snoozeCount")) {
+  if (const json* v = jsonField(obj, "snoozeCount")) {
     if (const auto n = readJsonInt(*v)) p.snoozeCount = static_cast<int>(std::clamp<std::int64_t>(*n, INT_MIN, INT_MAX));
   }
   p.typingExt = readMillis(obj, "typingExtMs").value_or(Micros(0));
-  p.prompt = readTrue(obj, "prompt");
+  p.prompt = readTrueField(obj, "prompt");
   p.shownMono = readMillis(obj, "shownMonoMs");
-  p.d3dNotified = readTrue(obj, "d3dNotified");
+  p.d3dNotified = readTrueField(obj, "d3dNotified");
   return p;
 }
 
@@ -154,22 +144,22 @@ std::optional<SchedulerState> SchedulerState::fromJson(const json& obj, const Sh
   if (!obj.is_object()) return std::nullopt;
   SchedulerState s;
   s.config = config;
-  if (const json* v = find(obj, "config"); v && v->is_object()) {
+  if (const json* v = jsonField(obj, "config"); v && v->is_object()) {
     ScheduleConfig read = ScheduleConfig::fromJson(*v, *config);
     if (!(read == *config)) s.config = SharedConfig(std::move(read));
   }
-  if (const json* v = find(obj, "phase")) s.phase = enumByName<Phase>(*v, Phase::counting);
+  if (const json* v = jsonField(obj, "phase")) s.phase = enumByName<Phase>(*v, Phase::counting);
   s.microActive = readMillis(obj, "microActiveMs").value_or(Micros(0));
   s.shortActive = readMillis(obj, "shortActiveMs").value_or(Micros(0));
   s.longActive = readMillis(obj, "longActiveMs").value_or(Micros(0));
   s.stretchActive = readMillis(obj, "stretchActiveMs").value_or(Micros(0));
   s.restStartMono = readMillis(obj, "restStartMonoMs");
-  s.restRolledBack = readTrue(obj, "restRolledBack");
-  if (const json* v = find(obj, "pending"); v && v->is_object()) s.pending = PendingBreak::fromJson(*v);
+  s.restRolledBack = readTrueField(obj, "restRolledBack");
+  if (const json* v = jsonField(obj, "pending"); v && v->is_object()) s.pending = PendingBreak::fromJson(*v);
   s.headsUpEndsMono = readMillis(obj, "headsUpEndsMonoMs");
   s.snoozeUntilMono = readMillis(obj, "snoozeUntilMonoMs");
   s.quietClearedMono = readMillis(obj, "quietClearedMonoMs");
-  if (const json* v = find(obj, "lastQuiet"); v && v->is_array()) {
+  if (const json* v = jsonField(obj, "lastQuiet"); v && v->is_array()) {
     for (const auto& e : *v)
       if (const auto r = enumByNameOrNull<QuietReason>(e)) s.lastQuiet.insert(*r);
   }
@@ -180,7 +170,7 @@ std::optional<SchedulerState> SchedulerState::fromJson(const json& obj, const Sh
   }
   s.pausedUntil = paused.value;
   s.lastBreakEndedMono = readMillis(obj, "lastBreakEndedMonoMs");
-  if (const json* v = find(obj, "dayKey"); v && v->is_string()) s.dayKey = v->get<std::string>();
+  if (const json* v = jsonField(obj, "dayKey"); v && v->is_string()) s.dayKey = v->get<std::string>();
   s.longestStretchToday = readMillis(obj, "longestStretchTodayMs").value_or(Micros(0));
   s.lastTickMono = readMillis(obj, "lastTickMonoMs").value_or(Micros(0));
   const WallRead lastWall = readWall(obj, "lastTickWall");
@@ -189,7 +179,7 @@ std::optional<SchedulerState> SchedulerState::fromJson(const json& obj, const Sh
     return std::nullopt;
   }
   s.lastTickWall = lastWall.value.value_or(WallTime{});
-  s.preToastSent = readTrue(obj, "preToastSent");
+  s.preToastSent = readTrueField(obj, "preToastSent");
 
   // A phase that waits on or shows a break needs one; a stored state without it would leave
   // the scheduler stuck, so it starts counting again. Counting and paused hold no break.

@@ -18,52 +18,45 @@ std::string number(double v) {
 FakeAmbientVoice::FakeAmbientVoice(int index, std::shared_ptr<std::vector<std::string>> log)
     : index_(index), log_(std::move(log)) {}
 
-template <typename T>
-Job<T> FakeAmbientVoice::answer(const std::string& op, const std::string& text, T value) {
+void FakeAmbientVoice::respond(const std::string& op, const std::string& text,
+                               std::function<void(const std::optional<std::string>&)> deliver) {
   ++calls_[op];
   log_->push_back("v" + std::to_string(index_) + "." + text);
-  Job<T> job;
   const auto failure = failures.find(op);
   std::optional<std::string> error;
   if (failure != failures.end()) error = failure->second;
-  auto deliver = [job, error, value] {
+  auto answerNow = [deliver = std::move(deliver), error] { deliver(error); };
+  const bool hold = std::find(held.begin(), held.end(), op) != held.end() ||
+                    std::find(held.begin(), held.end(), "*") != held.end();
+  if (hold) {
+    pending_.push_back(Pending{answerNow});
+  } else {
+    answerNow();
+  }
+}
+
+template <typename T>
+Job<T> FakeAmbientVoice::answer(const std::string& op, const std::string& text, T value) {
+  Job<T> job;
+  respond(op, text, [job, value](const std::optional<std::string>& error) {
     if (error) {
       job.fail(*error);
     } else {
       job.complete(value);
     }
-  };
-  const bool hold = std::find(held.begin(), held.end(), op) != held.end() ||
-                    std::find(held.begin(), held.end(), "*") != held.end();
-  if (hold) {
-    pending_.push_back(Pending{deliver});
-  } else {
-    deliver();
-  }
+  });
   return job;
 }
 
 Job<void> FakeAmbientVoice::answerVoid(const std::string& op, const std::string& text) {
-  ++calls_[op];
-  log_->push_back("v" + std::to_string(index_) + "." + text);
   Job<void> job;
-  const auto failure = failures.find(op);
-  std::optional<std::string> error;
-  if (failure != failures.end()) error = failure->second;
-  auto deliver = [job, error] {
+  respond(op, text, [job](const std::optional<std::string>& error) {
     if (error) {
       job.fail(*error);
     } else {
       job.complete();
     }
-  };
-  const bool hold = std::find(held.begin(), held.end(), op) != held.end() ||
-                    std::find(held.begin(), held.end(), "*") != held.end();
-  if (hold) {
-    pending_.push_back(Pending{deliver});
-  } else {
-    deliver();
-  }
+  });
   return job;
 }
 

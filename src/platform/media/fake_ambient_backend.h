@@ -60,6 +60,10 @@ class FakeAmbientVoice final : public AmbientVoice {
   template <typename T>
   Job<T> answer(const std::string& op, const std::string& text, T value);
   Job<void> answerVoid(const std::string& op, const std::string& text);
+  // Counts and logs the call, then delivers its scripted error (none: success) now or, when
+  // held, on release.
+  void respond(const std::string& op, const std::string& text,
+               std::function<void(const std::optional<std::string>&)> deliver);
 
   struct Pending {
     std::function<void()> deliver;

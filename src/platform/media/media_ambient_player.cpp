@@ -151,24 +151,11 @@ void MediaAmbientPlayer::startAfterConfigure(int g, Job<void> done) {
   }
   auto token = alive_;
   AmbientVoice* v = voices_[0].get();
-  const std::string asset = asset_;
   auto stillCurrent = [this, g] {
     if (generation_ != g) throw Superseded{};
   };
-  started_[0] = true;
-  live(token, [v] { return v->prepare(); })()
-      .then(live(token, [v] { return v->setLooping(false); }))
-      .then(live(token, [v, asset] { return v->setSource(asset); }))
-      .then(live(token, [v, stillCurrent] {
-        stillCurrent();
-        return v->setVolume(0.0);
-      }))
-      .then(live(token, [this, v, stillCurrent] {
-        stillCurrent();
-        lastVolume_[0] = 0.0;
-        active_[0] = true;
-        return v->resume();
-      }))
+  prepareVoice(0, g)
+      .then(live(token, [v] { return v->resume(); }))
       .then(live(token, [this, g, stillCurrent] {
         stillCurrent();
         startPlaying(g);
@@ -201,9 +188,7 @@ Job<void> MediaAmbientPlayer::readDuration(int g) {
   return out;
 }
 
-Job<void> MediaAmbientPlayer::loadIdle(int i, int g) {
-  const auto idx = static_cast<std::size_t>(i);
-  if (active_[idx]) return Job<void>::fromValue();
+Job<void> MediaAmbientPlayer::prepareVoice(std::size_t idx, int g) {
   auto token = alive_;
   AmbientVoice* v = voices_[idx].get();
   const std::string asset = asset_;
@@ -211,8 +196,7 @@ Job<void> MediaAmbientPlayer::loadIdle(int i, int g) {
     if (generation_ != g) throw Superseded{};
   };
   started_[idx] = true;
-  Job<void> out;
-  live(token, [v] { return v->prepare(); })()
+  return live(token, [v] { return v->prepare(); })()
       .then(live(token, [v] { return v->setLooping(false); }))
       .then(live(token, [v, asset] { return v->setSource(asset); }))
       .then(live(token, [v, stillCurrent] {
@@ -224,7 +208,15 @@ Job<void> MediaAmbientPlayer::loadIdle(int i, int g) {
         stillCurrent();
         lastVolume_[idx] = 0.0;
         active_[idx] = true;
-      }))
+      }));
+}
+
+Job<void> MediaAmbientPlayer::loadIdle(int i, int g) {
+  const auto idx = static_cast<std::size_t>(i);
+  if (active_[idx]) return Job<void>::fromValue();
+  auto token = alive_;
+  Job<void> out;
+  prepareVoice(idx, g)
       .onDone([this, token, g, out](const Job<void>& j) {
         if (j.isFailed() && *token && !isSuperseded(j.error()) && generation_ == g) fail(j.errorText());
         out.complete();

@@ -81,6 +81,8 @@ class MediaAmbientPlayer final : public QObject, public AmbientPlayer {
   void startAfterConfigure(int g, Job<void> done);
   void startPlaying(int g);
   Job<void> readDuration(int g);
+  // Prepares voice `idx` for the asset, silent and not looping, and marks it active.
+  Job<void> prepareVoice(std::size_t idx, int g);
   Job<void> loadIdle(int i, int g);
   void confirm(int g);
   void onPosition(int i, std::chrono::microseconds position);

@@ -11,37 +11,10 @@
 
 #include "app/async/job_wait.h"
 #include "platform/windows/qt_cue_sound_system.h"
+#include "platform/media/tone_wav.h"
 
 namespace pelu {
 namespace {
-
-QByteArray shortTone(int ms) {
-  const int rate = 22050;
-  const auto frames = static_cast<std::uint32_t>(rate * ms / 1000);
-  QByteArray out;
-  auto u32 = [&out](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xff));
-  };
-  auto u16 = [&out](std::uint16_t v) {
-    out.append(static_cast<char>(v & 0xff));
-    out.append(static_cast<char>(v >> 8));
-  };
-  out.append("RIFF");
-  u32(36 + frames * 2);
-  out.append("WAVEfmt ");
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.append("data");
-  u32(frames * 2);
-  for (std::uint32_t i = 0; i < frames; ++i)
-    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(1000 * std::sin(i * 0.1))));
-  return out;
-}
 
 TEST(QtCueSoundSystem, PlaysOnlyAdoptedSoundsFromMemoryAndStops) {
   QTemporaryDir dir;
@@ -50,7 +23,7 @@ TEST(QtCueSoundSystem, PlaysOnlyAdoptedSoundsFromMemoryAndStops) {
   for (const QString& path : {a, b}) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(shortTone(300));
+    f.write(toneWav(0.3));
   }
   const char bufferA = 0;
   const char bufferB = 0;

@@ -273,12 +273,15 @@ void takeEvents(Display* d) {
   }
 }
 
-// Listens on the root (once) and on `window` instead of the window listened on before.
+// Listens for changes of the root's properties (once).
+void watchRoot(Display* d) {
+  if (rootWatched) return;
+  XSelectInput(d, DefaultRootWindow(d), PropertyChangeMask);
+  rootWatched = true;
+}
+
+// Listens on `window` instead of the window listened on before.
 void watch(Display* d, Window window) {
-  if (!rootWatched) {
-    XSelectInput(d, DefaultRootWindow(d), PropertyChangeMask);
-    rootWatched = true;
-  }
   if (window == watchedWindow) return;
   if (watchedWindow != None) XSelectInput(d, watchedWindow, NoEventMask);  // may be gone: ignored
   if (window != None) XSelectInput(d, window, PropertyChangeMask | StructureNotifyMask);
@@ -299,7 +302,7 @@ ActiveReading readActive(Display* d) {
   ++readings.activeWindow;
   ActiveReading reading{std::chrono::steady_clock::now(), std::nullopt, false};
   // Listening starts before the reads, so a change while they run is not missed.
-  if (!rootWatched) watch(d, watchedWindow);
+  watchRoot(d);
   const Window w = activeWindow(d);
   watch(d, w);
   if (w == None) return reading;

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "core/util/json_fields.h"
+
 namespace pelu {
 
 namespace {
@@ -22,11 +24,9 @@ bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 
 // Non-empty text, else none.
 std::optional<std::string> optionalText(const Json& obj, const char* key) {
-  const auto it = obj.find(key);
-  if (it == obj.end() || !it->is_string()) return std::nullopt;
-  const auto& s = it->get_ref<const std::string&>();
-  if (s.empty()) return std::nullopt;
-  return s;
+  auto text = readStringField(obj, key);
+  if (text && text->empty()) return std::nullopt;
+  return text;
 }
 
 std::optional<std::string> optionalPath(const Json& obj, const char* key) {
@@ -141,8 +141,7 @@ std::optional<SceneAssets> SceneAssets::fromJson(const nlohmann::ordered_json& r
   s.title = optionalText(raw, "title").value_or("");
   s.subtitle = optionalText(raw, "subtitle");
   s.gallerySubtitle = optionalText(raw, "gallerySubtitle");
-  const auto availableIt = raw.find("available");
-  s.available = availableIt != raw.end() && availableIt->is_boolean() && availableIt->get<bool>();
+  s.available = readTrueField(raw, "available");
   if (const auto colour = optionalText(raw, "fallbackColor")) {
     if (auto parsed = parseHexColor(*colour)) s.fallbackColor = *parsed;
   }
