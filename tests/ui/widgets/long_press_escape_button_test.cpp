@@ -99,7 +99,7 @@ TEST_F(EscapeButtonTest, DraggingOffCancelsTheHold) {
   showAt(QSize(400, 200));
   QTest::mousePress(b, Qt::LeftButton, {}, b->bodyRect().center().toPoint());
   advance(1000);
-  QTest::mouseMove(b, QPoint(-30, -30));
+  drag(b, QPoint(-30, -30));
   advance(250);
   EXPECT_EQ(b->progress(), 0.0);
   advance(3000);
