@@ -34,8 +34,16 @@ int ceilInt(double v) { return static_cast<int>(std::ceil(v - 1e-9)); }
 // --- PeekCatPlaceholder ---------------------------------------------------------------------
 
 PeekCatPlaceholder::PeekCatPlaceholder(QWidget* parent) : QWidget(parent) {
+  installPeluAccessibility();
   setObjectName(QStringLiteral("pelu.peekCat"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+Semantics PeekCatPlaceholder::semantics() const {
+  Semantics s;
+  s.role = QAccessible::Graphic;
+  s.hidden = true;
+  return s;
 }
 
 void PeekCatPlaceholder::paintEvent(QPaintEvent*) {

@@ -21,6 +21,10 @@ PeluToast::PeluToast(const QString& text, QWidget* parent) : QWidget(parent), te
   installPeluAccessibility();
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
+  connect(&UiEnvironment::instance(), &UiEnvironment::textScaleChanged, this, [this] {
+    updateGeometry();
+    update();
+  });
 }
 
 void PeluToast::setText(const QString& text) {
@@ -95,6 +99,7 @@ ToastHost::ToastHost(QWidget* child, int bottomInset, QWidget* parent)
   });
   connect(hideTimer_, &UiTimer::timeout, this, &ToastHost::hide_);
   connect(removeTimer_, &UiTimer::timeout, this, &ToastHost::remove);
+  connect(&UiEnvironment::instance(), &UiEnvironment::textScaleChanged, this, [this] { place(); });
   setChild(child);
 }
 

@@ -215,3 +215,18 @@ TEST_F(EscapeButtonTest, LabelReadsOnAccentOverTheFillAndInkElsewhere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EscapeButtonTest, FollowsTheTextScale) {
+  auto* b = make("I need to go somewhere else now");
+  showAt(QSize(600, 300));
+  const QSize before = b->sizeHint();
+  UiEnvironment::instance().setTextScale(1.5);
+  QApplication::processEvents();
+  EXPECT_GT(b->sizeHint().width(), before.width());
+  EXPECT_GT(b->bodyRect().width(), before.width());
+  UiEnvironment::instance().setTextScale(1.0);
+}
+
+}  // namespace
