@@ -134,6 +134,7 @@ void LongPressEscapeButton::down() {
 
 void LongPressEscapeButton::release() {
   if (completed_) return;
+  if (fill_->value() == 0.0 && !fill_->isAnimating()) return;  // nothing to run back
   fill_->animateTo(0.0, kReleaseMs, &CubicEasing::easeOutCubic());
 }
 
