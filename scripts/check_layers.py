@@ -8,7 +8,8 @@ the layer table:
 
 A layer includes only itself and the layers to its right (ui and platform are peers: the
 screens see the platform only through its contract in platform/interfaces). Further:
-  * core includes only the standard library and nlohmann-json;
+  * core includes only the standard library and nlohmann-json, and reads no clock (every step
+    is handed its Now; base/now_source.h makes the readings);
   * testing (every fake and harness) is included only by tests, tools and bench;
   * the native layer (platform/windows/ffi/native, platform/windows/ffi/standin) is included
     only by the platform and start-up layers (and by testing, tests, tools and bench);
@@ -60,7 +61,6 @@ FFI = "platform/windows/ffi/"
 # (folder or file of src/ that includes, prefix of what it includes). Each entry goes with the
 # move that mends it; the list ends empty.
 PENDING = [
-    ("", "app/async/"),                               # the job model moves to base/
     ("platform/interfaces/fakes/", "data/"),          # the fakes move to testing/
     ("platform/windows/ffi/", "platform/windows/"),   # the native layer is split by platform
     ("ui/screens/shell/", "platform/"),               # the composition roots move to startup/
@@ -83,6 +83,7 @@ stop_token streambuf string string_view syncstream system_error thread tuple typ
 typeindex typeinfo unordered_map unordered_set utility valarray variant vector version
 """.split())
 
+CLOCK_READ = re.compile(r"\b(system_clock|steady_clock|high_resolution_clock|utc_clock)::now\b|\btime\(\s*(nullptr|NULL|0)\s*\)")
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"]+)[>"]', re.MULTILINE)
 SOURCES = (".h", ".hpp", ".cpp", ".cc")
 
@@ -114,6 +115,11 @@ def check(root):
         if layer is None:
             faults.append(f"{where}: outside every layer (add its folder to the layer table)")
             continue
+        if layer == "core":
+            text = file.read_text(encoding="utf-8", errors="replace")
+            for m in CLOCK_READ.finditer(text):
+                line = text.count("\n", 0, m.start()) + 1
+                faults.append(f"{where}:{line}: core reads a clock ({m.group(0)}); hand it a Now instead")
         for line, kind, target in includes(file):
             if kind == "<":
                 if layer == "core" and target not in STD_HEADERS and not target.startswith("nlohmann/"):

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "platform/windows/ffi/xdg_autostart.h"
 #include "ui/screens/shell/desktop_startup.h"
 #include "ui/screens/shell/shell_window.h"

@@ -1,6 +1,6 @@
 #include "app/app_controllers.h"
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "app/desktop_scheduler_controller.h"
 
 namespace pelu {

@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "app/app_services.h"
-#include "app/async/job.h"
+#include "base/job.h"
 #include "app/onboarding_controller.h"
 #include "app/scheduler_controller.h"
 #include "app/settings_controller.h"
 #include "app/stats_controller.h"
-#include "core/time/now.h"
+#include "base/now_source.h"
 
 namespace pelu {
 

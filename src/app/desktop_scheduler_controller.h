@@ -21,8 +21,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/async/job.h"
-#include "app/async/serial_queue.h"
+#include "base/job.h"
+#include "base/serial_queue.h"
 #include "app/scheduler_controller.h"
 #include "core/scheduler/activity_sample.h"
 #include "core/scheduler/effect.h"

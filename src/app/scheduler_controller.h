@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "core/exercises/exercise.h"
 #include "core/exercises/picker.h"
 #include "core/history/history_event.h"
@@ -22,7 +22,7 @@
 #include "core/scheduler/enums.h"
 #include "core/scheduler/schedule_config.h"
 #include "core/time/local_time.h"
-#include "core/time/now.h"
+#include "base/now_source.h"
 #include "data/prefs_store.h"
 #include "platform/interfaces/platform_services.h"
 

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "data/key_value_store.h"
 #include "platform/interfaces/history_store.h"
 

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "core/exercises/picker.h"
 #include "core/scheduler/enums.h"
 #include "core/scheduler/ios_accum.h"

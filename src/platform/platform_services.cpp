@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "data/jsonl_history_store.h"
 #include "data/memory_history_store.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/app_services.h"
-#include "app/async/job.h"
+#include "base/job.h"
 #include "platform/windows/windows_services.h"
 
 namespace pelu {

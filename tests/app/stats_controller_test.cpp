@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "platform/interfaces/fakes/fake_history_store.h"
 
 namespace pelu {

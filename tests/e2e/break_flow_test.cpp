@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "app/desktop_scheduler_controller.h"
 #include "data/app_support.h"
 #include "data/prefs_store.h"

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "data/memory_history_store.h"
 
 namespace pelu {

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "app/desktop_scheduler_controller.h"
 #include "app/settings_controller.h"
 #include "app/stats_controller.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 
 namespace pelu {
 

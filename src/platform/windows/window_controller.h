@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#include "app/async/job.h"
-#include "app/async/serial_queue.h"
+#include "base/job.h"
+#include "base/serial_queue.h"
 #include "core/util/enum_names.h"
 #include "platform/windows/chrome_colors.h"
 #include "platform/windows/dim_windows.h"

@@ -1,6 +1,6 @@
 #include "platform/windows/windows_activity_source.h"
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "platform/windows/window_geometry.h"
 
 namespace pelu {

@@ -1,6 +1,6 @@
 #include "platform/windows/windows_break_presenter.h"
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "platform/windows/frame_waiter.h"
 
 namespace pelu {

@@ -24,8 +24,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/async/job.h"
-#include "app/async/serial_queue.h"
+#include "base/job.h"
+#include "base/serial_queue.h"
 #include "platform/interfaces/break_presenter.h"
 #include "platform/interfaces/notice_action.h"
 #include "platform/windows/overlay_surface.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "app/desktop_scheduler_controller.h"
 #include "core/time/local_time.h"
 #include "data/memory_key_value_store.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "app/controllers/controller_harness.h"
 
 namespace pelu {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/async/error_reporter.h"
-#include "app/async/job_wait.h"
+#include "base/error_reporter.h"
+#include "testing/job_wait.h"
 #include "data/app_support.h"
 #include "data/memory_history_store.h"
 #include "data/memory_key_value_store.h"

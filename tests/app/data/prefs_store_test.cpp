@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "data/json_prefs_file.h"
 #include "data/memory_key_value_store.h"
 #include "data/recovering_key_value_store.h"

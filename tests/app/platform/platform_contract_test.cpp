@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "platform/interfaces/fakes/fake_activity_source.h"
 #include "platform/interfaces/fakes/fake_autostart_service.h"
 #include "platform/interfaces/fakes/fake_break_presenter.h"

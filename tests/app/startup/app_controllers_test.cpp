@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "app/desktop_scheduler_controller.h"
 #include "data/memory_history_store.h"
 #include "data/memory_key_value_store.h"

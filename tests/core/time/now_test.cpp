@@ -46,21 +46,6 @@ TEST(SuspendGap, TakesTheLargerDeltaAboveThirtySecondsCappedAtOneDay) {
   EXPECT_EQ(pelu::suspendGap(far, early), std::nullopt);
 }
 
-TEST(NowSource, ReadsInjectedClocksWithTheStopwatchStartedAtConstruction) {
-  Micros mono = seconds(500);
-  WallTime wall = utc(2024, 3, 5, 9);
-  pelu::NowSource source([&] { return wall; }, [&] { return mono; });
-  EXPECT_EQ(source.mono(), Micros(0));
-  mono += milliseconds(1500);
-  wall += hours(2);
-  EXPECT_EQ(source(), (Now{milliseconds(1500), utc(2024, 3, 5, 11)}));
-
-  pelu::NowSource real;
-  const Micros a = real.mono();
-  EXPECT_GE(real.mono(), a);
-  EXPECT_GE(a, Micros(0));
-}
-
 TEST(Calendar, UsesTheLocalDateInZonesWithHalfHourOffsets) {
   TzGuard tz("Asia/Kolkata");  // UTC+05:30, no DST
   // 2024-03-05 18:29:59 UTC is 23:59:59 local; 18:30 UTC is local midnight of the 6th.

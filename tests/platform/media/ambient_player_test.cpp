@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "platform/media/ambient_ramp.h"
 #include "platform/media/fake_ambient_backend.h"
 #include "platform/media/media_ambient_player.h"

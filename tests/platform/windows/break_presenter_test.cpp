@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "platform/windows/windows_notification_service.h"
 
 namespace pelu {

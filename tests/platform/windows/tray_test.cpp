@@ -17,7 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "platform/windows/fake_tray_icon_backend.h"
 #include "platform/windows/qt_tray_icon_backend.h"
 #include "platform/windows/tray_menu.h"

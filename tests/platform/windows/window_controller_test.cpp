@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "platform/windows/fake_host_window_service.h"
 #include "platform/windows/ffi/fake_win32_api.h"
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/async/job.h"
+#include "base/job.h"
 
 namespace pelu {
 

@@ -6,7 +6,7 @@
 #include <QSessionManager>
 #include <QTimer>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "app/desktop_scheduler_controller.h"
 #include "data/prefs_store.h"
 #include "platform/platform_services.h"

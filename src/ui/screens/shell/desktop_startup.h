@@ -13,8 +13,8 @@
 
 #include "app/app_controllers.h"
 #include "app/app_services.h"
-#include "app/async/job.h"
-#include "core/time/now.h"
+#include "base/job.h"
+#include "base/now_source.h"
 
 namespace pelu {
 

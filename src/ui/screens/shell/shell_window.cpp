@@ -13,7 +13,7 @@
 
 #include "app/app_controllers.h"
 #include "app/desktop_scheduler_controller.h"
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "core/exercises/catalog.h"
 #include "core/scheduler/friction_rules.h"
 #include "platform/windows/tray_menu.h"

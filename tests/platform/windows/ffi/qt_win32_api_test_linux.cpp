@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "platform/windows/ffi/user32_ext.h"
 #include "platform/windows/qt_host_window_service.h"
 #include "platform/windows/window_controller.h"

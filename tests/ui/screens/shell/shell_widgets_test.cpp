@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "core/exercises/catalog.h"
 #include "platform/windows/windows_break_presenter.h"
 #include "ui/cat/cat_frames.h"

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "core/scheduler/friction_rules.h"
 #include "platform/windows/windows_break_presenter.h"
 #include "ui/screens/shell/desktop_startup.h"

@@ -26,7 +26,7 @@
 #include <string>
 #include <utility>
 
-#include "app/async/job.h"
+#include "base/job.h"
 
 namespace pelu {
 

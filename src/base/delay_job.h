@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "app/async/job.h"
+#include "base/job.h"
 
 namespace pelu {
 

@@ -7,7 +7,7 @@
 #include <QEventLoop>
 #include <QThread>
 
-#include "app/async/job.h"
+#include "base/job.h"
 
 namespace pelu {
 

@@ -1,4 +1,4 @@
-#include "app/async/serial_queue.h"
+#include "base/serial_queue.h"
 
 #include <deque>
 

@@ -1,4 +1,4 @@
-#include "app/async/serial_queue.h"
+#include "base/serial_queue.h"
 
 #include <QTimer>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/async/delay_job.h"
-#include "app/async/job_wait.h"
+#include "base/delay_job.h"
+#include "testing/job_wait.h"
 
 namespace pelu {
 namespace {

@@ -37,7 +37,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 
 namespace pelu {
 

@@ -1,4 +1,4 @@
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 
 #include <mutex>
 
