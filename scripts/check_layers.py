@@ -61,7 +61,6 @@ FFI = "platform/windows/ffi/"
 # (folder or file of src/ that includes, prefix of what it includes). Each entry goes with the
 # move that mends it; the list ends empty.
 PENDING = [
-    ("platform/interfaces/fakes/", "data/"),          # the fakes move to testing/
     ("platform/windows/ffi/", "platform/windows/"),   # the native layer is split by platform
     ("ui/screens/shell/", "platform/"),               # the composition roots move to startup/
     ("platform/platform_services.h", "app/"),

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/error_reporter.h"
-#include "app/controllers/controller_harness.h"
+#include "testing/desktop_harness.h"
 
 namespace pelu {
 namespace {
@@ -32,7 +32,7 @@ bool reported(const ErrorCapture& capture, const std::string& text) {
 // changes at once, a timer firing behind a queued tick is dropped, feedback waits for the
 // running job, and a failing tick is reported and does not block the next one.
 TEST(DesktopSchedulerTest, QueueAndTickRulesWhileShowBreakIsHeld) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   DesktopHarness h;
   DesktopSchedulerController& c = h.make();
   h.start();
@@ -104,7 +104,7 @@ class EagerPresenter : public FakeBreakPresenter {
 };
 
 TEST(DesktopSchedulerTest, FeedbackFromInsideAServiceCallIsNotReentered) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   DesktopHarness h;
   auto eager = std::make_shared<EagerPresenter>();
   h.presenter = eager;
@@ -130,7 +130,7 @@ struct EffectCase {
 };
 
 TEST(DesktopSchedulerTest, EffectListsRunInOrderWithTheHeadsUpSkip) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   const ShowBreak show{BreakKind::micro, 40, Friction::balanced, "scheduler"};
   const std::vector<EffectCase> cases = {
       {"hide then show: only the show", {HideHeadsUp{}, show}, {}, {"showBreak"}, {}},
@@ -171,7 +171,7 @@ TEST(DesktopSchedulerTest, EffectListsRunInOrderWithTheHeadsUpSkip) {
 // A ShowBreak that fails is fed back as BreakPresentFailed after the current job: the break
 // is logged as failed and postponed, never left waiting on screen.
 TEST(DesktopSchedulerTest, FailedShowBreakBecomesPresentFailed) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   DesktopHarness h;
   DesktopSchedulerController& c = h.make();
   h.start();
@@ -187,7 +187,7 @@ TEST(DesktopSchedulerTest, FailedShowBreakBecomesPresentFailed) {
 }
 
 TEST(DesktopSchedulerTest, SnapshotWritesAreThrottledToOncePer30Seconds) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   DesktopHarness h;
   DesktopSchedulerController& c = h.make();
   auto persistAt = [&](Micros mono) {
@@ -228,7 +228,7 @@ std::string snapshotAged(DesktopHarness& h, const ScheduleConfig& config, Micros
 }
 
 TEST(DesktopSchedulerTest, StartRestoresTheSnapshotAndReplaysASuspension) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows);
   config.microResetRest = 20s;
   DesktopHarness probe(config);
@@ -272,7 +272,7 @@ TEST(DesktopSchedulerTest, StartRestoresTheSnapshotAndReplaysASuspension) {
 }
 
 TEST(DesktopSchedulerTest, TickFeedsSuspendedFirstThenTheTickAtOneReading) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows);
   config.microResetRest = 40s;
   DesktopHarness h(config);
@@ -290,7 +290,7 @@ TEST(DesktopSchedulerTest, TickFeedsSuspendedFirstThenTheTickAtOneReading) {
 }
 
 TEST(DesktopSchedulerTest, QuietReasonsMergeIntoTheTickSample) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   struct Case {
     QuietSet sampled;
     std::optional<QuietSet> polled;
@@ -319,7 +319,7 @@ TEST(DesktopSchedulerTest, QuietReasonsMergeIntoTheTickSample) {
 // LogHistory fills in the active break's exercise and clears the active break after the list
 // when the outcome ends the break.
 TEST(DesktopSchedulerTest, LogHistoryClearsTheActiveBreakByOutcome) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   struct Case {
     std::optional<BreakOutcome> outcome;  // none: a stretch record
     bool clears;
@@ -367,7 +367,7 @@ TEST(DesktopSchedulerTest, LogHistoryClearsTheActiveBreakByOutcome) {
 // A report that the reducer ignores leaves the surface in place: the break (or the pill) is
 // shown again.
 TEST(DesktopSchedulerTest, RefusedSnoozeShowsTheBreakAgain) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows);
   config.friction = Friction::strict;  // a micro break may not be postponed
   DesktopHarness h(config);
@@ -396,7 +396,7 @@ TEST(DesktopSchedulerTest, RefusedSnoozeShowsTheBreakAgain) {
 
 // A heads-up whose postpone is refused shows the pill again for the time that is left.
 TEST(DesktopSchedulerTest, RefusedHeadsUpSnoozeShowsThePillAgain) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows);
   config.friction = Friction::strict;
   config.microEvery = 30s;
@@ -415,7 +415,7 @@ TEST(DesktopSchedulerTest, RefusedHeadsUpSnoozeShowsThePillAgain) {
 }
 
 TEST(DesktopSchedulerTest, BlinkSetCompletionMarksTheSlotBeforeLogging) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   DesktopHarness h;
   h.clock.wall = fromLocal(2024, 3, 5, 10, 5);
   DesktopSchedulerController& c = h.make();
@@ -431,7 +431,7 @@ TEST(DesktopSchedulerTest, BlinkSetCompletionMarksTheSlotBeforeLogging) {
 }
 
 TEST(DesktopSchedulerTest, NoticeActionsAndTrayCommands) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   {  // Before start (and after stop) tray commands open the app; quit still quits.
     DesktopHarness h;
     DesktopSchedulerController& c = h.make();
@@ -482,7 +482,7 @@ TEST(DesktopSchedulerTest, NoticeActionsAndTrayCommands) {
 }
 
 TEST(DesktopSchedulerTest, PauseUntilTomorrowAcrossTheYearEnd) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   DesktopHarness h;
   h.clock.wall = fromLocal(2024, 12, 31, 23, 30);
   DesktopSchedulerController& c = h.make();
@@ -495,7 +495,7 @@ TEST(DesktopSchedulerTest, PauseUntilTomorrowAcrossTheYearEnd) {
 // Mend: a double press of start, or a stop while the start is under way, never starts twice
 // or leaves a timer behind.
 TEST(DesktopSchedulerTest, RepeatedStartAndStopAreSafe) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   DesktopHarness h;
   DesktopSchedulerController& c = h.make();
   h.tray->script().holdNext("init");
@@ -536,7 +536,7 @@ TEST(DesktopSchedulerTest, RepeatedStartAndStopAreSafe) {
 // Mend: every end goes through the orderly stop, so feedback queued before the end is logged
 // and the last state is written before the quit hook runs.
 TEST(DesktopSchedulerTest, QuitAndExitDrainTheQueueAndWriteTheSnapshot) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   for (bool viaTray : {true, false}) {
     DesktopHarness h;
     DesktopSchedulerController& c = h.make();
@@ -568,7 +568,7 @@ TEST(DesktopSchedulerTest, QuitAndExitDrainTheQueueAndWriteTheSnapshot) {
 }
 
 TEST(DesktopSchedulerTest, DestroyedWhileAJobWaitsOnAService) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   DesktopHarness h;
   DesktopSchedulerController& c = h.make();
   h.start();
@@ -585,7 +585,7 @@ TEST(DesktopSchedulerTest, DestroyedWhileAJobWaitsOnAService) {
 }
 
 TEST(DesktopSchedulerTest, RealTimerTicksOncePerSecond) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   DesktopHarness h;
   DesktopSchedulerController& c = h.make();
   c.setTickPeriod(DesktopSchedulerController::kTickPeriod);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/controllers/controller_harness.h"
-#include "platform/interfaces/fakes/fake_autostart_service.h"
-#include "platform/interfaces/fakes/fake_permission_service.h"
+#include "testing/desktop_harness.h"
+#include "testing/fakes/fake_autostart_service.h"
+#include "testing/fakes/fake_permission_service.h"
 
 namespace pelu {
 namespace {

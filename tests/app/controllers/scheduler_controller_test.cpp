@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/controllers/controller_harness.h"
+#include "testing/desktop_harness.h"
 #include "core/exercises/catalog.h"
 
 namespace pelu {
@@ -65,7 +65,7 @@ ScheduleConfig eyeRoutineConfig() {
 }
 
 TEST(SchedulerControllerTest, PrepareBreakDecidesTheBlinkSet) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   const WallTime at1005 = fromLocal(2024, 3, 5, 10, 5);
   struct Case {
     std::string name;
@@ -103,7 +103,7 @@ TEST(SchedulerControllerTest, PrepareBreakDecidesTheBlinkSet) {
 }
 
 TEST(SchedulerControllerTest, BlinkOfferSlotOnlyOnPhonesForTheActiveRequest) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   const WallTime at1005 = fromLocal(2024, 3, 5, 10, 5);
   Rig phone(PlatformKind::ios, at1005);
   const ActiveBreak active = phone.prepare(BreakKind::micro, 40);
@@ -116,7 +116,7 @@ TEST(SchedulerControllerTest, BlinkOfferSlotOnlyOnPhonesForTheActiveRequest) {
 }
 
 TEST(SchedulerControllerTest, ExerciseForAnswersThePreparedOneOrBuildsAfresh) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   Rig rig(PlatformKind::windows, fromLocal(2024, 3, 5, 12, 0));
   const ActiveBreak active = rig.prepare(BreakKind::micro, 40);
   const std::string steps = active.exercise.toString();
@@ -136,7 +136,7 @@ TEST(SchedulerControllerTest, ExerciseForAnswersThePreparedOneOrBuildsAfresh) {
 }
 
 TEST(SchedulerControllerTest, MarkBlinkSetDoneRecordsTheDueSlot) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   struct Case {
     WallTime wall;
     std::set<std::int64_t> expected;
@@ -154,7 +154,7 @@ TEST(SchedulerControllerTest, MarkBlinkSetDoneRecordsTheDueSlot) {
 }
 
 TEST(SchedulerControllerTest, TomorrowMorningAndPauseShortcuts) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows);
   const WallTime newYearsEve = fromLocal(2024, 12, 31, 23, 30);
   EXPECT_EQ(tomorrowMorning(newYearsEve, config), fromLocal(2025, 1, 1, 6, 0));
@@ -171,7 +171,7 @@ TEST(SchedulerControllerTest, TomorrowMorningAndPauseShortcuts) {
 }
 
 TEST(SchedulerControllerTest, PhoneBreakEventByFeedback) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   const BreakRequest request{BreakKind::short_, 300, Friction::strict, "rest_scene_lawn", false, "ios:app"};
   const WallTime t = fromLocal(2024, 3, 5, 12, 0);
   const HistoryEvent skipped = phoneBreakEvent(12, FeedbackSkipped{BreakKind::short_}, request, t);

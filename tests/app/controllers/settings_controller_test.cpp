@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/controllers/controller_harness.h"
-#include "platform/interfaces/fakes/fake_autostart_service.h"
+#include "testing/desktop_harness.h"
+#include "testing/fakes/fake_autostart_service.h"
 
 namespace pelu {
 namespace {

@@ -24,16 +24,15 @@
 #include "data/memory_key_value_store.h"
 #include "data/observable_history_store.h"
 #include "data/outbox_drain.h"
-#include "platform/interfaces/fakes/fake_history_store.h"
+#include "testing/fakes/fake_history_store.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
 
 // Local time is pinned to UTC+01:00 for these tests.
-class ZoneGuard {
- public:
-  ZoneGuard() { setLocalZone(std::make_shared<FixedOffsetZone>(3600)); }
-  ~ZoneGuard() { setLocalZone(nullptr); }
+struct ZoneGuard : pelu::testing::ZoneGuard {
+  ZoneGuard() : pelu::testing::ZoneGuard(3600) {}
 };
 
 WallTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return fromLocal(y, mo, d, h, mi, s); }
@@ -317,7 +316,7 @@ TEST(ChildProcess, HistoryAppender) {
   const QByteArray dir = qgetenv("PELU_HISTORY_CHILD_DIR");
   if (dir.isEmpty()) GTEST_SKIP() << "helper process of HistoryStoreTest.SeveralProcessesLoseAndTearNoLine";
   const std::string id = qgetenv("PELU_HISTORY_CHILD_ID").toStdString();
-  setLocalZone(std::make_shared<FixedOffsetZone>(3600));
+  ZoneGuard zone;
   JsonlHistoryStore store(QString::fromUtf8(dir), [] { return fromLocal(2025, 3, 10); });
   Job<void> last;
   for (int i = 0; i < kLinesPerChild; ++i) {
@@ -327,7 +326,6 @@ TEST(ChildProcess, HistoryAppender) {
   }
   ASSERT_TRUE(waitForJob(last, 60000));
   ASSERT_TRUE(last.isOk()) << last.errorText();
-  setLocalZone(nullptr);
 }
 
 TEST_F(HistoryStoreTest, SeveralProcessesLoseAndTearNoLine) {

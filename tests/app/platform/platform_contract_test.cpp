@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "testing/job_wait.h"
-#include "platform/interfaces/fakes/fake_activity_source.h"
-#include "platform/interfaces/fakes/fake_autostart_service.h"
-#include "platform/interfaces/fakes/fake_break_presenter.h"
-#include "platform/interfaces/fakes/fake_history_store.h"
-#include "platform/interfaces/fakes/fake_ios_bridge.h"
-#include "platform/interfaces/fakes/fake_monitor_bridge.h"
-#include "platform/interfaces/fakes/fake_notification_service.h"
-#include "platform/interfaces/fakes/fake_permission_service.h"
-#include "platform/interfaces/fakes/fake_quiet_detector.h"
-#include "platform/interfaces/fakes/fake_tray_service.h"
+#include "testing/fakes/fake_activity_source.h"
+#include "testing/fakes/fake_autostart_service.h"
+#include "testing/fakes/fake_break_presenter.h"
+#include "testing/fakes/fake_history_store.h"
+#include "testing/fakes/fake_ios_bridge.h"
+#include "testing/fakes/fake_monitor_bridge.h"
+#include "testing/fakes/fake_notification_service.h"
+#include "testing/fakes/fake_permission_service.h"
+#include "testing/fakes/fake_quiet_detector.h"
+#include "testing/fakes/fake_tray_service.h"
 #include "platform/interfaces/platform_services.h"
 
 namespace pelu {

@@ -9,12 +9,12 @@
 #include "app/desktop_scheduler_controller.h"
 #include "data/memory_history_store.h"
 #include "data/memory_key_value_store.h"
-#include "platform/interfaces/fakes/fake_activity_source.h"
-#include "platform/interfaces/fakes/fake_autostart_service.h"
-#include "platform/interfaces/fakes/fake_break_presenter.h"
-#include "platform/interfaces/fakes/fake_notification_service.h"
-#include "platform/interfaces/fakes/fake_quiet_detector.h"
-#include "platform/interfaces/fakes/fake_tray_service.h"
+#include "testing/fakes/fake_activity_source.h"
+#include "testing/fakes/fake_autostart_service.h"
+#include "testing/fakes/fake_break_presenter.h"
+#include "testing/fakes/fake_notification_service.h"
+#include "testing/fakes/fake_quiet_detector.h"
+#include "testing/fakes/fake_tray_service.h"
 
 namespace pelu {
 namespace {

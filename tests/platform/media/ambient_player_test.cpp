@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "testing/job_wait.h"
+#include "testing/manual_ambient_timers.h"
 #include "platform/media/ambient_ramp.h"
-#include "platform/media/fake_ambient_backend.h"
+#include "testing/fakes/fake_ambient_backend.h"
 #include "platform/media/media_ambient_player.h"
 
 namespace pelu {

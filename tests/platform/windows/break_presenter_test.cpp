@@ -1,4 +1,5 @@
 #include "platform/windows/windows_break_presenter.h"
+#include "testing/manual_shell_timers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

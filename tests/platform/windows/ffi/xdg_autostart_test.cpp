@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "platform/windows/consent_store.h"
-#include "platform/windows/ffi/fake_win32_api.h"
+#include "testing/fakes/fake_win32_api.h"
 #include "platform/windows/launch_at_sign_in.h"
 
 namespace pelu {

@@ -1,4 +1,5 @@
 #include "ui/screens/shell/shell_widgets.h"
+#include "testing/manual_shell_timers.h"
 
 #include <gtest/gtest.h>
 

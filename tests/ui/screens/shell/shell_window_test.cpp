@@ -1,4 +1,5 @@
 #include "ui/screens/shell/shell_window.h"
+#include "testing/manual_shell_timers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

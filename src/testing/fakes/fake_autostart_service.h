@@ -2,7 +2,7 @@
 // Scriptable start-with-the-system switch for tests.
 
 #include "platform/interfaces/autostart_service.h"
-#include "platform/interfaces/fakes/fake_script.h"
+#include "testing/fakes/fake_script.h"
 
 namespace pelu {
 

@@ -1,4 +1,4 @@
-#include "platform/windows/fake_tray_icon_backend.h"
+#include "testing/fakes/fake_tray_icon_backend.h"
 
 #include <stdexcept>
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/interfaces/fakes/fake_script.h"
+#include "testing/fakes/fake_script.h"
 #include "platform/interfaces/tray_service.h"
 
 namespace pelu {

@@ -1,4 +1,4 @@
-#include "platform/windows/ffi/fake_win32_api.h"
+#include "testing/fakes/fake_win32_api.h"
 #include "platform/windows/utf16_text.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/interfaces/fakes/fake_script.h"
+#include "testing/fakes/fake_script.h"
 #include "platform/interfaces/notification_service.h"
 
 namespace pelu {

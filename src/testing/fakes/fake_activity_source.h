@@ -2,7 +2,7 @@
 // Scriptable activity source for tests: send() sends a sample as the platform would.
 
 #include "platform/interfaces/activity_source.h"
-#include "platform/interfaces/fakes/fake_script.h"
+#include "testing/fakes/fake_script.h"
 
 namespace pelu {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/interfaces/break_presenter.h"
-#include "platform/interfaces/fakes/fake_script.h"
+#include "testing/fakes/fake_script.h"
 
 namespace pelu {
 

@@ -1,4 +1,4 @@
-#include "platform/media/fake_ambient_backend.h"
+#include "testing/fakes/fake_ambient_backend.h"
 
 #include <algorithm>
 #include <sstream>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/memory_history_store.h"
-#include "platform/interfaces/fakes/fake_script.h"
+#include "testing/fakes/fake_script.h"
 #include "platform/interfaces/history_store.h"
 
 namespace pelu {

@@ -1,7 +1,7 @@
 #pragma once
 // Scriptable quiet detector for tests: poll() answers the reasons set last.
 
-#include "platform/interfaces/fakes/fake_script.h"
+#include "testing/fakes/fake_script.h"
 #include "platform/interfaces/quiet_detector.h"
 
 namespace pelu {

@@ -1,4 +1,4 @@
-#include "platform/interfaces/fakes/fake_script.h"
+#include "testing/fakes/fake_script.h"
 
 namespace pelu {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/interfaces/fakes/fake_script.h"
+#include "testing/fakes/fake_script.h"
 #include "platform/interfaces/monitor_bridge.h"
 
 namespace pelu {

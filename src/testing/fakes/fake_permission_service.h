@@ -1,7 +1,7 @@
 #pragma once
 // Scriptable phone permissions for tests.
 
-#include "platform/interfaces/fakes/fake_script.h"
+#include "testing/fakes/fake_script.h"
 #include "platform/interfaces/permission_service.h"
 
 namespace pelu {

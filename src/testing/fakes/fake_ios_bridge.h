@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/interfaces/fakes/fake_script.h"
+#include "testing/fakes/fake_script.h"
 #include "platform/interfaces/ios_bridge.h"
 
 namespace pelu {
