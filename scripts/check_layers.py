@@ -62,8 +62,6 @@ FFI = "platform/windows/ffi/"
 # move that mends it; the list ends empty.
 PENDING = [
     ("platform/windows/ffi/", "platform/windows/"),   # the native layer is split by platform
-    ("ui/screens/shell/", "platform/"),               # the composition roots move to startup/
-    ("platform/platform_services.h", "app/"),
 ]
 
 

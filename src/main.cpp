@@ -8,7 +8,7 @@
 
 #include "base/error_reporter.h"
 #include "platform/windows/ffi/xdg_autostart.h"
-#include "ui/screens/shell/desktop_startup.h"
+#include "startup/desktop_startup.h"
 #include "ui/screens/shell/shell_window.h"
 
 int main(int argc, char** argv) {

@@ -16,7 +16,7 @@ WindowsBreakPresenter::WindowsBreakPresenter(bool appVisible, WindowsWindowContr
 
 WindowsBreakPresenter::WindowsBreakPresenter(bool appVisible, ModeSetter setMode, FrameWaiter frameWaiter,
                                              ShellTimers& timers, QObject* parent)
-    : BreakPresenter(parent),
+    : OverlayHost(parent),
       setMode_(std::move(setMode)),
       frameWaiter_(std::move(frameWaiter)),
       timers_(timers),

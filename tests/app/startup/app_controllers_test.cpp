@@ -68,7 +68,7 @@ TEST_F(AppControllersSetTest, WithoutADisclaimerTheSchedulerIsNotStartedUntilOnb
   run(prefs.setOnboarded());  // onboarded, but no acceptance time stored
   auto c = create();
   ASSERT_TRUE(c);
-  EXPECT_NE(dynamic_cast<DesktopSchedulerController*>(c->scheduler().get()), nullptr);
+  EXPECT_EQ(c->desktopScheduler(), c->scheduler()) << "the desktop kind";
   EXPECT_EQ(c->scheduler()->picker(), PickerState::fresh(1'340'434'432));
   run(c->startIfOnboarded());
   EXPECT_THAT(tray->script().calls(), ::testing::Contains("init()"));  // the tray shows from the first run on

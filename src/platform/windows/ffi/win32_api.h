@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows/window_geometry.h"
+#include "platform/interfaces/window_geometry.h"
 
 namespace pelu {
 

@@ -1,4 +1,4 @@
-#include "platform/platform_services.h"
+#include "startup/platform_services.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "platform/windows/window_geometry.h"
+#include "platform/interfaces/window_geometry.h"
 
 #include <algorithm>
 #include <array>

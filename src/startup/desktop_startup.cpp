@@ -1,4 +1,4 @@
-#include "ui/screens/shell/desktop_startup.h"
+#include "startup/desktop_startup.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 #include "base/error_reporter.h"
 #include "app/desktop_scheduler_controller.h"
 #include "data/prefs_store.h"
-#include "platform/platform_services.h"
+#include "startup/platform_services.h"
 #include "platform/termination_signals.h"
 #include "platform/windows/desktop_sound_players.h"
 #include "platform/windows/ffi/win32_api.h"
@@ -29,7 +29,7 @@ struct EndRequests {
 };
 
 DesktopSchedulerController* desktopScheduler(const std::shared_ptr<AppControllers>& controllers) {
-  return controllers ? dynamic_cast<DesktopSchedulerController*>(controllers->scheduler().get()) : nullptr;
+  return controllers ? controllers->desktopScheduler().get() : nullptr;
 }
 
 // The scheduler's orderly quit, whose hook ends the program; before the controllers exist, the

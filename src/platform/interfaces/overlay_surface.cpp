@@ -1,4 +1,4 @@
-#include "platform/windows/overlay_surface.h"
+#include "platform/interfaces/overlay_surface.h"
 
 #include <chrono>
 
