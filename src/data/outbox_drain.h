@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "base/job.h"
-#include "data/key_value_store.h"
+#include "platform/interfaces/key_value_store.h"
 #include "platform/interfaces/history_store.h"
 
 namespace pelu {

@@ -20,7 +20,7 @@
 #include "core/scheduler/schedule_config.h"
 #include "core/time/local_time.h"
 #include "core/util/enum_names.h"
-#include "data/key_value_store.h"
+#include "platform/interfaces/key_value_store.h"
 #include "data/shared_prefs_key_value_store.h"
 
 namespace pelu {
