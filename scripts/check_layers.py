@@ -33,7 +33,7 @@ BELOW = {
     "data": {"contract", "base", "core"},
     "app": {"data", "contract", "base", "core"},
     "platform": {"native", "data", "contract", "base", "core"},
-    "native": {"platform", "data", "contract", "base", "core"},
+    "native": {"data", "contract", "base", "core"},  # and the native interface (ffi/)
     "ui": {"app", "data", "contract", "base", "core"},
     "startup": {"ui", "app", "platform", "native", "data", "contract", "base", "core"},
     "testing": {"startup", "ui", "app", "platform", "native", "data", "contract", "base", "core"},
@@ -56,17 +56,6 @@ FOLDERS = [
 ]
 
 FFI = "platform/windows/ffi/"
-
-# Includes that still run against the table while the layers are being moved apart:
-# (folder or file of src/ that includes, prefix of what it includes). Each entry goes with the
-# move that mends it; the list ends empty.
-PENDING = [
-    ("platform/windows/ffi/", "platform/windows/"),   # the native layer is split by platform
-]
-
-
-def pending(rel, target):
-    return any(rel.startswith(who) and target.startswith(what) for who, what in PENDING)
 
 STD_HEADERS = set("""
 algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv chrono
@@ -128,15 +117,16 @@ def check(root):
                 if "/" in target:
                     faults.append(f"{where}:{line}: includes \"{target}\", which is not a file of src/")
                 continue  # a file beside it (e.g. a generated .moc)
-            if pending(rel, target):
-                continue
             if target_layer == "testing" and layer != "testing":
                 faults.append(f"{where}:{line}: {layer} includes the test support \"{target}\"")
+            elif layer == "native" and target_layer == "platform" and target.startswith(FFI):
+                continue  # a binding includes the interface it implements
             elif target_layer != layer and target_layer not in BELOW[layer]:
                 faults.append(f"{where}:{line}: {layer} includes {target_layer} (\"{target}\")")
-            elif (rel.startswith(FFI) and layer == "platform" and target_layer == "platform"
-                  and not target.startswith(FFI)):
+            elif rel.startswith(FFI) and layer == "platform" and target_layer == "platform" and not target.startswith(FFI):
                 faults.append(f"{where}:{line}: the native interface includes the shell service \"{target}\"")
+            elif rel.startswith(FFI) and layer == "platform" and target_layer == "native":
+                faults.append(f"{where}:{line}: the native interface includes a binding (\"{target}\")")
 
     # tests/, tools/, bench/, fuzz/: everything but testing for fuzz targets.
     for area in ("tests", "tools", "bench", "fuzz"):

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "base/error_reporter.h"
-#include "platform/windows/ffi/xdg_autostart.h"
+#include "platform/windows/ffi/standin/xdg_autostart.h"
 #include "startup/desktop_startup.h"
 #include "ui/screens/shell/shell_window.h"
 

@@ -1,5 +1,5 @@
 #include "testing/fakes/fake_win32_api.h"
-#include "platform/windows/utf16_text.h"
+#include "platform/windows/ffi/utf16_text.h"
 
 #include <algorithm>
 #include <climits>

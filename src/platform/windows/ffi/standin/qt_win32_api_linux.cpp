@@ -1,8 +1,8 @@
-#include "platform/windows/ffi/qt_win32_api.h"
+#include "platform/windows/ffi/standin/qt_win32_api.h"
 #include "data/app_support.h"
 #include "platform/windows/ffi/user32_ext.h"
 #include "platform/windows/ffi/session_probe.h"
-#include "platform/windows/ffi/xdg_autostart.h"
+#include "platform/windows/ffi/standin/xdg_autostart.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/windows/ffi/qt_win32_api.h"
-#include "platform/windows/ffi/xdg_autostart.h"
+#include "platform/windows/ffi/standin/qt_win32_api.h"
+#include "platform/windows/ffi/standin/xdg_autostart.h"
 #include "platform/windows/launch_at_sign_in.h"
 
 namespace pelu {

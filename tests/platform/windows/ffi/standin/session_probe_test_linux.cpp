@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "platform/windows/ffi/qt_win32_api.h"
+#include "platform/windows/ffi/standin/qt_win32_api.h"
 
 // X11 last: its macros clash with Qt's names.
 #include <X11/Xatom.h>

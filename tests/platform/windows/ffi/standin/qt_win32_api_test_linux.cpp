@@ -2,7 +2,7 @@
 // several monitors, on Qt's offscreen platform with two configured screens (a child run of
 // this test program).
 
-#include "platform/windows/ffi/qt_win32_api.h"
+#include "platform/windows/ffi/standin/qt_win32_api.h"
 
 #include <QCursor>
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "platform/windows/ffi/xdg_autostart.h"
+#include "platform/windows/ffi/standin/xdg_autostart.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "platform/windows/consent_store.h"
-#include "platform/windows/launch_at_sign_in.h"
+#include "platform/windows/ffi/utf16_text.h"
+#include "platform/windows/ffi/win32_api.h"
 
 namespace pelu::xdgautostart {
 
@@ -34,7 +34,7 @@ struct RunValue {
 std::vector<RunValue> runValues(const MemoryRegistry& registry) {
   std::vector<RunValue> out;
   const auto json = registry.toJson();
-  const std::string runPath = utf8Of(autostart::kRunKey);
+  const std::string runPath = utf8Of(win32::kRunKey);
   for (const auto& key : json["keys"]) {
     if (key["root"].get<std::int64_t>() != win32::kHkeyCurrentUser) continue;
     if (QString::fromStdString(key["path"].get<std::string>()).compare(QString::fromStdString(runPath),
@@ -44,7 +44,7 @@ std::vector<RunValue> runValues(const MemoryRegistry& registry) {
       const auto type = v["type"].get<std::uint32_t>();
       if (type != win32::kRegSz && type != 2) continue;
       const auto name = utf16Of(v["name"].get<std::string>());
-      const auto value = registry.value(win32::kHkeyCurrentUser, autostart::kRunKey, name);
+      const auto value = registry.value(win32::kHkeyCurrentUser, win32::kRunKey, name);
       if (value) out.push_back(RunValue{name, textOf(*value)});
     }
   }
@@ -52,7 +52,7 @@ std::vector<RunValue> runValues(const MemoryRegistry& registry) {
 }
 
 bool isHidden(const MemoryRegistry& registry, const std::u16string& name) {
-  const auto v = registry.value(win32::kHkeyCurrentUser, autostart::kApprovedKey, name);
+  const auto v = registry.value(win32::kHkeyCurrentUser, win32::kApprovedKey, name);
   return v && !v->data.empty() && (v->data[0] & 1) != 0;
 }
 
@@ -192,7 +192,7 @@ void importRunValues(MemoryRegistry& registry) {
     const QString path = dir.filePath(fileNameFor(v.name));
     std::optional<bool> hidden;
     const auto marker = markerOf(path, &hidden);
-    const auto run = registry.open(win32::kHkeyCurrentUser, autostart::kRunKey);
+    const auto run = registry.open(win32::kHkeyCurrentUser, win32::kRunKey);
     if (run.status != win32::kErrorSuccess) continue;
     if (!marker) {
       // The user removed the entry in the desktop's start-up list.
@@ -202,10 +202,10 @@ void importRunValues(MemoryRegistry& registry) {
     }
     registry.close(run.key);
     if (!hidden) continue;
-    const auto approved = registry.open(win32::kHkeyCurrentUser, autostart::kApprovedKey);
+    const auto approved = registry.open(win32::kHkeyCurrentUser, win32::kApprovedKey);
     if (approved.status != win32::kErrorSuccess) continue;
     auto value = registry.query(approved.key, v.name).value_or(Win32RegistryValue{win32::kRegBinary, {}});
-    if (value.data.empty()) value.data = LaunchAtSignIn::approvedBytes();
+    if (value.data.empty()) value.data = win32::approvedOnValue();
     const bool was = (value.data[0] & 1) != 0;
     if (was != *hidden) {
       value.data[0] = static_cast<std::uint8_t>(*hidden ? (value.data[0] | 1) : (value.data[0] & ~1));

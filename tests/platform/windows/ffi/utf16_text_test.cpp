@@ -1,4 +1,4 @@
-#include "platform/windows/utf16_text.h"
+#include "platform/windows/ffi/utf16_text.h"
 
 #include <gtest/gtest.h>
 

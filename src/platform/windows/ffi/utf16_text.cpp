@@ -1,4 +1,4 @@
-#include "platform/windows/utf16_text.h"
+#include "platform/windows/ffi/utf16_text.h"
 
 namespace pelu {
 
@@ -54,6 +54,45 @@ std::u16string utf16Of(const std::string& s) {
     } else {
       out += static_cast<char16_t>(v);
     }
+  }
+  return out;
+}
+
+std::vector<std::u16string> splitCommandLine(const std::u16string& line) {
+  std::vector<std::u16string> out;
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  while (i < n) {
+    while (i < n && (line[i] == u' ' || line[i] == u'\t')) ++i;
+    if (i >= n) break;
+    std::u16string arg;
+    bool inQuotes = false;
+    while (i < n && (inQuotes || (line[i] != u' ' && line[i] != u'\t'))) {
+      if (line[i] == u'\\') {
+        std::size_t count = 0;
+        while (i < n && line[i] == u'\\') {
+          ++count;
+          ++i;
+        }
+        if (i < n && line[i] == u'"') {
+          arg.append(count / 2, u'\\');
+          if (count % 2 == 1) {
+            arg += u'"';
+            ++i;
+          }
+        } else {
+          arg.append(count, u'\\');
+        }
+        continue;
+      }
+      if (line[i] == u'"') {
+        inQuotes = !inQuotes;
+        ++i;
+        continue;
+      }
+      arg += line[i++];
+    }
+    out.push_back(std::move(arg));
   }
   return out;
 }

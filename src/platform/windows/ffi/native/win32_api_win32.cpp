@@ -12,7 +12,7 @@
 
 #include <array>
 
-#include "platform/windows/ffi/native_win32_api.h"
+#include "platform/windows/ffi/native/native_win32_api.h"
 
 namespace pelu {
 

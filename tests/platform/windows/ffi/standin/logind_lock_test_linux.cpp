@@ -1,4 +1,4 @@
-#include "platform/windows/ffi/logind_lock.h"
+#include "platform/windows/ffi/standin/logind_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/windows/consent_store.h"
-#include "platform/windows/ffi/native_win32_api.h"
+#include "platform/windows/ffi/native/native_win32_api.h"
 #include "platform/windows/launch_at_sign_in.h"
 
 namespace pelu {

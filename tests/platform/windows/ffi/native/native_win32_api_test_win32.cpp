@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/windows/ffi/native_win32_api.h"
+#include "platform/windows/ffi/native/native_win32_api.h"
 #include "platform/windows/ffi/user32_ext.h"
 
 namespace pelu {

@@ -1,4 +1,4 @@
-#include "platform/windows/ffi/xdg_autostart.h"
+#include "platform/windows/ffi/standin/xdg_autostart.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/windows/ffi/session_probe.h"
 
-#include "platform/windows/ffi/logind_lock.h"
+#include "platform/windows/ffi/standin/logind_lock.h"
 
 #include <QGuiApplication>
 #include <QScreen>
