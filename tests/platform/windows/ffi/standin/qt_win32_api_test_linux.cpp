@@ -1,6 +1,6 @@
 // The window controller over the Qt stand-in, on a real X server (xcb under Xvfb) and, for
-// several monitors, on Qt's offscreen platform with two configured screens (a child run of
-// this test program).
+// several monitors, on Qt's offscreen platform with two configured screens (a helper process,
+// helpers/two_screens.cpp).
 
 #include "platform/windows/ffi/standin/qt_win32_api.h"
 
@@ -20,60 +20,17 @@
 #include "platform/windows/ffi/user32_ext.h"
 #include "platform/windows/qt_host_window_service.h"
 #include "platform/windows/window_controller.h"
+#include "platform/windows/ffi/standin/standin_fixture.h"
+#include "testing/helper_process.h"
 
 namespace pelu {
 namespace {
-
-IntRect rectOf(const QRect& r) { return IntRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
-
-// Waits until the window system has caught up with a window's geometry.
-bool settle(const std::function<bool()>& done, int timeoutMs = 3000) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  processPostedEvents();
-  return done();
-}
 
 QString artifactDir() {
   const QString dir = QDir::current().filePath("artifacts");
   QDir().mkpath(dir);
   return dir;
 }
-
-class StandIn : public ::testing::Test {
- protected:
-  StandIn() {
-    api.setRegistryFile(registryDir.filePath("registry.json"));
-    setWin32Api(&api);
-    DimWindows::resetClassRegistrationForTests();
-    window.setWindowTitle("Pelu Pelu");
-    window.setStyleSheet("background: #F7D163;");
-    auto* layout = new QVBoxLayout(&window);
-    auto* label = new QLabel("Pelu Pelu");
-    label->setStyleSheet("font-size: 28px; color: #231A15;");
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    window.resize(480, 760);
-    host.attach(&window);
-  }
-  ~StandIn() override {
-    setWin32Api(nullptr);
-    DimWindows::resetClassRegistrationForTests();
-  }
-
-  void go(WindowMode mode, bool activate = false) {
-    auto j = controller.setMode(mode, activate);
-    ASSERT_TRUE(waitForJob(j));
-    ASSERT_TRUE(j.isOk()) << j.errorText();
-  }
-  IntRect frame() const { return rectOf(window.frameGeometry()); }
-
-  QTemporaryDir registryDir;
-  QtWin32Api api;
-  QWidget window;
-  QtHostWindowService host;
-  WindowsWindowController controller{api, host, qtShellTimers()};
-};
 
 TEST_F(StandIn, RealWindowThroughTheModes) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the X server";
@@ -180,34 +137,6 @@ TEST_F(StandIn, MonitorsPointerAndRegistry) {
   third.regCloseKey(found.key);
 }
 
-// Runs in a child process on the offscreen platform with two screens side by side.
-TEST_F(StandIn, TwoScreensChild) {
-  if (qEnvironmentVariableIsEmpty("PELU_STANDIN_CHILD")) GTEST_SKIP() << "run by StandInScreens.TwoScreens";
-  const auto screens = QGuiApplication::screens();
-  ASSERT_EQ(screens.size(), 2);
-  QCursor::setPos(screens[1]->geometry().center());
-  // The break goes to the screen under the pointer, the other one is dimmed.
-  QScreen* target = QGuiApplication::screenAt(QCursor::pos());
-  ASSERT_NE(target, nullptr);
-  QScreen* other = target == screens[0] ? screens[1] : screens[0];
-  ASSERT_TRUE(waitForJob(controller.init(false)));
-  go(WindowMode::breakOverlay);
-  EXPECT_EQ(frame(), rectOf(target->geometry()));
-  // The other screen is dimmed by a black window that fades in to 200 / 255.
-  ASSERT_EQ(controller.dims().windows().size(), 1u);
-  QWindow* dim = api.window(controller.dims().windows()[0]);
-  ASSERT_NE(dim, nullptr);
-  EXPECT_EQ(rectOf(dim->geometry()), rectOf(other->geometry()));
-  EXPECT_EQ(dim->title(), "Pelu Pelu dim");
-  EXPECT_TRUE(dim->flags() & Qt::WindowDoesNotAcceptFocus);
-  EXPECT_TRUE(dim->flags() & Qt::Tool);
-  EXPECT_TRUE(settle([&] { return std::abs(dim->opacity() - 200.0 / 255.0) < 1e-3; }, 2000)) << dim->opacity();
-  go(WindowMode::pill);
-  EXPECT_EQ(frame(), pillBounds(rectOf(target->availableGeometry()), 1.0));
-  EXPECT_TRUE(controller.dims().windows().empty());
-  std::printf("two-screens-child-ok\n");
-}
-
 TEST(StandInScreens, TwoScreens) {
   QTemporaryDir dir;
   const QString config = dir.filePath("screens.json");
@@ -221,10 +150,9 @@ TEST(StandInScreens, TwoScreens) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
-  env.insert("PELU_STANDIN_CHILD", "1");
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StandIn.TwoScreensChild"});
+  child.start(testing::helperProgram("pelu-test-two-screens"));
   ASSERT_TRUE(child.waitForFinished(60000));
   const QString out = QString::fromUtf8(child.readAll());
   EXPECT_EQ(child.exitCode(), 0) << out.toStdString();

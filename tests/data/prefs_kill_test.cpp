@@ -14,29 +14,15 @@
 #include <string>
 
 #include "data/json_prefs_file.h"
+#include "testing/helper_process.h"
 
 namespace pelu {
 namespace {
 
-constexpr int kValueSize = 1 << 20;  // large enough that a write takes a while
-
-std::string valueOf(char c, int round) { return std::string(kValueSize, c) + std::to_string(round); }
-
-// Runs only inside the processes that the test below starts: writes the file over and over,
-// alternating two whole contents, until it is killed.
-TEST(ChildProcess, PrefsWriter) {
-  const QByteArray path = qgetenv("PELU_PREFS_CHILD_FILE");
-  if (path.isEmpty()) GTEST_SKIP() << "helper process of PrefsKillTest.KilledWriterLeavesOldOrNewFile";
-  JsonPrefsFile file(QString::fromUtf8(path));
-  for (int round = 0;; ++round) {
-    file.setString("pp.big", valueOf(round % 2 == 0 ? 'a' : 'b', round));
-    file.setString("pp.round", std::to_string(round));
-    if (round == 0) {
-      fputs("ready\n", stdout);
-      fflush(stdout);
-    }
-  }
-}
+// The helper (helpers/prefs_writer.cpp) writes the file over and over, alternating two whole
+// contents: pp.big is kValueSize times 'a' (even rounds) or 'b' (odd rounds) followed by the
+// round, then pp.round is the round.
+constexpr int kValueSize = 1 << 20;
 
 TEST(PrefsKillTest, KilledWriterLeavesOldOrNewFile) {
   QTemporaryDir dir;
@@ -45,11 +31,7 @@ TEST(PrefsKillTest, KilledWriterLeavesOldOrNewFile) {
   int sawRounds = 0;
   for (int attempt = 0; attempt < 12; ++attempt) {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PELU_PREFS_CHILD_FILE", path);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ChildProcess.PrefsWriter"});
+    child.start(testing::helperProgram("pelu-test-prefs-writer"), {path});
     ASSERT_TRUE(child.waitForStarted(10000));
     // Wait for the first complete write, then kill at a random moment.
     while (!child.readAllStandardOutput().contains("ready") && child.state() == QProcess::Running)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/error_reporter.h"
+#include "testing/helper_process.h"
 #include "testing/job_wait.h"
 #include "data/app_support.h"
 #include "data/memory_history_store.h"
@@ -309,35 +310,13 @@ TEST(OutboxDrainTest, ConsumesExactlyWhatItAppended) {
 // --- several processes appending to one month file --------------------------------------
 
 constexpr int kChildren = 4;
-constexpr int kLinesPerChild = 150;
-
-// Runs only inside the processes that the test below starts.
-TEST(ChildProcess, HistoryAppender) {
-  const QByteArray dir = qgetenv("PELU_HISTORY_CHILD_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "helper process of HistoryStoreTest.SeveralProcessesLoseAndTearNoLine";
-  const std::string id = qgetenv("PELU_HISTORY_CHILD_ID").toStdString();
-  ZoneGuard zone;
-  JsonlHistoryStore store(QString::fromUtf8(dir), [] { return fromLocal(2025, 3, 10); });
-  Job<void> last;
-  for (int i = 0; i < kLinesPerChild; ++i) {
-    // Long lines make a torn write visible.
-    last = store.append(breakAt(fromLocal(2025, 3, 10, 12, 0, 0) + Millis(i), id + "-" + std::to_string(i) + "-" +
-                                                                                  std::string(300, 'x')));
-  }
-  ASSERT_TRUE(waitForJob(last, 60000));
-  ASSERT_TRUE(last.isOk()) << last.errorText();
-}
+constexpr int kLinesPerChild = 150;  // as written by the helper (helpers/history_appender.cpp)
 
 TEST_F(HistoryStoreTest, SeveralProcessesLoseAndTearNoLine) {
   std::vector<std::unique_ptr<QProcess>> children;
   for (int c = 0; c < kChildren; ++c) {
     auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PELU_HISTORY_CHILD_DIR", folder);
-    env.insert("PELU_HISTORY_CHILD_ID", "p" + QString::number(c));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p->setProcessEnvironment(env);
-    p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ChildProcess.HistoryAppender"});
+    p->start(testing::helperProgram("pelu-test-history-appender"), {folder, "p" + QString::number(c)});
     children.push_back(std::move(p));
   }
   for (auto& p : children) {
