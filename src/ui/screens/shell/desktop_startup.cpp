@@ -15,11 +15,27 @@
 #include "platform/windows/ffi/win32_api.h"
 #include "platform/windows/qt_host_window_service.h"
 #include "platform/windows/windows_services.h"
-#include "ui/screens/shell/shell_window.h"
+#include "ui/screens/shell/pelu_pelu_app.h"
+#include "ui/theme/pelu_tokens.h"
 
 namespace pelu {
 
 namespace {
+
+std::uint32_t argb(const QColor& c) { return static_cast<std::uint32_t>(c.rgba()); }
+
+// The title-bar colours of a token set: one object per built-in set, so the window controller
+// sees the very set it holds when nothing changed.
+std::shared_ptr<const ChromeColors> chromeColorsOf(const PeluTokens& tokens) {
+  auto make = [](const PeluTokens& t) {
+    return std::make_shared<const ChromeColors>(ChromeColors{argb(t.background), argb(t.inkMuted), argb(t.windowBorder)});
+  };
+  static const std::shared_ptr<const ChromeColors> light = make(PeluTokens::light());
+  static const std::shared_ptr<const ChromeColors> dark = make(PeluTokens::dark());
+  if (&tokens == &PeluTokens::light()) return light;
+  if (&tokens == &PeluTokens::dark()) return dark;
+  return make(tokens);
+}
 
 // What a request to end the program needs: the controllers once they exist, and the exit.
 struct EndRequests {
@@ -57,10 +73,10 @@ bool wantsHiddenStart(const QStringList& arguments) {
   return false;
 }
 
-Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, const QStringList& arguments,
+Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(PeluPeluApp& window, const QStringList& arguments,
                                                          DesktopStartupOptions options) {
   auto program = std::make_shared<DesktopProgram>();
-  QPointer<ShellWindow> shell(&window);
+  QPointer<PeluPeluApp> shell(&window);
   QtHostWindowService::shared().attach(&window);
 
   auto ends = std::make_shared<EndRequests>();
@@ -119,7 +135,17 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, co
           }
 #endif
         }
-        if (shell) shell->setRoot(controllers, bundle ? bundle->presenter : nullptr);
+        if (shell) {
+          RootHooks hooks;
+          if (bundle) {
+            hooks.presenter = bundle->presenter;
+            WindowsWindowController* windowController = bundle->window;
+            hooks.applyChrome = [windowController](const PeluTokens& tokens) {
+              if (windowController != nullptr) windowController->applyChrome(chromeColorsOf(tokens));
+            };
+          }
+          shell->setRoot(controllers, std::move(hooks));
+        }
         // The cat-atlas warm-up after the first frame comes with the cat screens.
         return controllers->startIfOnboarded().then([program] { return program; });
       });
