@@ -39,12 +39,8 @@ class FirstRunTest : public ::testing::TestWithParam<ThemePreference> {
   void screenshot(const QString& step) {
     QTest::qWait(450);  // past the theme's and the controls' transitions
     QDir().mkpath("e2e-artifacts");
-    // The window and a margin around it (the whole screen for the full-screen break).
-    const QRect area = window->frameGeometry().adjusted(-24, -24, 24, 24).intersected(
-        QGuiApplication::primaryScreen()->geometry());
-    QGuiApplication::primaryScreen()
-        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .save(QStringLiteral("e2e-artifacts/first_run_%1_%2.png").arg(step, theme()));
+    // The window's own rendering: tests beside this one share the X server and may cover it.
+    window->grab().save(QStringLiteral("e2e-artifacts/first_run_%1_%2.png").arg(step, theme()));
   }
   template <typename T = QWidget>
   T* find(const QString& key) {

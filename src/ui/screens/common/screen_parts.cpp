@@ -11,6 +11,7 @@
 #include "ui/widgets/dashed.h"
 #include "ui/widgets/pelu_app_bar.h"
 #include "ui/widgets/pelu_label.h"
+#include "ui/widgets/section_card.h"
 
 namespace pelu {
 
@@ -69,21 +70,9 @@ PeluLabel* textLine(const QString& text, const PeluTextStyle& style, PeluColorRo
 }
 
 QWidget* sectionCard(QWidget* child, const std::optional<QString>& title, const QMarginsF& padding) {
-  auto* outer = new QWidget;
-  auto* outerLayout = new QVBoxLayout(outer);
-  outerLayout->setContentsMargins(0, 16, 0, 0);
-  auto* card = new ShellCard;
-  auto* column = new QVBoxLayout(card);
-  column->setContentsMargins(static_cast<int>(padding.left()), static_cast<int>(padding.top()),
-                             static_cast<int>(padding.right()), static_cast<int>(padding.bottom()) + ShellCard::kShadow);
-  column->setSpacing(0);
-  if (title) {
-    column->addWidget(textLine(*title, PeluTokens::cardTitle(), &PeluTokens::ink));
-    column->addSpacing(8);
-  }
-  column->addWidget(child);
-  outerLayout->addWidget(card);
-  return outer;
+  auto* card = new SectionCard(child, title);
+  card->setPadding(padding);
+  return card;
 }
 
 QWidget* navRow(PeluIcons icon, const QString& label, std::function<void()> onTap, const char* key) {

@@ -7,6 +7,7 @@
 
 #include "app/app_controllers.h"
 #include "app/async/error_reporter.h"
+#include "ui/cat/cat_scope.h"
 #include "ui/kernel/animation_controller.h"
 #include "ui/kernel/cubic_easing.h"
 #include "ui/kernel/ui_environment.h"
@@ -32,6 +33,8 @@ PeluPeluApp::PeluPeluApp(QWidget* parent)
   appearance_ = std::make_shared<SystemAppearance>();
   if (TokenScope::appTokens() == nullptr) TokenScope::setAppTokens(PeluTokens::light());
   resize(480, 760);
+  // Every cat of the window follows the pointer anywhere over it.
+  new CatScope(this, true);
   themeAnim_ = new AnimationController(static_cast<int>(kThemeChangeDuration.count()), this);
   connect(themeAnim_, &AnimationController::valueChanged, this, [this](double t) {
     const PeluTokens& to = dark_ ? darkTheme_.tokens : lightTheme_.tokens;

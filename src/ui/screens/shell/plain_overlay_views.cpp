@@ -11,7 +11,7 @@
 #include <chrono>
 
 #include "platform/windows/window_geometry.h"
-#include "ui/cat/cat_frames.h"
+#include "ui/cat/painted_cat.h"
 #include "ui/screens/shell/overlay_views.h"
 #include "ui/screens/shell/shell_widgets.h"
 #include "ui/theme/pelu_tokens.h"
@@ -44,8 +44,10 @@ QVBoxLayout* cardColumn(ShellCard* card, int side, int ends) {
   return column;
 }
 
-constexpr int kPillCatFrame = CatFrames::headOfSteps(2, 2, 0);
-constexpr int kBreakCatFrame = CatFrames::headOfSteps(0, 0, 0);
+// The cats stay within the half tier of the sheets, which start-up decodes once and keeps.
+constexpr double kPillCatWidth = 44;
+constexpr double kBreakCatWidth = 134;
+constexpr CatPose kBreakCatPose{-1, -1, 0, CatFace::eyes};
 constexpr int kPillInsetLeft = 12;
 constexpr int kPillInsetRight = 10;
 constexpr int kPillGap = 10;
@@ -65,7 +67,8 @@ class PlainBreakView final : public QWidget {
     card->setMaximumWidth(kBreakCardWidth);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* column = cardColumn(card, 40, 32);
-    auto* cat = new ShellCatHead(kBreakCatFrame, 168, card);
+    auto* cat = new PaintedCat(kBreakCatWidth, CatVariant::head, card);
+    cat->setPose(kBreakCatPose);
     cat->setObjectName(QStringLiteral("break.cat"));
     auto* title = centredLabel(PeluTokens::stepTitle(), &PeluTokens::inkMuted, card, "break.title");
     title->setText(args_.exercise.title.empty() ? kindTitle(args_.request.kind)
@@ -173,7 +176,8 @@ class PlainPill final : public QWidget {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(kPillInsetLeft, 0, kPillInsetRight, 0);
     layout->setSpacing(kPillGap);
-    auto* cat = new ShellCatHead(kPillCatFrame, 44, this);
+    auto* cat = new PaintedCat(kPillCatWidth, CatVariant::head, this);
+    cat->setObjectName(QStringLiteral("pill.cat"));
     auto* label = new ShellLabel(PeluTokens::pill(), &PeluTokens::ink, this);
     label->setMaxLines(2);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
