@@ -1,65 +1,16 @@
 #include "ui/screens/common/screen_parts.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
-#include "ui/kernel/pelu_control.h"
 #include "ui/screens/common/screen_scroll.h"
-#include "ui/screens/shell/shell_widgets.h"
-#include "ui/widgets/dashed.h"
 #include "ui/widgets/pelu_app_bar.h"
 #include "ui/widgets/pelu_label.h"
+#include "ui/widgets/pelu_list_row.h"
+#include "ui/widgets/setting_rows.h"
 #include "ui/widgets/section_card.h"
 
 namespace pelu {
-
-namespace {
-
-class NavRow final : public PeluControl {
- public:
-  NavRow(PeluIcons icon, const QString& label, std::function<void()> onTap) : icon_(icon), label_(label) {
-    setOnPressed(std::move(onTap));
-    setMinimumHeight(52);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  }
-  QSize sizeHint() const override { return QSize(200, 52); }
-  Semantics semantics() const override {
-    Semantics s = PeluControl::semantics();
-    s.role = QAccessible::Button;
-    s.name = label_;
-    return s;
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const PeluTokens& t = PeluTokens::of(this);
-    if (isHovered()) p.fillRect(rect(), t.hover);
-    auto drawIcon = [&](PeluIcons icon, QPointF at, QColor color) {
-      p.save();
-      p.translate(at);
-      const PeluIconStroke stroke = iconStroke(icon);
-      p.setPen(QPen(color, stroke.width, Qt::SolidLine, stroke.cap, stroke.join));
-      p.setBrush(Qt::NoBrush);
-      p.drawPath(iconPath(icon));
-      p.restore();
-    };
-    drawIcon(icon_, QPointF(8, (height() - 24) / 2.0), t.ink);
-    drawIcon(PeluIcons::chevronRight, QPointF(width() - 32, (height() - 24) / 2.0), t.inkMuted);
-    p.setPen(t.ink);
-    p.setFont(PeluTokens::listRow().font());
-    p.drawText(QRectF(44, 0, width() - 84, height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
-  }
-
- private:
-  PeluIcons icon_;
-  QString label_;
-};
-
-}  // namespace
 
 PeluLabel* textLine(const QString& text, const PeluTextStyle& style, PeluColorRole role, const char* key,
                     Qt::Alignment align) {
@@ -69,40 +20,33 @@ PeluLabel* textLine(const QString& text, const PeluTextStyle& style, PeluColorRo
   return label;
 }
 
-QWidget* sectionCard(QWidget* child, const std::optional<QString>& title, const QMarginsF& padding) {
+QWidget* sectionCard(QWidget* child, const std::optional<QString>& title, const QMarginsF& padding,
+                     std::optional<double> topMargin) {
   auto* card = new SectionCard(child, title);
   card->setPadding(padding);
+  if (topMargin) card->setMargin(QMarginsF(0, *topMargin, 0, 0));
   return card;
 }
 
-QWidget* navRow(PeluIcons icon, const QString& label, std::function<void()> onTap, const char* key) {
-  auto* row = new NavRow(icon, label, std::move(onTap));
+QWidget* navRow(PeluIcons icon, const QString& label, std::function<void()> onTap, bool divider, const char* key) {
+  auto* row = new PeluListRow(label, std::move(onTap), icon, std::nullopt, divider);
   if (key != nullptr) row->setObjectName(QLatin1String(key));
   return row;
 }
 
-QWidget* dashedDivider() { return new DashedDivider; }
-
 QWidget* switchRow(const QString& label, bool value, std::function<void(bool)> onChanged, const char* key) {
-  auto* box = new QCheckBox(label);
-  box->setObjectName(QLatin1String(key));
-  box->setChecked(value);
-  QObject::connect(box, &QCheckBox::toggled, box, [onChanged](bool on) {
-    if (onChanged) onChanged(on);
-  });
-  return box;
+  auto* row = new PeluSwitchRow(label, std::nullopt, value, std::move(onChanged));
+  row->setObjectName(QLatin1String(key));
+  return row;
 }
 
 void setSwitchRowValue(QWidget* row, bool value) {
-  if (auto* box = qobject_cast<QCheckBox*>(row)) {
-    const QSignalBlocker block(box);
-    box->setChecked(value);
-  }
+  if (auto* r = qobject_cast<PeluSwitchRow*>(row)) r->setValue(value);
 }
 
 bool switchRowValue(const QWidget* row) {
-  const auto* box = qobject_cast<const QCheckBox*>(row);
-  return box != nullptr && box->isChecked();
+  const auto* r = qobject_cast<const PeluSwitchRow*>(row);
+  return r != nullptr && r->value();
 }
 
 QWidget* plainPage(const QString& title, const QString& line) {

@@ -21,14 +21,15 @@ class PeluLabel;
 PeluLabel* textLine(const QString& text, const PeluTextStyle& style, PeluColorRole role, const char* key = nullptr,
                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
 
-// A section card holding `child`, with an optional title and the given padding.
-QWidget* sectionCard(QWidget* child, const std::optional<QString>& title, const QMarginsF& padding);
+// A section card holding `child`, with an optional title and the given padding; `topMargin`
+// above it (none: the card's own, 16).
+QWidget* sectionCard(QWidget* child, const std::optional<QString>& title, const QMarginsF& padding,
+                     std::optional<double> topMargin = std::nullopt);
 
-// A row with an icon, a label and a chevron that runs `onTap`.
-QWidget* navRow(PeluIcons icon, const QString& label, std::function<void()> onTap, const char* key = nullptr);
-
-// A thin dashed divider between rows.
-QWidget* dashedDivider();
+// A list row with an icon, a label and a chevron that runs `onTap`; with `divider`, a dashed
+// divider above it.
+QWidget* navRow(PeluIcons icon, const QString& label, std::function<void()> onTap, bool divider,
+                const char* key = nullptr);
 
 // A row with a label and a switch; `onChanged` gets the new value. Set the value with
 // setSwitchRowValue (no callback).

@@ -144,12 +144,10 @@ QWidget* HomeScreen::buildNavCard() {
   auto* column = new QVBoxLayout(rows);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(navRow(PeluIcons::stats, QStringLiteral("Stats"), [this] { openStats(); }, "home.stats"));
-  column->addWidget(dashedDivider());
+  column->addWidget(navRow(PeluIcons::stats, QStringLiteral("Stats"), [this] { openStats(); }, false, "home.stats"));
   column->addWidget(
-      navRow(PeluIcons::eye, QStringLiteral("Exercise gallery"), [this] { openGallery(); }, "home.gallery"));
-  column->addWidget(dashedDivider());
-  column->addWidget(navRow(PeluIcons::settings, QStringLiteral("Settings"), [this] { openSettings(); }));
+      navRow(PeluIcons::eye, QStringLiteral("Exercise gallery"), [this] { openGallery(); }, true, "home.gallery"));
+  column->addWidget(navRow(PeluIcons::settings, QStringLiteral("Settings"), [this] { openSettings(); }, true));
   return sectionCard(rows, std::nullopt, QMarginsF(10, 6, 10, 6));
 }
 

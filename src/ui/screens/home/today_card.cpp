@@ -1,51 +1,13 @@
 #include "ui/screens/home/today_card.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "ui/screens/common/screen_parts.h"
+#include "ui/widgets/blink_set_eyes.h"
 #include "ui/widgets/pelu_label.h"
 
 namespace pelu {
-
-namespace {
-
-// Three eyes, the first `open` of them open.
-class BlinkEyes final : public QWidget {
- public:
-  BlinkEyes() { setFixedSize(3 * 22 + 2 * 6, 16); }
-  void setOpen(int open) {
-    open_ = open;
-    update();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const PeluTokens& t = PeluTokens::of(this);
-    for (int i = 0; i < 3; ++i) {
-      const QRectF eye(i * 28 + 1, 1, 20, 14);
-      p.setPen(QPen(t.outline, 2));
-      if (i < open_) {
-        p.setBrush(t.surface);
-        p.drawEllipse(eye);
-        p.setBrush(t.pupil);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(eye.center(), 3.5, 3.5);
-      } else {
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(eye.adjusted(0, -4, 0, -4), 200 * 16, 140 * 16);
-      }
-    }
-  }
-
- private:
-  int open_ = 0;
-};
-
-}  // namespace
 
 TodayCard::TodayCard(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("home.today"));
@@ -62,8 +24,8 @@ TodayCard::TodayCard(QWidget* parent) : QWidget(parent) {
   auto* eyesRow = new QHBoxLayout;
   eyesRow->setContentsMargins(0, 0, 0, 0);
   eyesRow->setSpacing(10);
-  auto* eyes = new BlinkEyes;
-  eyes_ = eyes;
+  eyes_ = new BlinkSetEyes(0, 3);
+  eyes_->setObjectName(QStringLiteral("home.blinkEyes"));
   blinkSets_ = textLine(QString(), PeluTokens::caption(), &PeluTokens::inkMuted, "home.blinkSets");
   eyesRow->addWidget(eyes_, 0, Qt::AlignVCenter);
   eyesRow->addWidget(blinkSets_, 1, Qt::AlignVCenter);
@@ -98,7 +60,7 @@ bool TodayCard::show(const TodayLines& lines) {
   setLine(blinkSets_, blinkSets_, lines.blinkSets);
   if (shownEyes_ != lines.blinkSetsShown) {
     shownEyes_ = lines.blinkSetsShown;
-    static_cast<BlinkEyes*>(eyes_)->setOpen(shownEyes_);
+    eyes_->setCount(shownEyes_);
     changed = true;
   }
   return changed;

@@ -8,6 +8,7 @@
 
 namespace pelu {
 
+class BlinkSetEyes;
 class PeluLabel;
 
 class TodayCard final : public QWidget {
@@ -22,7 +23,7 @@ class TodayCard final : public QWidget {
   PeluLabel* rest_;
   QWidget* snoozeBox_;
   PeluLabel* snoozes_;
-  QWidget* eyes_;
+  BlinkSetEyes* eyes_;
   PeluLabel* blinkSets_;
   int shownEyes_ = -1;
 };

@@ -205,8 +205,7 @@ void OnboardingScreen::buildStep() {
   }
   if (action_ != nullptr) {
     if (content.action == OnboardingAction::squeezeSwitch || content.action == OnboardingAction::autostartSwitch) {
-      column->addSpacing(12);
-      column->addWidget(sectionCard(action_, std::nullopt, QMarginsF(16, 16, 16, 16)));
+      column->addWidget(sectionCard(action_, std::nullopt, QMarginsF(16, 16, 16, 16), 12));
     } else {
       column->addWidget(action_);
     }

@@ -14,8 +14,10 @@
 #include "platform/termination_signals.h"
 #include "platform/windows/desktop_sound_players.h"
 #include "platform/windows/ffi/win32_api.h"
+#include "platform/windows/desktop_ui_settings_factory.h"
 #include "platform/windows/qt_host_window_service.h"
 #include "platform/windows/windows_services.h"
+#include "ui/kernel/ui_environment.h"
 #include "ui/screens/shell/pelu_pelu_app.h"
 #include "ui/theme/pelu_tokens.h"
 
@@ -74,8 +76,27 @@ bool wantsHiddenStart(const QStringList& arguments) {
   return false;
 }
 
+namespace {
+
+// The desktop's reduced-motion setting drives the UI environment for the life of the process;
+// its text scale reaches the pages through the root app, which caps it. Answers the reader.
+DesktopUiSettings* followDesktopUiSettings() {
+  static DesktopUiSettings* reader = nullptr;
+  if (reader) return reader;
+  reader = makeDesktopUiSettings().release();
+  QObject::connect(reader, &DesktopUiSettings::changed, [](const UiSettingsReading& r) {
+    UiEnvironment::instance().setReducedMotion(r.reducedMotion);
+  });
+  UiEnvironment::instance().setReducedMotion(reader->current().reducedMotion);
+  reader->start();
+  return reader;
+}
+
+}  // namespace
+
 Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(PeluPeluApp& window, const QStringList& arguments,
                                                          DesktopStartupOptions options) {
+  DesktopUiSettings* uiSettings = options.followDesktopUiSettings ? followDesktopUiSettings() : nullptr;
   auto program = std::make_shared<DesktopProgram>();
   QPointer<PeluPeluApp> shell(&window);
   QtHostWindowService::shared().attach(&window);
@@ -113,7 +134,7 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(PeluPeluApp& window, co
         program->services = std::make_shared<AppServices>(services);
         return AppControllers::create(services, options.clock);
       })
-      .then([program, shell, ends](const std::shared_ptr<AppControllers>& controllers) {
+      .then([program, shell, ends, uiSettings](const std::shared_ptr<AppControllers>& controllers) {
         program->controllers = controllers;
         ends->controllers = controllers;
         auto bundle = program->services->windows;
@@ -138,6 +159,7 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(PeluPeluApp& window, co
         }
         if (shell) {
           RootHooks hooks;
+          hooks.uiSettings = uiSettings;
           if (bundle) {
             hooks.presenter = bundle->presenter;
             WindowsWindowController* windowController = bundle->window;

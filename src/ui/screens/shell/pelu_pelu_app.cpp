@@ -50,7 +50,11 @@ void PeluPeluApp::setRoot(std::shared_ptr<AppControllers> controllers, RootHooks
   if (controllers_ || !controllers) return;
   controllers_ = std::move(controllers);
   hooks_ = std::move(hooks);
-  if (hooks_.appearance) appearance_ = hooks_.appearance;
+  if (hooks_.appearance) {
+    appearance_ = hooks_.appearance;
+  } else if (auto* system = dynamic_cast<SystemAppearance*>(appearance_.get())) {
+    system->followUiSettings(hooks_.uiSettings);
+  }
 
   dark_ = themeIsDark(controllers_->settings()->theme(), appearance_->isDark());
   applyTheme(false);

@@ -27,6 +27,7 @@ namespace pelu {
 class AppControllers;
 class AnimationController;
 class BreakOverlayHost;
+class DesktopUiSettings;
 class Gate;
 class PageNavigator;
 class PlatformAppearance;
@@ -38,8 +39,10 @@ struct RootHooks {
   // Repaints the title bar in a token set's colours; none where the platform has no title bar
   // to colour.
   std::function<void(const PeluTokens&)> applyChrome;
-  // The platform's brightness and text scale; none: the window's own SystemAppearance.
+  // The platform's brightness and text scale; none: the window's own SystemAppearance, with
+  // the text scale of `uiSettings` (when given).
   std::shared_ptr<PlatformAppearance> appearance;
+  DesktopUiSettings* uiSettings = nullptr;
 };
 
 class PeluPeluApp final : public QWidget {

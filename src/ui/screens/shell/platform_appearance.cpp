@@ -5,8 +5,8 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QSettings>
 
+#include "platform/interfaces/desktop_ui_settings.h"
 #include "ui/theme/color_scheme_reader.h"
 
 namespace pelu {
@@ -25,7 +25,7 @@ QStringList settingsFiles() {
 }  // namespace
 
 SystemAppearance::SystemAppearance(QObject* parent)
-    : PlatformAppearance(parent), dark_(ColorSchemeReader::systemPrefersDark()), textScale_(readTextScale()) {
+    : PlatformAppearance(parent), dark_(ColorSchemeReader::systemPrefersDark()) {
   if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
   QStringList existing;
   for (const QString& f : settingsFiles())
@@ -40,17 +40,11 @@ SystemAppearance::SystemAppearance(QObject* parent)
   }
 }
 
-double SystemAppearance::readTextScale() {
-#ifdef Q_OS_WIN
-  QSettings s(QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Accessibility"), QSettings::NativeFormat);
-  bool ok = false;
-  const int percent = s.value(QStringLiteral("TextScaleFactor")).toInt(&ok);
-  return ok && percent > 0 ? percent / 100.0 : 1.0;
-#else
-  bool ok = false;
-  const double scale = qEnvironmentVariable("GDK_DPI_SCALE").toDouble(&ok);
-  return ok && scale > 0 ? scale : 1.0;
-#endif
+void SystemAppearance::followUiSettings(DesktopUiSettings* settings) {
+  if (settings == nullptr || settings == uiSettings_) return;
+  uiSettings_ = settings;
+  connect(settings, &DesktopUiSettings::changed, this, [this] { reread(); });
+  reread();
 }
 
 bool SystemAppearance::eventFilter(QObject* watched, QEvent* event) {
@@ -61,7 +55,7 @@ bool SystemAppearance::eventFilter(QObject* watched, QEvent* event) {
 
 void SystemAppearance::reread() {
   const bool dark = ColorSchemeReader::platformSetting().value_or(dark_);
-  const double scale = readTextScale();
+  const double scale = uiSettings_ != nullptr ? uiSettings_->current().textScale : 1.0;
   if (dark == dark_ && scale == textScale_) return;
   dark_ = dark;
   textScale_ = scale;

@@ -10,6 +10,8 @@ class QFileSystemWatcher;
 
 namespace pelu {
 
+class DesktopUiSettings;
+
 class PlatformAppearance : public QObject {
   Q_OBJECT
  public:
@@ -25,8 +27,8 @@ class PlatformAppearance : public QObject {
 // The platform's settings: the brightness from the colour-scheme reader (read once at
 // construction, before the app installs its own palette, then again from the platform's own
 // setting whenever the platform announces a theme change or a GTK or KDE settings file
-// changes); the text scale from Windows' "Make text bigger" setting (TextScaleFactor) or, on
-// Linux, GDK_DPI_SCALE. Nothing polls.
+// changes); the text scale from the desktop's settings reader once one is followed (1.0
+// before). Nothing polls.
 class SystemAppearance final : public PlatformAppearance {
   Q_OBJECT
  public:
@@ -34,7 +36,8 @@ class SystemAppearance final : public PlatformAppearance {
   bool isDark() const override { return dark_; }
   double textScale() const override { return textScale_; }
 
-  static double readTextScale();
+  // Takes the text scale from `settings` (which outlives this object) from now on.
+  void followUiSettings(DesktopUiSettings* settings);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,8 +45,9 @@ class SystemAppearance final : public PlatformAppearance {
  private:
   void reread();
   bool dark_;
-  double textScale_;
+  double textScale_ = 1.0;
   QFileSystemWatcher* watcher_ = nullptr;
+  DesktopUiSettings* uiSettings_ = nullptr;
 };
 
 }  // namespace pelu
