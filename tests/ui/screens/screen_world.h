@@ -39,6 +39,8 @@ struct ScreenWorld {
   // Stores the configuration and the onboarding state, then builds the controllers.
   explicit ScreenWorld(ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows),
                        bool onboarded = true) {
+    // Today is the real today: the statistics count days on the system's clock.
+    clock.wall = NowSource::systemWallClock();
     EXPECT_TRUE(waitForJob(prefs.saveConfig(config)));
     if (onboarded) {
       EXPECT_TRUE(waitForJob(prefs.setOnboarded()));
