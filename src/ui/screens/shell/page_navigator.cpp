@@ -29,6 +29,19 @@ void PageNavigator::setRoot(QWidget* page) {
   showTop();
 }
 
+void PageNavigator::setRootWhenShown(std::function<QWidget*()> build) {
+  buildRoot_ = std::move(build);
+  if (isVisible()) showEvent(nullptr);
+}
+
+void PageNavigator::showEvent(QShowEvent* event) {
+  if (event != nullptr) QWidget::showEvent(event);
+  if (!buildRoot_) return;
+  auto build = std::move(buildRoot_);
+  buildRoot_ = nullptr;
+  setRoot(build());
+}
+
 void PageNavigator::push(QWidget* page) {
   if (page == nullptr) return;
   QWidget* focus = window()->focusWidget();

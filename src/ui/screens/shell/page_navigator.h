@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QStackedLayout;
@@ -28,6 +29,9 @@ class PageNavigator final : public QWidget {
 
   // The page under every other (replaces the whole stack; the old pages are deleted).
   void setRoot(QWidget* page);
+  // The same, built when the navigator first shows (now, when it is on screen already): a
+  // program that starts in the tray builds no page until its window opens.
+  void setRootWhenShown(std::function<QWidget*()> build);
   // Puts `page` on top and shows it; the navigator takes ownership.
   void push(QWidget* page);
   // Closes and deletes the top page; false (and nothing happens) when only the root is left.
@@ -49,6 +53,7 @@ class PageNavigator final : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void showTop();
@@ -56,6 +61,7 @@ class PageNavigator final : public QWidget {
   std::vector<QPointer<QWidget>> pages_;
   // The focused widget of each covered page, given back when the page is on top again.
   std::vector<QPointer<QWidget>> focus_;
+  std::function<QWidget*()> buildRoot_;
 };
 
 }  // namespace pelu

@@ -73,10 +73,14 @@ void PeluPeluApp::setRoot(std::shared_ptr<AppControllers> controllers, RootHooks
     connect(app, &QGuiApplication::applicationStateChanged, this, &PeluPeluApp::onApplicationState);
 
   navigator_ = new PageNavigator;
-  gate_ = new Gate(controllers_);
-  navigator_->setRoot(gate_);
   host_ = new BreakOverlayHost(controllers_, hooks_.presenter, navigator_, this);
   host_->setGeometry(rect());
+  // The gate and its first page are built when the pages first show: started in the tray, the
+  // program builds none until its window opens (a break or a pill keeps them offstage).
+  navigator_->setRootWhenShown([this] {
+    gate_ = new Gate(controllers_);
+    return gate_;
+  });
   host_->show();
 }
 

@@ -56,6 +56,7 @@ class PeluPeluApp final : public QWidget {
 
   PageNavigator* navigator() const { return navigator_; }
   BreakOverlayHost* overlayHost() const { return host_; }
+  // The gate, once the pages have first shown (null before).
   Gate* gate() const { return gate_; }
   // Whether the dark theme applies (the target of a change under way).
   bool isDark() const { return dark_; }

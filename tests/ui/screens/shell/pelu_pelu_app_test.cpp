@@ -28,6 +28,10 @@ class PeluPeluAppTest : public ::testing::Test {
     hooks.appearance = appearance;
     hooks.applyChrome = [this](const PeluTokens& tokens) { chrome.push_back(&tokens); };
     app->setRoot(world.controllers, hooks);
+    EXPECT_EQ(app->gate(), nullptr);  // no page until the window opens
+    app->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+    ASSERT_NE(app->gate(), nullptr);
   }
   // Waits out the theme's 400 ms blend.
   bool settled(const PeluTokens& expected) {
