@@ -68,8 +68,11 @@ void PortalUiSettings::start() {
   if (started_) return;
   started_ = true;
   if (!bus_->isConnected()) return;  // no session bus: the defaults hold
-  bus_->connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+  // The slot's argument types must be known to the D-Bus layer before it can be connected.
+  qRegisterMetaType<QDBusVariant>();
+  if (!bus_->connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                     SLOT(onSettingChanged(QString,QString,QDBusVariant))))
+    qWarning("Desktop settings portal: cannot follow setting changes");
   read(kAppearance, QStringLiteral("reduced-motion"), true);
   read(kGnome, QStringLiteral("enable-animations"), true);
   read(kGnome, QStringLiteral("text-scaling-factor"), true);

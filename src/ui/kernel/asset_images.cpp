@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPointer>
 #include <QRunnable>
 #include <QThreadPool>
 
@@ -39,9 +38,10 @@ Job<SharedImage> loadAssetImage(const QString& path, QSize coverSize) {
   Job<SharedImage> job;
   auto* delivery = new Delivery(job);
   if (QCoreApplication::instance()) delivery->moveToThread(QCoreApplication::instance()->thread());
-  QPointer<Delivery> target(delivery);
+  // The delivery object lives on the UI thread until it has delivered (it deletes itself then),
+  // so the worker may post to it.
   const QString file = resolveAssetPath(path);
-  QThreadPool::globalInstance()->start([target, file, coverSize] {
+  QThreadPool::globalInstance()->start([delivery, file, coverSize] {
     QImageReader reader(file);
     QString error;
     SharedImage result;
@@ -55,11 +55,7 @@ Job<SharedImage> loadAssetImage(const QString& path, QSize coverSize) {
     else
       result = std::make_shared<const QImage>(std::move(image));
     QMetaObject::invokeMethod(
-        target.data(),
-        [target, result, error] {
-          if (target) target->deliver(result, error);
-        },
-        Qt::QueuedConnection);
+        delivery, [delivery, result, error] { delivery->deliver(result, error); }, Qt::QueuedConnection);
   });
   return job;
 }

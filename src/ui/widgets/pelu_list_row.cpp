@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "ui/kernel/ui_environment.h"
 #include "ui/theme/pelu_text.h"
 #include "ui/theme/pelu_tokens.h"
 #include "ui/widgets/dashed.h"
@@ -38,6 +39,7 @@ PeluListRow::PeluListRow(const QString& title, std::function<void()> onTap, std:
   ring_ = new PeluFocusRing(this, CornerRadii::all(isFlat() ? 0 : kRadius));
   ring_->setOutlineRect([this] { return rowRect(); });
   setOnPressed(std::move(onTap));
+  connect(&UiEnvironment::instance(), &UiEnvironment::textScaleChanged, this, [this] { changed(); });
 }
 
 void PeluListRow::changed() {

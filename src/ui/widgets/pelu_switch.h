@@ -52,8 +52,9 @@ class PeluSwitch : public PeluControl {
   // Animates to the new value (when it differs).
   void setValue(bool value);
   void setOnChanged(std::function<void(bool)> onChanged);
-  // The position now, 0 off .. 1 on (linear in time; the painter eases it).
+  // The position now, 0 off .. 1 on (linear in time; the painter eases it), and its animation.
   double position() const;
+  AnimationController& positionAnimation() { return *anim_; }
   // What the switch paints now.
   PeluSwitchPainter painter() const;
   PeluFocusRing& focusRing() { return *ring_; }

@@ -53,9 +53,20 @@ void DashedRRectPainter::paint(QPainter* p, const QSizeF& size) const {
   p->restore();
 }
 
+// --- DecorativeWidget -----------------------------------------------------------------------
+
+DecorativeWidget::DecorativeWidget(QWidget* parent) : QWidget(parent) { installPeluAccessibility(); }
+
+Semantics DecorativeWidget::semantics() const {
+  Semantics s;
+  s.role = QAccessible::Graphic;
+  s.hidden = true;
+  return s;
+}
+
 // --- StickerRadio ---------------------------------------------------------------------------
 
-StickerRadio::StickerRadio(bool selected, QWidget* parent) : QWidget(parent), selected_(selected) {
+StickerRadio::StickerRadio(bool selected, QWidget* parent) : DecorativeWidget(parent), selected_(selected) {
   setFixedSize(26, 26);
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -84,7 +95,7 @@ void StickerRadio::paintEvent(QPaintEvent*) {
 // --- SceneThumbnail -------------------------------------------------------------------------
 
 SceneThumbnail::SceneThumbnail(std::optional<QString> imageAsset, bool landscape, QWidget* parent)
-    : QWidget(parent), landscape_(landscape) {
+    : DecorativeWidget(parent), landscape_(landscape) {
   setFixedSize(sizeHint());
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setImageAsset(std::move(imageAsset));
@@ -153,7 +164,7 @@ void SceneThumbnail::paintEvent(QPaintEvent*) {
 
 // --- SceneIconBadge -------------------------------------------------------------------------
 
-SceneIconBadge::SceneIconBadge(PeluIcons icon, QWidget* parent) : QWidget(parent), icon_(icon) {
+SceneIconBadge::SceneIconBadge(PeluIcons icon, QWidget* parent) : DecorativeWidget(parent), icon_(icon) {
   setFixedSize(52, 52);
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -66,7 +66,15 @@ struct DashedRRectPainter {
   bool operator==(const DashedRRectPainter&) const = default;
 };
 
-class StickerRadio : public QWidget {
+// Decorative parts of a card: hidden from assistive technology (the card speaks for them).
+class DecorativeWidget : public QWidget, public SemanticsSource {
+  Q_OBJECT
+ public:
+  explicit DecorativeWidget(QWidget* parent = nullptr);
+  Semantics semantics() const override;
+};
+
+class StickerRadio : public DecorativeWidget {
   Q_OBJECT
  public:
   explicit StickerRadio(bool selected, QWidget* parent = nullptr);
@@ -81,7 +89,7 @@ class StickerRadio : public QWidget {
   bool selected_;
 };
 
-class SceneThumbnail : public QWidget {
+class SceneThumbnail : public DecorativeWidget {
   Q_OBJECT
  public:
   static inline const QSize kLandscape{118, 66};
@@ -114,7 +122,7 @@ class SceneThumbnail : public QWidget {
   int loading_ = 0;
 };
 
-class SceneIconBadge : public QWidget {
+class SceneIconBadge : public DecorativeWidget {
   Q_OBJECT
  public:
   explicit SceneIconBadge(PeluIcons icon = PeluIcons::shuffle, QWidget* parent = nullptr);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "ui/kernel/ui_environment.h"
 #include "ui/theme/pelu_text.h"
 #include "ui/theme/pelu_tokens.h"
 #include "ui/widgets/dashed.h"
@@ -194,6 +195,10 @@ Semantics SectionHeader::semantics() const {
 
 PeluTag::PeluTag(const QString& label, QWidget* parent) : QWidget(parent), label_(label) {
   installPeluAccessibility();
+  connect(&UiEnvironment::instance(), &UiEnvironment::textScaleChanged, this, [this] {
+    updateGeometry();
+    update();
+  });
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -123,40 +123,53 @@ class PortalBus : public ::testing::Test {
 };
 
 TEST_F(PortalBus, ReadsThePortalAndFollowsItsChanges) {
-  for (bool readOne : {true, false}) {
-    SCOPED_TRACE(readOne);
-    QDBusConnection service = connect("pelu-portal-service");
-    ASSERT_TRUE(service.isConnected());
-    FakePortal portal;
-    portal.hasReadOne = readOne;
-    portal.values["org.gnome.desktop.interface/enable-animations"] = false;
-    portal.values["org.gnome.desktop.interface/text-scaling-factor"] = 1.25;
-    ASSERT_TRUE(service.registerObject(PortalUiSettings::kPath, &portal,
-                                       QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
-    ASSERT_TRUE(service.registerService(PortalUiSettings::kService));
+  QDBusConnection service = connect("pelu-portal-service");
+  ASSERT_TRUE(service.isConnected());
+  FakePortal portal;
+  portal.values["org.gnome.desktop.interface/enable-animations"] = false;
+  portal.values["org.gnome.desktop.interface/text-scaling-factor"] = 1.25;
+  ASSERT_TRUE(service.registerObject(PortalUiSettings::kPath, &portal,
+                                     QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+  ASSERT_TRUE(service.registerService(PortalUiSettings::kService));
 
-    PortalUiSettings reader(connect("pelu-portal-client"));
-    QSignalSpy changed(&reader, &DesktopUiSettings::changed);
-    reader.start();
-    for (int i = 0; i < 300 && !reader.isSettled(); ++i) QTest::qWait(10);
-    ASSERT_TRUE(reader.isSettled());
-    EXPECT_EQ(reader.current(), (UiSettingsReading{true, 1.25}));
-    EXPECT_GE(changed.count(), 1);
+  PortalUiSettings reader(connect("pelu-portal-client"));
+  QSignalSpy changed(&reader, &DesktopUiSettings::changed);
+  reader.start();
+  for (int i = 0; i < 300 && !reader.isSettled(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(reader.isSettled());
+  EXPECT_EQ(reader.current(), (UiSettingsReading{true, 1.25}));
+  EXPECT_GE(changed.count(), 1);
 
-    // The appearance key arrives later and wins; a text scale change follows.
-    const int before = changed.count();
+  // The appearance key arrives later and wins. (Sent until it lands: the bus sets up the
+  // reader's match rule on its own time.)
+  for (int i = 0; i < 300 && reader.current().reducedMotion; ++i) {
     emit portal.SettingChanged("org.freedesktop.appearance", "reduced-motion", QDBusVariant(0u));
-    emit portal.SettingChanged("org.gnome.desktop.interface", "text-scaling-factor", QDBusVariant(1.5));
-    for (int i = 0; i < 300 && reader.current().textScale != 1.5; ++i) QTest::qWait(10);
-    EXPECT_EQ(reader.current(), (UiSettingsReading{false, 1.5}));
-    EXPECT_EQ(changed.count(), before + 2);
-    EXPECT_EQ(changed.last().first().value<UiSettingsReading>(), (UiSettingsReading{false, 1.5}));
-
-    service.unregisterService(PortalUiSettings::kService);
-    service.unregisterObject(PortalUiSettings::kPath);
-    QDBusConnection::disconnectFromBus("pelu-portal-service");
-    QDBusConnection::disconnectFromBus("pelu-portal-client");
+    QTest::qWait(10);
   }
+  EXPECT_EQ(reader.current(), (UiSettingsReading{false, 1.25}));
+  const int before = changed.count();
+  emit portal.SettingChanged("org.gnome.desktop.interface", "text-scaling-factor", QDBusVariant(1.5));
+  for (int i = 0; i < 300 && reader.current().textScale != 1.5; ++i) QTest::qWait(10);
+  EXPECT_EQ(reader.current(), (UiSettingsReading{false, 1.5}));
+  EXPECT_EQ(changed.count(), before + 1);
+  EXPECT_EQ(changed.last().first().value<UiSettingsReading>(), (UiSettingsReading{false, 1.5}));
+}
+
+TEST_F(PortalBus, OlderPortalsAreReadWithRead) {
+  QDBusConnection service = connect("pelu-portal-service");
+  ASSERT_TRUE(service.isConnected());
+  FakePortal portal;
+  portal.hasReadOne = false;
+  portal.values["org.freedesktop.appearance/reduced-motion"] = 1u;
+  portal.values["org.gnome.desktop.interface/enable-animations"] = true;
+  ASSERT_TRUE(service.registerObject(PortalUiSettings::kPath, &portal,
+                                     QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+  ASSERT_TRUE(service.registerService(PortalUiSettings::kService));
+  PortalUiSettings reader(connect("pelu-portal-client"));
+  reader.start();
+  for (int i = 0; i < 300 && !reader.isSettled(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(reader.isSettled());
+  EXPECT_EQ(reader.current(), (UiSettingsReading{true, 1.0}));
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ TEST_F(ListRowTest, FirstRowIsRoundedLaterRowsAreFlatBelowADivider) {
   EXPECT_EQ(first->focusRing().radii(), CornerRadii::all(14));
   EXPECT_EQ(second->focusRing().radii(), CornerRadii::all(0));
   // Hover tints an enabled row: rounded for the first (its corner stays clear), square later.
-  QTest::mouseMove(first, QPoint(200, 26));
-  ASSERT_TRUE(waitFor([&] { return first->isHovered(); }));
+  hover(first, QPoint(200, 26));
+  ASSERT_TRUE(first->isHovered());
   const PeluTokens& t = PeluTokens::light();
   const QColor tint = lerpColor(t.background, QColor(t.hover.red(), t.hover.green(), t.hover.blue()), t.hover.alphaF());
   EXPECT_NEAR(pixelAt(first, QPointF(100, 40)).red(), tint.red(), 2);

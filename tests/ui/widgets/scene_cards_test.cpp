@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -155,6 +156,24 @@ TEST_F(SceneCardTest, ThumbnailKeepsItsPictureUntilTheNextOneIsDecodedAndFallsBa
   thumb->setImageAsset(QDir(dir.path()).filePath("missing.webp"));
   ASSERT_TRUE(waitFor([&] { return !thumb->isLoading(); }));
   EXPECT_TRUE(thumb->showsPlaceholder());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneCardTest, ThumbnailDecodesTheGeneratedWebpPoster) {
+  const QString poster = resolveAssetPath("assets/relax/lawn_poster.webp");
+  if (!QFileInfo::exists(poster)) GTEST_SKIP() << "the generated assets are not built";
+  auto* thumb = new SceneThumbnail("assets/relax/lawn_poster.webp", false);
+  column->addWidget(thumb);
+  showAt(QSize(200, 200));
+  ASSERT_TRUE(waitFor([&] { return !thumb->isLoading(); }));
+  ASSERT_FALSE(thumb->showsPlaceholder());
+  // Decoded at the size it is shown (covering 73 × 99), not at the poster's own size.
+  EXPECT_TRUE(thumb->image()->width() == 73 || thumb->image()->height() == 99);
+  EXPECT_GE(thumb->image()->width(), 73);
+  EXPECT_GE(thumb->image()->height(), 99);
 }
 
 }  // namespace
