@@ -9,7 +9,7 @@
 #include "base/error_reporter.h"
 #include "platform/windows/ffi/standin/xdg_autostart.h"
 #include "startup/desktop_startup.h"
-#include "ui/screens/shell/shell_window.h"
+#include "ui/screens/shell/pelu_pelu_app.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   pelu::xdgautostart::enable();
 #endif
 
-  pelu::ShellWindow window;
+  pelu::PeluPeluApp window;
   pelu::DesktopStartupOptions options;
   // SIGTERM from the session or service manager ends the program in order, state saved.
   options.handleTerminationSignals = true;

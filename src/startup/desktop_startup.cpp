@@ -8,6 +8,7 @@
 
 #include "base/error_reporter.h"
 #include "app/desktop_scheduler_controller.h"
+#include "ui/cat/cat_warm_up.h"
 #include "data/prefs_store.h"
 #include "startup/platform_services.h"
 #include "platform/termination_signals.h"
@@ -17,11 +18,27 @@
 #include "platform/windows/qt_host_window_service.h"
 #include "platform/windows/windows_services.h"
 #include "ui/kernel/ui_environment.h"
-#include "ui/screens/shell/shell_window.h"
+#include "ui/screens/shell/pelu_pelu_app.h"
+#include "ui/theme/pelu_tokens.h"
 
 namespace pelu {
 
 namespace {
+
+std::uint32_t argb(const QColor& c) { return static_cast<std::uint32_t>(c.rgba()); }
+
+// The title-bar colours of a token set: one object per built-in set, so the window controller
+// sees the very set it holds when nothing changed.
+std::shared_ptr<const ChromeColors> chromeColorsOf(const PeluTokens& tokens) {
+  auto make = [](const PeluTokens& t) {
+    return std::make_shared<const ChromeColors>(ChromeColors{argb(t.background), argb(t.inkMuted), argb(t.windowBorder)});
+  };
+  static const std::shared_ptr<const ChromeColors> light = make(PeluTokens::light());
+  static const std::shared_ptr<const ChromeColors> dark = make(PeluTokens::dark());
+  if (&tokens == &PeluTokens::light()) return light;
+  if (&tokens == &PeluTokens::dark()) return dark;
+  return make(tokens);
+}
 
 // What a request to end the program needs: the controllers once they exist, and the exit.
 struct EndRequests {
@@ -61,26 +78,27 @@ bool wantsHiddenStart(const QStringList& arguments) {
 
 namespace {
 
-// The desktop's reduced-motion and text-scale settings drive the UI environment for the life of
-// the process.
-void followDesktopUiSettings() {
+// The desktop's reduced-motion setting drives the UI environment for the life of the process;
+// its text scale reaches the pages through the root app, which caps it. Answers the reader.
+DesktopUiSettings* followDesktopUiSettings() {
   static DesktopUiSettings* reader = nullptr;
-  if (reader) return;
+  if (reader) return reader;
   reader = makeDesktopUiSettings().release();
   QObject::connect(reader, &DesktopUiSettings::changed, [](const UiSettingsReading& r) {
     UiEnvironment::instance().setReducedMotion(r.reducedMotion);
-    UiEnvironment::instance().setTextScale(r.textScale);
   });
+  UiEnvironment::instance().setReducedMotion(reader->current().reducedMotion);
   reader->start();
+  return reader;
 }
 
 }  // namespace
 
-Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, const QStringList& arguments,
+Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(PeluPeluApp& window, const QStringList& arguments,
                                                          DesktopStartupOptions options) {
-  if (options.followDesktopUiSettings) followDesktopUiSettings();
+  DesktopUiSettings* uiSettings = options.followDesktopUiSettings ? followDesktopUiSettings() : nullptr;
   auto program = std::make_shared<DesktopProgram>();
-  QPointer<ShellWindow> shell(&window);
+  QPointer<PeluPeluApp> shell(&window);
   QtHostWindowService::shared().attach(&window);
 
   auto ends = std::make_shared<EndRequests>();
@@ -116,7 +134,7 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, co
         program->services = std::make_shared<AppServices>(services);
         return AppControllers::create(services, options.clock);
       })
-      .then([program, shell, ends](const std::shared_ptr<AppControllers>& controllers) {
+      .then([program, shell, ends, uiSettings](const std::shared_ptr<AppControllers>& controllers) {
         program->controllers = controllers;
         ends->controllers = controllers;
         auto bundle = program->services->windows;
@@ -139,8 +157,19 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, co
           }
 #endif
         }
-        if (shell) shell->setRoot(controllers, bundle ? bundle->presenter : nullptr);
-        // The cat-atlas warm-up after the first frame comes with the cat screens.
+        if (shell) {
+          RootHooks hooks;
+          hooks.uiSettings = uiSettings;
+          if (bundle) {
+            hooks.presenter = bundle->presenter;
+            WindowsWindowController* windowController = bundle->window;
+            hooks.applyChrome = [windowController](const PeluTokens& tokens) {
+              if (windowController != nullptr) windowController->applyChrome(chromeColorsOf(tokens));
+            };
+          }
+          shell->setRoot(controllers, std::move(hooks));
+        }
+        warmUpCatAtlasAfterFirstFrame();
         return controllers->startIfOnboarded().then([program] { return program; });
       });
 }

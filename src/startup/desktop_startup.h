@@ -18,7 +18,7 @@
 
 namespace pelu {
 
-class ShellWindow;
+class PeluPeluApp;
 
 struct DesktopProgram {
   std::shared_ptr<AppServices> services;
@@ -52,9 +52,9 @@ bool wantsHiddenStart(const QStringList& arguments);
 inline constexpr int kQuitGraceMs = 10000;
 
 // Runs start-up with `window` as the program's one window (attached to the host window
-// service here). The answered job completes when the scheduler has started, or when
+// service here; given its root once the controllers exist). The answered job completes when the scheduler has started, or when
 // start-up ended without starting it (onboarding not done).
-Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, const QStringList& arguments,
+Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(PeluPeluApp& window, const QStringList& arguments,
                                                          DesktopStartupOptions options = {});
 
 }  // namespace pelu

@@ -17,7 +17,7 @@
 #include "data/prefs_store.h"
 #include "platform/windows/window_controller.h"
 #include "startup/desktop_startup.h"
-#include "ui/screens/shell/shell_window.h"
+#include "ui/screens/shell/pelu_pelu_app.h"
 
 // X11 last: its macros clash with Qt's names.
 #include <X11/Xlib.h>
@@ -68,7 +68,7 @@ TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
     ASSERT_TRUE(waitForJob(prefs.setDisclaimerAcceptedAt(NowSource::systemWallClock())));
   }
 
-  ShellWindow window;
+  PeluPeluApp window;
   DesktopStartupOptions options;
   options.installSounds = false;
   bool exited = false;
@@ -86,8 +86,8 @@ TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
   screenshot("1_app");
 
   // The heads-up pill in the bottom-right corner.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "pill" && controller.mode() == WindowMode::pill; }, 15000))
-      << window.pageName().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "pill" && controller.mode() == WindowMode::pill; }, 15000))
+      << window.shownName().toStdString();
   QTest::qWait(300);
   const QRect pill = window.frameGeometry();
   EXPECT_LT(pill.width(), 600);
@@ -99,7 +99,7 @@ TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
   EXPECT_TRUE(window.findChild<QWidget*>("pill.postpone")->isVisible());
 
   // The full-screen break.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "break" && controller.mode() == WindowMode::breakOverlay; },
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "break" && controller.mode() == WindowMode::breakOverlay; },
                               15000));
   QTest::qWait(500);
   EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->geometry());
@@ -121,8 +121,8 @@ TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
   XCloseDisplay(display);
   // Tests running beside this one share the X server; a window of theirs on top would take
   // the click, so the button is pressed directly when the real click did not arrive.
-  if (!QTest::qWaitFor([&] { return window.pageName() == "app"; }, 3000)) done->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "app" && controller.mode() == WindowMode::app; }, 10000));
+  if (!QTest::qWaitFor([&] { return window.shownName() == "app"; }, 3000)) done->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "app" && controller.mode() == WindowMode::app; }, 10000));
   EXPECT_TRUE(window.isVisible());
   QTest::qWait(300);
   screenshot("4_app_again");

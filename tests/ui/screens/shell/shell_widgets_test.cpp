@@ -8,67 +8,13 @@
 
 #include <cmath>
 
-#include "testing/job_wait.h"
-#include "core/exercises/catalog.h"
-#include "platform/windows/windows_break_presenter.h"
 #include "ui/cat/cat_frames.h"
 #include "ui/kernel/pelu_control.h"
-#include "ui/screens/shell/shell_window.h"
 #include "ui/theme/pelu_text.h"
 #include "ui/widgets/pelu_buttons.h"
 
 namespace pelu {
 namespace {
-
-using namespace std::chrono_literals;
-
-BreakRequest requestFor(std::string id, std::int64_t seconds, BreakKind kind = BreakKind::micro) {
-  BreakRequest r;
-  r.kind = kind;
-  r.durationSec = seconds;
-  r.exerciseId = std::move(id);
-  return r;
-}
-
-// The break page shows the exercise when the catalog builds it and the plain message otherwise.
-TEST(ShellBreakContentTest, ExerciseOrPlainMessage) {
-  struct Case {
-    BreakRequest request;
-    const char* title;
-    bool exercise;
-  };
-  const Case cases[] = {
-      {requestFor("", 20), "Eye break", false},                          // none chosen
-      {requestFor("rest_scene_tree", 20), "Eye break", false},           // not in the catalog
-      {requestFor("far_look_blinks", 0), "Eye break", false},            // no length
-      {requestFor("far_look_blinks", 90'000), "Eye break", false},       // beyond the longest
-      {requestFor("", 300, BreakKind::short_), "Rest break", false},
-      {requestFor("far_look_blinks", 20), "Look far away", true},
-  };
-  for (const Case& c : cases) {
-    const ShellBreakContent content = ShellBreakContent::of(c.request);
-    SCOPED_TRACE(c.request.toString());
-    EXPECT_EQ(content.title.toStdString(), c.title);
-    EXPECT_EQ(content.exercise.has_value(), c.exercise);
-    if (!c.exercise) {
-      EXPECT_EQ(content.stepAt(0us).first,
-                QStringLiteral("Look at something far away for %1 seconds.").arg(c.request.durationSec));
-    }
-  }
-}
-
-TEST(ShellBreakContentTest, StepAtFollowsTheStepsAndHoldsTheLastOne) {
-  const ShellBreakContent content = ShellBreakContent::of(requestFor("kim_far", 40));
-  ASSERT_TRUE(content.exercise);
-  const Exercise& e = *content.exercise;
-  ASSERT_GE(e.steps.size(), 2u);
-  for (int i = 0; i < static_cast<int>(e.steps.size()); ++i) {
-    const auto [text, caption] = content.stepAt(e.stepStart(i));
-    EXPECT_EQ(text.toStdString(), e.steps[static_cast<std::size_t>(i)].text) << i;
-    EXPECT_EQ(caption.toStdString(), e.steps[static_cast<std::size_t>(i)].caption.value_or("")) << i;
-  }
-  EXPECT_EQ(content.stepAt(e.total() + 5s).first.toStdString(), e.steps.back().text);
-}
 
 // The design-system body is what the user presses; the push button callers hold reports it.
 TEST(ShellButtonTest, TheBodyClicksThePushButton) {
@@ -111,28 +57,6 @@ TEST(ShellLabelTest, HeightFollowsTheLinesUpToTheLimit) {
   label.setMaxLines(2);
   EXPECT_EQ(label.heightForWidth(120), static_cast<int>(std::ceil(2 * pitch)));
   EXPECT_EQ(label.heightForWidth(10'000), static_cast<int>(std::ceil(pitch)));
-}
-
-TEST(ShellCatHeadTest, OutsideTheHeadSheetThereIsNoPicture) {
-  EXPECT_TRUE(ShellCatHead::picture(0).isNull());  // a body frame
-  EXPECT_TRUE(ShellCatHead::picture(CatFrames::kFrameCount).isNull());
-  EXPECT_EQ(ShellCatHead(CatFrames::kHappy, 44).sizeHint(), QSize(44, 41));
-}
-
-// The break page names the exercise of the request and shows its first step.
-TEST(ShellWindowBreakPageTest, ShowsTheExerciseTitleAndStep) {
-  ManualShellTimers timers;
-  auto presenter = std::make_shared<WindowsBreakPresenter>(
-      true, [](WindowMode, bool) { return Job<void>::fromValue(); }, [] { return Job<void>::fromValue(); }, timers);
-  ShellWindow window;
-  window.setRoot(nullptr, presenter);
-  ASSERT_TRUE(waitForJob(presenter->showBreak(requestFor("far_look_blinks", 20))));
-  ASSERT_EQ(window.pageName(), "break");
-  ExerciseOptions options;
-  options.desktop = true;
-  const Exercise e = buildExercise("far_look_blinks", 20, options);
-  EXPECT_EQ(window.findChild<QLabel*>("break.title")->text(), QStringLiteral("Look far away"));
-  EXPECT_EQ(window.findChild<QLabel*>("break.text")->text().toStdString(), e.steps.front().text);
 }
 
 }  // namespace

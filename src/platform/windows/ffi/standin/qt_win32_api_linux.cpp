@@ -2,6 +2,7 @@
 #include "data/app_support.h"
 #include "platform/windows/ffi/user32_ext.h"
 #include "platform/windows/ffi/session_probe.h"
+#include "platform/windows/ffi/standin/x11_theme_variant.h"
 #include "platform/windows/ffi/standin/xdg_autostart.h"
 
 #include <QApplication>
@@ -471,6 +472,8 @@ std::int32_t QtWin32Api::dwmSetWindowAttribute(Handle window, std::uint32_t attr
   Entry* e = entry(window);
   if (e == nullptr) return static_cast<std::int32_t>(0x80070006);  // E_HANDLE
   e->dwm[attribute] = value;
+  // The dark title bar: the window manager's hint on X11.
+  if (attribute == win32::kDwmaUseImmersiveDarkMode) setX11ThemeVariant(qwindow(*e), value != 0);
   return 0;
 }
 
