@@ -9,11 +9,14 @@
 #include "base/error_reporter.h"
 #include "core/time/now.h"
 #include "ui/screens/common/centred_flow_layout.h"
+#include "ui/screens/gallery/exercise_gallery_screen.h"
 #include "ui/screens/common/screen_parts.h"
 #include "ui/screens/common/screen_scroll.h"
 #include "ui/screens/home/home_cat.h"
 #include "ui/screens/home/today_card.h"
+#include "ui/screens/settings/settings_screen.h"
 #include "ui/screens/shell/page_navigator.h"
+#include "ui/screens/stats/stats_screen.h"
 #include "ui/widgets/pelu_app_bar.h"
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
@@ -206,13 +209,11 @@ void HomeScreen::refresh() {
 }
 
 void HomeScreen::openSettings() {
-  if (auto* nav = PageNavigator::of(this))
-    nav->push(plainPage(QStringLiteral("Settings"), QStringLiteral("Settings are on their way.")));
+  if (auto* nav = PageNavigator::of(this)) nav->push(new SettingsScreen(controllers_));
 }
 
 void HomeScreen::openStats() {
-  if (auto* nav = PageNavigator::of(this))
-    nav->push(plainPage(QStringLiteral("Stats"), QStringLiteral("Stats are on their way.")));
+  if (auto* nav = PageNavigator::of(this)) nav->push(new StatsScreen(controllers_));
 }
 
 void HomeScreen::openGallery() {
@@ -220,8 +221,7 @@ void HomeScreen::openGallery() {
   const std::vector<Exercise> exercises =
       homeGalleryCatalog(config, controllers_->scheduler()->clock().wall, controllers_->scheduler()->isPhone());
   if (auto* nav = PageNavigator::of(this))
-    nav->push(plainPage(QStringLiteral("Exercise gallery"),
-                        QStringLiteral("%1 exercises are on their way.").arg(exercises.size())));
+    nav->push(new ExerciseGalleryScreen(controllers_->scheduler()->isPhone(), exercises, config));
 }
 
 }  // namespace pelu
