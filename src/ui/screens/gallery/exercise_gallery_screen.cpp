@@ -92,7 +92,7 @@ void ExerciseGalleryScreen::setPhoneCues(bool on) {
 void ExerciseGalleryScreen::rebuild() {
   if (!body_) return;
   QString focusKey;
-  for (QWidget* w = QApplication::focusWidget(); w != nullptr && w != body_; w = w->parentWidget())
+  for (QWidget* w = window()->focusWidget(); w != nullptr && w != body_; w = w->parentWidget())
     if (w->objectName().startsWith(QLatin1String("gallery."))) {
       focusKey = w->objectName();
       break;

@@ -163,9 +163,10 @@ RangeSliderTile::RangeSliderTile(const QString& label, const QString& unit, IntR
     drag_ = valueAtIndex(index);
     sync();
   });
+  // The release comes before the value follows the position: leave the slider where it is.
   connect(slider_, &QAbstractSlider::sliderReleased, this, [this] {
     drag_.reset();
-    sync();
+    valueLabel_->setText(valueText());
   });
   // With tracking off the value changes once per drag (at the release) and once per key step.
   connect(slider_, &QAbstractSlider::valueChanged, this, [this](int index) {

@@ -132,7 +132,7 @@ void SettingsScreen::rebuild() {
   // Where the keyboard focus was, by the nearest "settings." key and the focused part's name.
   QString key, part;
   if (body_) {
-    for (QWidget* w = QApplication::focusWidget(); w != nullptr && w != body_; w = w->parentWidget()) {
+    for (QWidget* w = window()->focusWidget(); w != nullptr && w != body_; w = w->parentWidget()) {
       if (w->objectName().startsWith(QLatin1String("settings."))) {
         key = w->objectName();
         break;

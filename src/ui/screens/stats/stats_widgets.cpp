@@ -47,6 +47,8 @@ QVBoxLayout* column(QWidget* w, int top = 0, int bottom = 0) {
 
 StatsKindTable::StatsKindTable(QWidget* parent) : QWidget(parent) {
   box_ = column(this);
+  // The table takes any width it is given and picks its layout for it.
+  box_->setSizeConstraint(QLayout::SetNoConstraint);
   connect(&UiEnvironment::instance(), &UiEnvironment::textScaleChanged, this, [this] { rebuildIfNeeded(true); });
   rebuildIfNeeded(true);
 }
@@ -75,6 +77,12 @@ double StatsKindTable::widestRowLabel() const {
   for (BreakKind k : kinds_) w = std::max(w, textWidth(statsRowLabel(k), PeluTokens::tableRowHead()));
   return w;
 }
+
+QSize StatsKindTable::minimumSizeHint() const {
+  return QSize(0, body_ != nullptr ? body_->minimumSizeHint().height() : 0);
+}
+
+QSize StatsKindTable::sizeHint() const { return QSize(0, body_ != nullptr ? body_->sizeHint().height() : 0); }
 
 void StatsKindTable::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

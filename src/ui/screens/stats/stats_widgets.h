@@ -42,6 +42,9 @@ class StatsKindTable : public QWidget {
   std::array<double, 4> columnWidths() const;
   double widestRowLabel() const;
 
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
