@@ -66,7 +66,7 @@ Job<std::shared_ptr<AppControllers>> AppControllers::create(AppServices services
             auto s = weak.lock();
             auto* desktop = dynamic_cast<DesktopSchedulerController*>(s.get());
             return desktop != nullptr ? desktop->state().longestStretchToday : Micros{0};
-          });
+          }, [clock] { return clock().wall; });
           auto wall = [clock] { return clock().wall; };
           return OnboardingController::load(shared->prefs, shared->platform.autostart, shared->platform.notifications,
                                             shared->platform.permissions, shared->platform.kind, wall)

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 
 #include "core/util/overloaded.h"
 
@@ -315,10 +316,24 @@ class Reader {
         need(static_cast<std::uint64_t>(n) * 2);  // a key and a value, one byte each at least
         HostMap entries;
         entries.reserve(n);
+        std::unordered_multimap<std::size_t, std::size_t> byHash;  // key hash → entry index
         for (std::size_t i = 0; i < n; ++i) {
           HostValue k = value();
           HostValue v = value();
-          entries.emplace_back(std::move(k), std::move(v));
+          // A key that comes again replaces the value of its first entry, as a map would.
+          const std::size_t h = deepHash(k);
+          bool replaced = false;
+          for (auto [it, end] = byHash.equal_range(h); it != end; ++it) {
+            if (deepEquals(entries[it->second].first, k)) {
+              entries[it->second].second = std::move(v);
+              replaced = true;
+              break;
+            }
+          }
+          if (!replaced) {
+            byHash.emplace(h, entries.size());
+            entries.emplace_back(std::move(k), std::move(v));
+          }
         }
         return entries;
       }

@@ -14,8 +14,8 @@
 // The reader takes bytes from another process and trusts none of them: every size is checked
 // against the bytes that remain before anything is allocated, nesting is capped at
 // kMaxDepth, a truncated message or trailing bytes are errors, strings must be valid UTF-8.
-// Pad bytes before a double or a typed array are skipped whatever they hold. Every failure is
-// a HostDecodeError.
+// Pad bytes before a double or a typed array are skipped whatever they hold; a map key that
+// comes again replaces the value of its first entry. Every failure is a HostDecodeError.
 
 #include <cstddef>
 #include <cstdint>

@@ -117,6 +117,9 @@ TEST(HostMessageCodecTest, ReadsTheStandardFormsTheWriterDoesNotUse) {
             HostValue(HostList{1.5}));
   // An enumeration followed by null is none.
   EXPECT_TRUE(HostMessageCodec::decode(Bytes{0x81, 0x00}).isNull());
+  // A map key that comes again replaces the first entry's value.
+  EXPECT_EQ(HostMessageCodec::decode(Bytes{0x0D, 0x03, 0x00, 0x01, 0x01, 0x01, 0x00, 0x02}),
+            HostValue(HostMap{{HostValue(), HostValue(false)}, {HostValue(true), HostValue(true)}}));
   // Extra items behind a record's fields are ignored.
   Bytes longer = cat({{0x85, 0x0C, 0x05, 0x01, 0x01, 0x01, 0x01}, text("later")});
   EXPECT_EQ(HostMessageCodec::decode(longer), HostValue(PermissionStatusMsg{true, true, true, true}));
