@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "app/controllers/controller_harness.h"
+#include "platform/android/android_monitor_bridge.h"
 #include "platform/interfaces/fakes/fake_monitor_bridge.h"
+#include "testing/fake_android_host.h"
 
 namespace pelu {
 namespace {
@@ -157,6 +159,48 @@ TEST_F(AndroidSchedulerTest, WithoutAMonitorEveryMonitorStepIsSkipped) {
   run(controller->onAppResumed());
   EXPECT_EQ(monitor->script().calls().size(), 0u);
   EXPECT_EQ(controller->phase(), Phase::paused);
+}
+
+TEST(AndroidSchedulerOverTheHostTest, TheMonitorIsReadOverTheHostChannels) {
+  UtcZone zone;
+  ScriptedClock clock;
+  FakeAndroidHost host;
+  auto kv = std::make_shared<MemoryKeyValueStore>();
+  PrefsStore prefs{kv, PlatformKind::android};
+  host.setOutbox(kv, [&clock] { return clock.wall; });
+  PlatformServices s;
+  s.kind = PlatformKind::android;
+  s.history = std::make_shared<FakeHistoryStore>();
+  s.presenter = std::make_shared<FakeBreakPresenter>();
+  s.notifications = std::make_shared<FakeNotificationService>();
+  s.monitor = std::make_shared<AndroidMonitorBridge>(host.transport());
+  const ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::android);
+  AndroidSchedulerController c(config, PickerState::fresh(1), prefs, s, clock.source());
+
+  host.snapshot.running = true;
+  host.snapshot.pendingKind = BreakKindMsg::micro;
+  host.snapshot.quiet = {"call", "nonsense"};
+  Job<void> started = c.start();
+  finish(started);
+  ASSERT_TRUE(started.isOk()) << started.errorText();
+  EXPECT_EQ(host.configs(), (std::vector<std::string>{config.toJson().dump()}));
+  EXPECT_EQ(c.phase(), Phase::deferred);
+
+  // The host stops answering: the latest snapshot stays.
+  host.transport()->removeHandler("MonitorHostApi.getSnapshot");
+  finish(c.onAppResumed());
+  EXPECT_EQ(c.phase(), Phase::deferred);
+  EXPECT_EQ(c.latest().quiet, QuietSet{QuietReason::call});
+  // An error reply and an unreadable reply keep it too.
+  host.transport()->answerNext("MonitorHostApi.getSnapshot", HostAnswer::error("busy"));
+  host.transport()->answerNext("MonitorHostApi.getSnapshot", HostAnswer::raw({0x86, 0x0C, 0x00}));
+  finish(c.onAppResumed());
+  finish(c.onAppResumed());
+  EXPECT_EQ(c.phase(), Phase::deferred);
+  // A pause reaches the host as a resync.
+  finish(c.pauseFor(1h));
+  EXPECT_EQ(host.resyncCount(), 1);
+  c.dispose();
 }
 
 }  // namespace
