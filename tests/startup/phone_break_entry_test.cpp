@@ -10,7 +10,7 @@
 #include "core/history/history_event.h"
 #include "data/memory_key_value_store.h"
 #include "platform/android/android_break_host.h"
-#include "testing/fake_host_transport.h"
+#include "testing/fakes/fake_host_transport.h"
 
 namespace pelu {
 namespace {

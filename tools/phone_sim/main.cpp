@@ -39,8 +39,8 @@
 #include "platform/interfaces/fakes/fake_ios_bridge.h"
 #include "platform/interfaces/fakes/fake_notification_service.h"
 #include "startup/phone_break_entry.h"
-#include "testing/fake_android_host.h"
-#include "testing/fake_link_launcher.h"
+#include "testing/fakes/fake_android_host.h"
+#include "testing/fakes/fake_link_launcher.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/controllers/controller_harness.h"
 #include "platform/android/android_monitor_bridge.h"
 #include "platform/interfaces/fakes/fake_monitor_bridge.h"
-#include "testing/fake_android_host.h"
+#include "testing/fakes/fake_android_host.h"
 
 namespace pelu {
 namespace {

@@ -9,7 +9,7 @@
 #include "app/controllers/controller_harness.h"
 #include "platform/inapp/in_app_break_presenter.h"
 #include "platform/interfaces/fakes/fake_ios_bridge.h"
-#include "testing/fake_link_launcher.h"
+#include "testing/fakes/fake_link_launcher.h"
 
 namespace pelu {
 namespace {

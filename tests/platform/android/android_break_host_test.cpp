@@ -9,7 +9,7 @@
 #include "app/async/job_wait.h"
 #include "platform/android/android_monitor_bridge.h"
 #include "platform/android/android_permission_service.h"
-#include "testing/fake_host_transport.h"
+#include "testing/fakes/fake_host_transport.h"
 
 namespace pelu {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/async/job_wait.h"
-#include "testing/fake_host_transport.h"
+#include "testing/fakes/fake_host_transport.h"
 
 namespace pelu {
 namespace {

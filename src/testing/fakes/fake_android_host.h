@@ -17,7 +17,7 @@
 #include "core/time/local_time.h"
 #include "data/key_value_store.h"
 #include "data/prefs_store.h"
-#include "testing/fake_host_transport.h"
+#include "testing/fakes/fake_host_transport.h"
 
 namespace pelu {
 
