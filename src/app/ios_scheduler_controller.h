@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "app/async/serial_queue.h"
+#include "base/serial_queue.h"
 #include "app/scheduler_controller.h"
 #include "core/scheduler/ios_accum.h"
 #include "platform/interfaces/in_app_presenter.h"

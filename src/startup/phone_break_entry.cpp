@@ -8,7 +8,7 @@
 #include "app/scheduler_controller.h"
 #include "core/exercises/break_exercise.h"
 #include "core/exercises/catalog.h"
-#include "core/time/now.h"
+#include "base/now_source.h"
 #include "platform/android/android_break_host.h"
 #include "platform/media/media_ambient_player.h"
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "core/exercises/exercise.h"
 #include "core/exercises/picker.h"
 #include "core/scheduler/break_feedback.h"

@@ -6,11 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "core/history/history_event.h"
 #include "data/memory_key_value_store.h"
 #include "platform/android/android_break_host.h"
 #include "testing/fakes/fake_host_transport.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -20,7 +21,6 @@ using namespace std::chrono_literals;
 class PhoneBreakEntryTest : public ::testing::Test {
  protected:
   PhoneBreakEntryTest() {
-    setLocalZone(std::make_shared<FixedOffsetZone>(0));
     setDefaultHostTransport(host);
     host->handle("BreakHostApi.reportOutcome", [](const HostValue&) { return HostAnswer::empty(); });
     ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::android);
@@ -29,10 +29,7 @@ class PhoneBreakEntryTest : public ::testing::Test {
     finishJob(prefs.saveConfig(config));
     kv->calls();
   }
-  ~PhoneBreakEntryTest() override {
-    setDefaultHostTransport(nullptr);
-    setLocalZone(nullptr);
-  }
+  ~PhoneBreakEntryTest() override { setDefaultHostTransport(nullptr); }
   template <typename T>
   static T finishJob(const Job<T>& job) {
     EXPECT_TRUE(waitForJob(job, 3000));
@@ -49,6 +46,7 @@ class PhoneBreakEntryTest : public ::testing::Test {
     return out;
   }
 
+  testing::ZoneGuard zone{0};
   WallTime now = fromLocal(2026, 3, 10, 10, 5);  // slot 600 is due
   std::shared_ptr<FakeHostTransport> host = std::make_shared<FakeHostTransport>();
   std::shared_ptr<MemoryKeyValueStore> kv = std::make_shared<MemoryKeyValueStore>();

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "core/scheduler/break_feedback.h"
 #include "core/scheduler/break_request.h"
 #include "platform/android/host_channels.h"

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "platform/android/host_message_codec.h"
 #include "platform/android/host_messages.h"
 

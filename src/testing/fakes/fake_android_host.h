@@ -15,7 +15,7 @@
 
 #include "core/history/history_event.h"
 #include "core/time/local_time.h"
-#include "data/key_value_store.h"
+#include "platform/interfaces/key_value_store.h"
 #include "data/prefs_store.h"
 #include "testing/fakes/fake_host_transport.h"
 

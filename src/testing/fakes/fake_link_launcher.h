@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "platform/interfaces/tracked_apps.h"
 
 namespace pelu {

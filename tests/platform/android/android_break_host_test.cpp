@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "platform/android/android_monitor_bridge.h"
 #include "platform/android/android_permission_service.h"
 #include "testing/fakes/fake_host_transport.h"

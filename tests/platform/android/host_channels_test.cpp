@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "testing/fakes/fake_host_transport.h"
 
 namespace pelu {
