@@ -35,6 +35,8 @@ class AndroidSchedulerController : public SchedulerController {
   Job<void> pauseUntil(WallTime until) override;
   Job<void> resume() override;
   Job<void> onAppResumed() override { return refresh(); }
+  // The phase, the monitor's time to the next break and the pause end.
+  TrayStatus trayStatus() const override { return TrayStatus{phase(), latest_.next, pausedUntil_}; }
   void dispose() override;
 
   // Moves the monitor's queued history records into the history; answers how many.

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "base/serial_queue.h"
 #include "app/scheduler_controller.h"
+#include "base/serial_queue.h"
 #include "core/scheduler/ios_accum.h"
 #include "platform/interfaces/in_app_presenter.h"
 
@@ -45,6 +45,8 @@ class IosSchedulerController : public SchedulerController {
   Job<void> pauseUntil(WallTime until) override;
   Job<void> resume() override;
   void dispose() override;
+  // The phase and the pause end (iOS knows no time to the next break).
+  TrayStatus trayStatus() const override { return TrayStatus{phase(), std::nullopt, pausedUntil_}; }
 
   // The hint the home screen shows after a break; none when hidden.
   const std::optional<std::string>& returnHint() const { return returnHint_; }

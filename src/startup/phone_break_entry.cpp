@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/scheduler_controller.h"
+#include "base/now_source.h"
 #include "core/exercises/break_exercise.h"
 #include "core/exercises/catalog.h"
-#include "base/now_source.h"
 #include "platform/android/android_break_host.h"
 #include "platform/media/media_ambient_player.h"
 

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/desktop_harness.h"
-#include "testing/zone_guard.h"
 #include "platform/android/android_monitor_bridge.h"
-#include "testing/fakes/fake_monitor_bridge.h"
+#include "testing/desktop_harness.h"
 #include "testing/fakes/fake_android_host.h"
+#include "testing/fakes/fake_monitor_bridge.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -74,6 +74,13 @@ TEST_F(AndroidSchedulerTest, PhaseFollowsThePauseAndTheMonitor) {
   drain();
   EXPECT_EQ(controller->latest(), pendingWith({QuietReason::call}));
   EXPECT_EQ(controller->phase(), Phase::deferred);
+  MonitorSnapshot counting = pendingWith({});
+  counting.next = 90s;
+  monitor->push(counting);
+  drain();
+  EXPECT_EQ(controller->trayStatus(), (TrayStatus{Phase::counting, Micros(90s), std::nullopt}));
+  monitor->push(pendingWith({QuietReason::call}));
+  drain();
   run(controller->pauseUntil(clock.wall + 10min));
   EXPECT_EQ(controller->phase(), Phase::paused);
   const int pauseWrites = writesOf(prefkeys::kPausedUntil);

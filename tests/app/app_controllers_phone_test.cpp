@@ -3,7 +3,6 @@
 
 #include "app/android_scheduler_controller.h"
 #include "app/app_controllers.h"
-#include "testing/job_wait.h"
 #include "app/ios_scheduler_controller.h"
 #include "data/memory_history_store.h"
 #include "data/memory_key_value_store.h"
@@ -12,6 +11,7 @@
 #include "testing/fakes/fake_monitor_bridge.h"
 #include "testing/fakes/fake_notification_service.h"
 #include "testing/fakes/fake_permission_service.h"
+#include "testing/job_wait.h"
 
 namespace pelu {
 namespace {

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/desktop_harness.h"
-#include "testing/zone_guard.h"
 #include "platform/inapp/in_app_break_presenter.h"
+#include "testing/desktop_harness.h"
 #include "testing/fakes/fake_ios_bridge.h"
 #include "testing/fakes/fake_link_launcher.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -222,6 +222,7 @@ TEST_F(IosSchedulerTest, ConfigurationPushesTheTrackedAppsRunningOrNot) {
   EXPECT_EQ(bridge->trackedApps(), (std::vector<std::string>{"x"}));
   run(controller->pauseFor(30min));
   EXPECT_EQ(controller->phase(), Phase::paused);
+  EXPECT_EQ(controller->trayStatus(), (TrayStatus{Phase::paused, std::nullopt, clock.wall + 30min}));
   run(controller->resume());
   EXPECT_EQ(controller->phase(), Phase::counting);
 }

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/job_wait.h"
 #include "core/history/history_event.h"
 #include "data/memory_key_value_store.h"
 #include "platform/android/android_break_host.h"
 #include "testing/fakes/fake_host_transport.h"
+#include "testing/job_wait.h"
 #include "testing/zone_guard.h"
 
 namespace pelu {

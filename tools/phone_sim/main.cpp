@@ -27,7 +27,6 @@
 
 #include "app/android_scheduler_controller.h"
 #include "app/app_controllers.h"
-#include "testing/job_wait.h"
 #include "app/ios_scheduler_controller.h"
 #include "data/app_support.h"
 #include "data/jsonl_history_store.h"
@@ -36,11 +35,12 @@
 #include "platform/android/android_monitor_bridge.h"
 #include "platform/android/android_permission_service.h"
 #include "platform/inapp/in_app_break_presenter.h"
-#include "testing/fakes/fake_ios_bridge.h"
-#include "testing/fakes/fake_notification_service.h"
 #include "startup/phone_break_entry.h"
 #include "testing/fakes/fake_android_host.h"
+#include "testing/fakes/fake_ios_bridge.h"
 #include "testing/fakes/fake_link_launcher.h"
+#include "testing/fakes/fake_notification_service.h"
+#include "testing/job_wait.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "core/history/history_event.h"
 #include "core/time/local_time.h"
-#include "platform/interfaces/key_value_store.h"
 #include "data/prefs_store.h"
+#include "platform/interfaces/key_value_store.h"
 #include "testing/fakes/fake_host_transport.h"
 
 namespace pelu {

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/job_wait.h"
 #include "platform/android/android_monitor_bridge.h"
 #include "platform/android/android_permission_service.h"
 #include "testing/fakes/fake_host_transport.h"
+#include "testing/job_wait.h"
 
 namespace pelu {
 namespace {

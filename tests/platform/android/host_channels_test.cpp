@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/job_wait.h"
 #include "testing/fakes/fake_host_transport.h"
+#include "testing/job_wait.h"
 
 namespace pelu {
 namespace {
