@@ -2,7 +2,9 @@
 //
 //   pelu-cat-demo                      shows the pages in a window (tabs)
 //   pelu-cat-demo --screenshots DIR    saves cats-light.png, cats-dark.png, steps-light.png,
-//                                      steps-dark.png, scene.png, blink-light.png and quits
+//                                      steps-dark.png, scene.png and quits
+//   pelu-cat-demo --shell DIR          saves the shell window's app page, pill and break page
+//                                      with the painted cat, in light and dark
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +30,9 @@
 #include "ui/painters/ring_painters.h"
 #include "ui/scene/landscape_layout.h"
 #include "ui/scene/painted_landscape.h"
+#include "platform/windows/shell_timers.h"
+#include "platform/windows/windows_break_presenter.h"
+#include "ui/screens/shell/shell_window.h"
 #include "ui/theme/pelu_fonts.h"
 #include "ui/theme/pelu_tokens.h"
 #include "ui/theme/token_scope.h"
@@ -262,6 +267,40 @@ int screenshots(const QString& dir) {
   return failures == 0 ? 0 : 1;
 }
 
+int shellShots(const QString& dir) {
+  QDir().mkpath(dir);
+  int failures = 0;
+  for (bool dark : {false, true}) {
+    const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    ManualShellTimers timers;
+    auto presenter = std::make_shared<WindowsBreakPresenter>(
+        true, [](WindowMode, bool) { return Job<void>::fromValue(); }, [] { return Job<void>::fromValue(); }, timers);
+    ShellWindow window;
+    TokenScope::set(&window, dark ? PeluTokens::dark() : PeluTokens::light());
+    window.setRoot(nullptr, presenter);
+    window.resize(480, 760);
+    window.show();
+    const auto grab = [&](const QString& name) {
+      pumpUntil([&] { return allSheets(&window); }, 20000);
+      pump(400);
+      const QString path = QDir(dir).filePath(name.arg(look));
+      if (!window.grab().save(path)) ++failures;
+      std::printf("%s\n", qPrintable(path));
+    };
+    grab(QStringLiteral("shell-app-%1.png"));
+    presenter->showHeadsUp(BreakKind::micro, std::chrono::seconds(10));
+    window.resize(320, 68);
+    grab(QStringLiteral("shell-pill-%1.png"));
+    BreakRequest request;
+    request.kind = BreakKind::micro;
+    request.durationSec = 20;
+    presenter->showBreak(request);
+    window.resize(1100, 700);
+    grab(QStringLiteral("shell-break-%1.png"));
+  }
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -270,6 +309,8 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments();
   const int at = static_cast<int>(args.indexOf(QStringLiteral("--screenshots")));
   if (at >= 0 && at + 1 < args.size()) return screenshots(args[at + 1]);
+  const int shell = static_cast<int>(args.indexOf(QStringLiteral("--shell")));
+  if (shell >= 0 && shell + 1 < args.size()) return shellShots(args[shell + 1]);
 
   QTabWidget tabs;
   tabs.setWindowTitle(QStringLiteral("Pelu Pelu · cat and scene demo"));
