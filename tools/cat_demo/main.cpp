@@ -30,7 +30,7 @@
 #include "ui/painters/ring_painters.h"
 #include "ui/scene/landscape_layout.h"
 #include "ui/scene/painted_landscape.h"
-#include "platform/windows/shell_timers.h"
+#include "testing/manual_shell_timers.h"
 #include "platform/windows/windows_break_presenter.h"
 #include "ui/screens/shell/shell_window.h"
 #include "ui/theme/pelu_fonts.h"

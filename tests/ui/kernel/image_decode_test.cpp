@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 
 using namespace pelu;
 

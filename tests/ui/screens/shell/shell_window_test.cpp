@@ -1,4 +1,5 @@
 #include "ui/screens/shell/shell_window.h"
+#include "testing/manual_shell_timers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,12 +8,12 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "core/scheduler/friction_rules.h"
 #include "platform/windows/windows_break_presenter.h"
+#include "startup/desktop_startup.h"
 #include "ui/cat/cat_scope.h"
 #include "ui/cat/painted_cat.h"
-#include "ui/screens/shell/desktop_startup.h"
 
 namespace pelu {
 namespace {
