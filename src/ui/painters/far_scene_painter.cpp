@@ -29,6 +29,7 @@ namespace {
 
 bool anyLayer(SceneLayer) { return true; }
 bool behindClouds(SceneLayer l) { return l == SceneLayer::sky || l == SceneLayer::stars; }
+bool movesWhileApproaching(SceneLayer l) { return !behindClouds(l); }
 bool inFront(SceneLayer l) {
   return l == SceneLayer::mountainsFar || l == SceneLayer::mountainsMid || l == SceneLayer::hills ||
          l == SceneLayer::meadow;
@@ -71,13 +72,12 @@ void withRoundedCorners(QPainter& p, QSizeF size, OffscreenLayer& layer, Draw dr
 
 void FarSceneCache::clear() {
   settled_.clear();
-  moving_ = QImage();
   cloudsOf_ = nullptr;
   clouds_ = QImage();
 }
 
 qsizetype FarSceneCache::bytes() const {
-  qsizetype n = clouds_.sizeInBytes() + moving_.sizeInBytes() + corner_.bufferBytes();
+  qsizetype n = clouds_.sizeInBytes() + corner_.bufferBytes();
   for (const Settled& s : settled_) n += s.back.sizeInBytes() + s.front.sizeInBytes();
   return n;
 }
@@ -89,22 +89,13 @@ void FarScenePainter::paint(QPainter& p, QSizeF size, FarSceneCache* cache) cons
     return;
   }
   if (cache != nullptr) {
-    const double dpr = dprOf(p) * std::sqrt(std::abs(p.worldTransform().determinant()));
-    const double half = dpr / 2;
-    const QSize pixels = (size * half).toSize().expandedTo(QSize(1, 1));
-    if (cache->moving_.size() != pixels)
-      cache->moving_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    cache->moving_.setDevicePixelRatio(half);
-    cache->moving_.fill(Qt::transparent);
-    {
-      QPainter q(&cache->moving_);
-      paintLayers(q, size, anyLayer);
-    }
+    // Approaching: the sky and stars do not move, so they come from the settled composition;
+    // every other layer is drawn at full resolution without filtering, which costs a fraction
+    // of a filtered draw while the scene is in motion.
+    const FarSceneCache::Settled* settled = settledFor(p, size, *cache);
     withRoundedCorners(p, size, cache->corner_, [&](QPainter& q) {
-      q.save();
-      q.setRenderHint(QPainter::SmoothPixmapTransform, true);
-      q.drawImage(QRectF(QPointF(0, 0), size), cache->moving_);
-      q.restore();
+      q.drawImage(QPointF(0, 0), settled->back);
+      paintLayers(q, size, movesWhileApproaching, false);
     });
     return;
   }
@@ -122,7 +113,7 @@ const SharedImage* FarScenePainter::frameOf(SceneLayer layer) const {
   return &image;
 }
 
-void FarScenePainter::paintSettled(QPainter& p, QSizeF size, FarSceneCache& cache) const {
+const FarSceneCache::Settled* FarScenePainter::settledFor(QPainter& p, QSizeF size, FarSceneCache& cache) const {
   const double dpr = dprOf(p) * std::sqrt(std::abs(p.worldTransform().determinant()));
   const QSize pixels = (size * dpr).toSize();
   const void* set = images_->layers.get();
@@ -130,27 +121,33 @@ void FarScenePainter::paintSettled(QPainter& p, QSizeF size, FarSceneCache& cach
   std::erase_if(cache.settled_, [&](const FarSceneCache::Settled& s) { return s.set != set || s.pixels != pixels; });
   auto it = std::find_if(cache.settled_.begin(), cache.settled_.end(),
                          [&](const FarSceneCache::Settled& s) { return s.phase == phase; });
-  if (it == cache.settled_.end()) {
-    FarSceneCache::Settled s{set, pixels, phase, QImage(pixels, QImage::Format_ARGB32_Premultiplied),
-                             QImage(pixels, QImage::Format_ARGB32_Premultiplied)};
-    for (QImage* image : {&s.back, &s.front}) {
-      image->setDevicePixelRatio(dpr);
-      image->fill(Qt::transparent);
-      QPainter q(image);
-      paintLayers(q, size, image == &s.back ? behindClouds : inFront);
-    }
-    // An opaque sky makes the back a plain copy.
-    const QImage& b = s.back;
-    const int w = b.width() - 1;
-    const int h = b.height() - 1;
-    if (qAlpha(b.pixel(0, 0)) == 255 && qAlpha(b.pixel(w, 0)) == 255 && qAlpha(b.pixel(0, h)) == 255 &&
-        qAlpha(b.pixel(w, h)) == 255 && qAlpha(b.pixel(w / 2, h / 2)) == 255) {
-      s.back = std::move(s.back).convertToFormat(QImage::Format_RGB32);
-      s.back.setDevicePixelRatio(dpr);
-    }
-    cache.settled_.push_back(std::move(s));
-    it = std::prev(cache.settled_.end());
+  if (it != cache.settled_.end()) return &*it;
+  FarSceneCache::Settled s{set, pixels, phase, QImage(pixels, QImage::Format_ARGB32_Premultiplied),
+                           QImage(pixels, QImage::Format_ARGB32_Premultiplied)};
+  // Both compositions show the settled scene (approach 1), whatever this painter's approach.
+  const FarScenePainter settled(*this, 1.0);
+  for (QImage* image : {&s.back, &s.front}) {
+    image->setDevicePixelRatio(dpr);
+    image->fill(Qt::transparent);
+    QPainter q(image);
+    settled.paintLayers(q, size, image == &s.back ? behindClouds : inFront);
   }
+  // An opaque sky makes the back a plain copy.
+  const QImage& b = s.back;
+  const int w = b.width() - 1;
+  const int h = b.height() - 1;
+  if (qAlpha(b.pixel(0, 0)) == 255 && qAlpha(b.pixel(w, 0)) == 255 && qAlpha(b.pixel(0, h)) == 255 &&
+      qAlpha(b.pixel(w, h)) == 255 && qAlpha(b.pixel(w / 2, h / 2)) == 255) {
+    s.back = std::move(s.back).convertToFormat(QImage::Format_RGB32);
+    s.back.setDevicePixelRatio(dpr);
+  }
+  cache.settled_.push_back(std::move(s));
+  return &cache.settled_.back();
+}
+
+void FarScenePainter::paintSettled(QPainter& p, QSizeF size, FarSceneCache& cache) const {
+  const double dpr = dprOf(p) * std::sqrt(std::abs(p.worldTransform().determinant()));
+  const FarSceneCache::Settled* it = settledFor(p, size, cache);
   const SceneFit fit = LandscapeLayout::fit(size);
   const SharedImage* clouds = frameOf(SceneLayer::clouds);
   QRectF cloudRect;
@@ -184,11 +181,11 @@ void FarScenePainter::paintSettled(QPainter& p, QSizeF size, FarSceneCache& cach
   });
 }
 
-void FarScenePainter::paintLayers(QPainter& p, QSizeF size, bool (*which)(SceneLayer)) const {
+void FarScenePainter::paintLayers(QPainter& p, QSizeF size, bool (*which)(SceneLayer), bool smooth) const {
   const SceneFit fit = LandscapeLayout::fit(size);
   p.save();
-  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+  p.setRenderHint(QPainter::Antialiasing, smooth);
   for (SceneLayer layer : sceneLayersOf(images_->theme))
     if (which(layer)) drawLayer(p, fit, layer);
   p.restore();

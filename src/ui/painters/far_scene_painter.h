@@ -11,9 +11,10 @@
 // FarSceneCache, kept by the view, makes the settled scene (approach 1, most of a far look)
 // cheap: the layers behind the clouds and those in front of them are composed once per frame
 // phase at the device size, and the cloud band is scaled once; a settled frame is then a few
-// plain blits plus the turning sails. While the scene approaches (every layer moves each frame)
-// it is drawn at half the device resolution and scaled up once: the motion hides the softness
-// and a frame costs about a third. Without a cache every layer is drawn at full resolution.
+// plain blits plus the turning sails. While the scene approaches (every layer but the sky and
+// the stars moves each frame) those two come from the settled composition and the moving layers
+// are drawn without filtering, a fraction of the cost of filtered draws; the motion hides the
+// difference. Without a cache every layer is drawn filtered.
 
 #include <QPainter>
 #include <QSizeF>
@@ -45,7 +46,6 @@ class FarSceneCache {
   const void* cloudsOf_ = nullptr;
   QSize cloudsPixels_;
   QImage clouds_;
-  QImage moving_;  // the scene in motion, at half resolution
   OffscreenLayer corner_;
 };
 
@@ -64,7 +64,10 @@ class FarScenePainter {
   bool shouldRepaint(const FarScenePainter& previous) const;
 
  private:
-  void paintLayers(QPainter& p, QSizeF size, bool (*which)(SceneLayer)) const;
+  // The same scene at another approach.
+  FarScenePainter(const FarScenePainter& other, double approach) : FarScenePainter(other) { approach_ = approach; }
+  void paintLayers(QPainter& p, QSizeF size, bool (*which)(SceneLayer), bool smooth = true) const;
+  const FarSceneCache::Settled* settledFor(QPainter& p, QSizeF size, FarSceneCache& cache) const;
   void paintSettled(QPainter& p, QSizeF size, FarSceneCache& cache) const;
   void drawLayer(QPainter& p, const SceneFit& fit, SceneLayer layer) const;
   const SharedImage* frameOf(SceneLayer layer) const;
