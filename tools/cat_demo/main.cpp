@@ -3,6 +3,8 @@
 //   pelu-cat-demo                      shows the pages in a window (tabs)
 //   pelu-cat-demo --screenshots DIR    saves cats-light.png, cats-dark.png, steps-light.png,
 //                                      steps-dark.png, scene.png and quits
+//   pelu-cat-demo --landscape DIR      saves 1920 x 1080 landscapes (sunny and night) mid-approach
+//                                      and settled, as the break screen paints them
 //   pelu-cat-demo --shell DIR          saves the shell window's app page, pill and break page
 //                                      with the painted cat, in light and dark
 
@@ -267,6 +269,33 @@ int screenshots(const QString& dir) {
   return failures == 0 ? 0 : 1;
 }
 
+int landscapeShots(const QString& dir) {
+  QDir().mkpath(dir);
+  int failures = 0;
+  for (bool dark : {false, true}) {
+    QWidget window;
+    TokenScope::set(&window, dark ? PeluTokens::dark() : PeluTokens::light());
+    window.resize(1920, 1080);
+    auto* view = new PaintedLandscape(&window);
+    view->setGeometry(0, 0, 1920, 1080);
+    view->setElapsed(12s);
+    window.show();
+    pumpUntil([&] { return view->images().has_value(); }, 30000);
+    for (double approach : {0.3, 1.0}) {
+      view->setApproach(approach);
+      pump(150);
+      const QString path = QDir(dir).filePath(
+          QStringLiteral("landscape-%1-%2.png").arg(dark ? "night" : "sunny").arg(approach == 1 ? "settled" : "approaching"));
+      if (!window.grab().save(path)) ++failures;
+      // A detail at full size: the windmill hill.
+      const QString detail = QString(path).replace(QStringLiteral(".png"), QStringLiteral("-detail.png"));
+      if (!window.grab(QRect(1280, 380, 640, 360)).save(detail)) ++failures;
+      std::printf("%s\n%s\n", qPrintable(path), qPrintable(detail));
+    }
+  }
+  return failures == 0 ? 0 : 1;
+}
+
 int shellShots(const QString& dir) {
   QDir().mkpath(dir);
   int failures = 0;
@@ -309,6 +338,8 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments();
   const int at = static_cast<int>(args.indexOf(QStringLiteral("--screenshots")));
   if (at >= 0 && at + 1 < args.size()) return screenshots(args[at + 1]);
+  const int landscape = static_cast<int>(args.indexOf(QStringLiteral("--landscape")));
+  if (landscape >= 0 && landscape + 1 < args.size()) return landscapeShots(args[landscape + 1]);
   const int shell = static_cast<int>(args.indexOf(QStringLiteral("--shell")));
   if (shell >= 0 && shell + 1 < args.size()) return shellShots(args[shell + 1]);
 
