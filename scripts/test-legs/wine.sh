@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows binding of the native layer with mingw-w64 and runs its tests under
-# wine (CTest label "wine"). Time-bounded: wine's first start creates a fresh prefix.
+# The Windows build as far as this machine takes it (no Qt for Windows here): cross-builds the
+# core, the native layer's Win32 binding and every Windows-only source that needs no Qt with
+# mingw-w64, and runs their tests under wine (CTest label "wine") in one session: a fresh
+# prefix inside the build tree and an X server of its own, with TZ=America/New_York
+# (cmake/win_cross/wine_session.sh). Time-bounded; nothing is kept outside the build tree.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${PELU_WIN_BUILD:-$here/build-win}"

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# One wine session for the Windows tests: a fresh prefix in the build tree and an X server of
+# its own, started once and shared by every test program (CTest fixture), then removed.
+#
+#   wine_session.sh start DIR     create DIR/prefix (wineboot) and start Xvfb
+#   wine_session.sh run DIR EXE…  run a Windows program in the session
+#   wine_session.sh stop DIR      end wine and the X server, remove the prefix
+#
+# Every program runs with TZ=America/New_York, so the zone Windows reports (which wine takes
+# from TZ) has daylight saving; tests that pin other zones use the Windows zone database.
+set -euo pipefail
+command="$1"
+dir="$2"
+shift 2
+wine="${PELU_WINE:-/usr/lib/wine/wine64}"
+wineserver="${PELU_WINESERVER:-/usr/lib/wine/wineserver}"
+export WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TZ=America/New_York
+
+stop() {
+  if [ -f "$dir/session.env" ]; then
+    # shellcheck disable=SC1091
+    . "$dir/session.env"
+    [ -d "$WINEPREFIX" ] && DISPLAY="$display" timeout 20 "$wineserver" -k >/dev/null 2>&1 || true
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -f "$dir/session.env"
+  fi
+  rm -rf "$WINEPREFIX"
+}
+
+case "$command" in
+  start)
+    stop
+    mkdir -p "$dir"
+    # Xvfb picks a free display and writes its number to the descriptor.
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 1920x1080x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    read -r -t 20 -u "$fd" number || { echo "wine session: Xvfb did not start" >&2; kill "$xvfb_pid"; exit 1; }
+    exec {fd}>&-
+    printf 'display=:%s\nxvfb_pid=%s\n' "$number" "$xvfb_pid" >"$dir/session.env"
+    DISPLAY=":$number" timeout 120 "$wine" wineboot --init >"$dir/wineboot.log" 2>&1 ||
+      { echo "wine session: wineboot failed" >&2; tail -20 "$dir/wineboot.log" >&2; stop; exit 1; }
+    ;;
+  run)
+    # shellcheck disable=SC1091
+    . "$dir/session.env"
+    DISPLAY="$display" exec timeout 240 "$wine" "$@"
+    ;;
+  stop)
+    stop
+    ;;
+  *)
+    echo "usage: wine_session.sh start|run|stop DIR [EXE ARGS…]" >&2
+    exit 2
+    ;;
+esac
