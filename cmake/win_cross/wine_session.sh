@@ -8,6 +8,8 @@
 #
 # Every program runs with TZ=America/New_York, so the zone Windows reports (which wine takes
 # from TZ) has daylight saving; tests that pin other zones use the Windows zone database.
+# Sound goes to ALSA's null device, so wine has one sound device to play to, even on a machine
+# without a sound card.
 set -euo pipefail
 command="$1"
 dir="$2"
@@ -15,6 +17,7 @@ shift 2
 wine="${PELU_WINE:-/usr/lib/wine/wine64}"
 wineserver="${PELU_WINESERVER:-/usr/lib/wine/wineserver}"
 export WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TZ=America/New_York
+export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$dir/null-sound.conf"
 
 stop() {
   if [ -f "$dir/session.env" ]; then
@@ -31,6 +34,7 @@ case "$command" in
   start)
     stop
     mkdir -p "$dir"
+    printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$dir/null-sound.conf"
     # Xvfb picks a free display and writes its number to the descriptor.
     exec {fd}<> <(:)
     Xvfb -displayfd "$fd" -screen 0 1920x1080x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
