@@ -15,21 +15,17 @@
 #include "core/time/local_time.h"
 #include "core/time/system_zone.h"
 #include "core/time/tz_guard.h"
+#include "support/under_wine.h"
 
 namespace pelu {
 namespace {
-
-bool runningUnderWine() {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
 
 TEST(SystemZone, AgreesHourByHourWithItsNamedZone) {
   DYNAMIC_TIME_ZONE_INFORMATION current{};
   ASSERT_NE(GetDynamicTimeZoneInformation(&current), TIME_ZONE_ID_INVALID);
   const std::u16string key(reinterpret_cast<const char16_t*>(current.TimeZoneKeyName));
   const char* tz = std::getenv("TZ");
-  if (runningUnderWine()) {
+  if (testing::runningUnderWine()) {
     ASSERT_NE(tz, nullptr) << "the Windows leg starts wine with TZ set";
   }
   if (tz != nullptr) {

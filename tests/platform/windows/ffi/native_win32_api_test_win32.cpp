@@ -179,17 +179,17 @@ TEST_F(NativeApi, DimWindowClassAndLayeredWindow) {
   wc.windowProc = proc;
   wc.instance = api.getModuleHandle(std::nullopt);
   wc.background = api.getStockObject(kBlackBrush);
-  wc.className = u"PeluPeluDimWindow";
+  wc.className = u"PeluPeluNativeTestLayered";  // a class of this test alone
   EXPECT_EQ(api.registerClass(wc), ClassRegistration::registered);
   EXPECT_EQ(api.registerClass(wc), ClassRegistration::alreadyExists);
 
-  const Handle dim = create(u"PeluPeluDimWindow", u"Pelu Pelu dim", kWsPopup, 0x08080088u, {0, 0, 640, 480});
+  const Handle dim = create(wc.className, u"Pelu Pelu dim", kWsPopup, 0x08080088u, {0, 0, 640, 480});
   ASSERT_NE(dim, 0);
   EXPECT_TRUE(api.setLayeredWindowAttributes(dim, 0, 0, kLwaAlpha));
   api.showWindow(dim, kSwShowNoActivate);
   EXPECT_TRUE(api.setWindowPos(dim, kHwndTopmost, 0, 0, 640, 480, kSwpShowWindow | kSwpNoActivate));
   EXPECT_TRUE(api.setLayeredWindowAttributes(dim, 0, 200, kLwaAlpha));
-  EXPECT_EQ(api.findWindow(std::u16string(u"PeluPeluDimWindow"), std::u16string(u"Pelu Pelu dim")), dim);
+  EXPECT_EQ(api.findWindow(wc.className, std::u16string(u"Pelu Pelu dim")), dim);
   // DWM attributes: whatever the system answers, the writes never fail the caller.
   user32::setCornerPreference(api, dim, kDwmCornerDoNotRound);
   user32::setTitleBarColors(api, dim, 0xFF231A15, 0xFFF7D163, false, 0xFF4E3F2E);
