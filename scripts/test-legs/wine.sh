@@ -7,7 +7,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${PELU_WIN_BUILD:-$here/build-win}"
-for tool in x86_64-w64-mingw32-g++-posix /usr/lib/wine/wine64 xvfb-run; do
+for tool in x86_64-w64-mingw32-g++-posix /usr/lib/wine/wine64 /usr/lib/wine/wineserver Xvfb; do
   command -v "$tool" >/dev/null 2>&1 || { echo "wine leg: $tool missing (run scripts/setup.sh)" >&2; exit 1; }
 done
 mkdir -p "$build"
