@@ -21,6 +21,8 @@ wine="${PELU_WINE:-/usr/lib/wine/wine64}"
 wineserver="${PELU_WINESERVER:-/usr/lib/wine/wineserver}"
 export WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TZ=America/New_York
 export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$dir/null-sound.conf"
+# Whatever wine or its libraries cache (fonts) stays in the session folder too.
+export XDG_CACHE_HOME="$dir/cache"
 
 stop() {
   if [ -f "$dir/session.env" ]; then
