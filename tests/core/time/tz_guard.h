@@ -9,10 +9,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "core/time/local_time.h"
 #include "core/time/system_zone.h"
@@ -46,7 +45,7 @@ class TzGuard {
   explicit TzGuard(const char* tz) {
 #ifdef _WIN32
     auto zone = system_zone::namedZone(windowsZoneKey(tz));
-    if (!zone) ADD_FAILURE() << "no Windows zone for " << tz << " (add it to windowsZoneKey)";
+    if (!zone) throw std::invalid_argument(std::string("no Windows zone for ") + tz + " (add it to windowsZoneKey)");
     setLocalZone(std::move(zone));
 #else
     if (const char* old = std::getenv("TZ")) old_ = old;
