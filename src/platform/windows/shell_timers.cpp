@@ -3,7 +3,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "app/async/error_reporter.h"
+#include <algorithm>
+
+#include "base/error_reporter.h"
 
 namespace pelu {
 

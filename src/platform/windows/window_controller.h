@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/async/job.h"
-#include "app/async/serial_queue.h"
+#include "base/job.h"
+#include "base/serial_queue.h"
 #include "platform/windows/chrome_colors.h"
 #include "platform/windows/ffi/win32_api.h"
 #include "platform/windows/host_window_service.h"

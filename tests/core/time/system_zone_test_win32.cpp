@@ -14,7 +14,7 @@
 
 #include "core/time/local_time.h"
 #include "core/time/system_zone.h"
-#include "core/time/tz_guard.h"
+#include "testing/zone_guard.h"
 #include "support/under_wine.h"
 
 namespace pelu {
@@ -66,7 +66,7 @@ TEST(SystemZone, AnUnknownZoneNameIsNone) {
 }
 
 TEST(SystemZone, DatesBeyondTheSystemsRangeAreTakenAsUtc) {
-  testing::TzGuard zone("America/New_York");
+  testing::ZoneGuard zone("America/New_York");
   // SYSTEMTIME starts in 1601: earlier instants are shown as UTC.
   const WallTime early = fromEpochMillis((daysFromCivil(999, 7, 1) * 86400 + 12 * 3600) * 1000);
   EXPECT_EQ(localText(early), "0999-07-01T12:00:00.000000");

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/media/tone_wav_bytes.h"
-#include "platform/windows/ffi/native_win32_api.h"
+#include "platform/windows/ffi/native/native_win32_api.h"
 #include "platform/windows/native_cue_sound_system.h"
 
 namespace pelu {

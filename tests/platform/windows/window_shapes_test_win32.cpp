@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/windows/dim_windows.h"
-#include "platform/windows/ffi/native_win32_api.h"
+#include "platform/windows/ffi/native/native_win32_api.h"
 #include "platform/windows/ffi/user32_ext.h"
-#include "platform/windows/shell_timers.h"
+#include "testing/manual_shell_timers.h"
 #include "platform/windows/window_shapes.h"
 #include "support/under_wine.h"
 
