@@ -17,4 +17,6 @@ log="$build/build.log"
   timeout 900 cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"; } >"$log" 2>&1 ||
   { echo "wine leg: the Windows build failed" >&2; tail -40 "$log" >&2; exit 1; }
 cd "$build"
+# The session ends with the tests; should ctest itself be stopped, end it here.
+trap '"$here/cmake/win_cross/wine_session.sh" stop "$build/wine-session" >/dev/null 2>&1 || true' EXIT
 timeout 400 ctest -L wine --output-on-failure --timeout 300
