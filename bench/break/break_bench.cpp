@@ -13,11 +13,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -158,7 +160,20 @@ int running(int seconds) {
   layout->addWidget(screen);
   window.show();
   (void)QTest::qWaitForWindowExposed(&window);
-  QTest::qWait(1500);  // past the fade-in and the first step's landscape approach
+  QTest::qWait(4000);  // past the fade-in and the first step's 3 s landscape approach
+  struct PaintCount : QObject {
+    std::map<QString, int> counts;
+    std::map<QString, QRect> areas;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint) {
+        const QString k = o->objectName() + "/" + o->metaObject()->className();
+        ++counts[k];
+        areas[k] = static_cast<QPaintEvent*>(e)->rect();
+      }
+      return false;
+    }
+  } paints;
+  if (qEnvironmentVariableIsSet("PELU_BENCH_PAINTS")) qApp->installEventFilter(&paints);
   window.recording = true;
   const double cpu0 = cpuSeconds();
   QElapsedTimer wall;
@@ -167,6 +182,9 @@ int running(int seconds) {
   const double cpu = cpuSeconds() - cpu0;
   const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
   window.recording = false;
+  qApp->removeEventFilter(&paints);
+  for (const auto& [k, n] : paints.counts)
+    std::printf("  paints %-50s %5d  last %dx%d\n", qPrintable(k), n, paints.areas[k].width(), paints.areas[k].height());
   std::printf("running: %.1f s at 1920x1080, CPU %.1f %% of one core, %zu frames, paint median %.2f ms, p99 %.2f ms, max %.2f ms\n",
               elapsed, 100.0 * cpu / elapsed, window.frames.size(), percentile(window.frames, 0.5),
               percentile(window.frames, 0.99), percentile(window.frames, 1));

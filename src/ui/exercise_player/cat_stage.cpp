@@ -1,6 +1,9 @@
 #include "ui/exercise_player/cat_stage.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QThreadPool>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +16,8 @@
 #include "ui/exercise_player/stage_blur.h"
 #include "ui/exercise_player/stage_geometry.h"
 #include "ui/kernel/cubic_easing.h"
+#include "ui/painters/far_scene_painter.h"
+#include "ui/painters/offscreen_layer.h"
 #include "ui/painters/ring_painters.h"
 #include "ui/scene/painted_landscape.h"
 #include "ui/theme/pelu_tokens.h"
@@ -26,6 +31,8 @@ using namespace std::chrono_literals;
 constexpr double kMinSigma = 0.05;
 // A blurred landscape is painted again at most this often while its blur stays the same.
 constexpr int kBlurReuseMs = 250;
+// The settled landscape moves on in steps of this length.
+constexpr Micros kSceneStep = std::chrono::milliseconds(250);
 
 double ratio(Micros a, Micros b) { return std::clamp(static_cast<double>(a.count()) / static_cast<double>(b.count()), 0.0, 1.0); }
 
@@ -34,9 +41,20 @@ double ratio(Micros a, Micros b) { return std::clamp(static_cast<double>(a.count
 // The blurred landscape, the thumb and the breathing ring, under the cat.
 class StageOverlay final : public QWidget {
  public:
+  struct SharpKey {
+    double approach = 1;
+    Micros time{0};
+    QSizeF size;
+    double dpr = 1;
+    bool operator==(const SharpKey&) const = default;
+  };
   struct State {
     double landscapeSigma = 0;  // > 0: the landscape is drawn here, blurred
     double landscapeOpacity = 0;
+    double landscapeVeil = 0;   // the background laid over the sharp landscape: 1 - its opacity
+    bool scene = false;         // the landscape layer exists (drawn here from the cache)
+    double approach = 1;
+    Micros sceneTime{0};        // the landscape's time (stepped once settled)
     bool thumb = false;
     double thumbSigma = 0;
     double thumbOpacity = 0;
@@ -57,6 +75,13 @@ class StageOverlay final : public QWidget {
     state_ = state;
     update();
   }
+  // New landscape images arrived: both pictures are drawn again.
+  void imagesChanged() {
+    sharpKey_.reset();
+    sharp_ = QImage();
+    sceneSigma_ = -1;
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -68,6 +93,17 @@ class StageOverlay final : public QWidget {
     const PeluTokens& tokens = PeluTokens::of(this);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(QPointF(0, 0), size), CatStage::kClipRadius, CatStage::kClipRadius);
+    if (state_.scene && state_.landscapeSigma <= 0 && landscape_ != nullptr) {
+      refreshSharp(size);
+      if (!sharp_.isNull() && sharpKey_ && sharpKey_->size == size) p.drawImage(QPointF(0, 0), sharp_);
+    }
+    if (state_.landscapeVeil > 0) {
+      // The landscape lies straight on the flat background, so the background over it at
+      // 1 - opacity shows exactly the landscape at that opacity, without an offscreen pass.
+      QColor veil = tokens.background;
+      veil.setAlphaF(static_cast<float>(std::clamp(state_.landscapeVeil, 0.0, 1.0)));
+      p.fillPath(clip, veil);
+    }
     if (state_.landscapeSigma > 0 && state_.landscapeOpacity > 0 && landscape_ != nullptr) {
       refreshScene(size);
       p.save();
@@ -97,6 +133,55 @@ class StageOverlay final : public QWidget {
   }
 
  private:
+  // The sharp landscape, painted into a picture of the stage's pixels only when its painter's
+  // inputs change (the approach, or the landscape's stepped time), on a worker thread: the
+  // picture on screen stays until the new one is ready, so no frame waits for the landscape.
+  // Every other repaint of the stage (the cat's frames, the dot, the ring) draws the picture 1:1.
+  void refreshSharp(QSizeF size) {
+    const double dpr = devicePixelRatioF();
+    const SharpKey key{state_.approach, state_.sceneTime, size, dpr};
+    if ((sharpKey_ && *sharpKey_ == key) || rendering_) {
+      if (rendering_ && !(renderingKey_ == key)) wanted_ = true;
+      return;
+    }
+    rendering_ = true;
+    renderingKey_ = key;
+    wanted_ = false;
+    const FarScenePainter painter = landscape_->painter();
+    QPointer<StageOverlay> self(this);
+    QThreadPool::globalInstance()->start([self, painter, key] {
+      QImage picture;
+      try {
+        const QSize pixels(static_cast<int>(std::ceil(key.size.width() * key.dpr)),
+                           static_cast<int>(std::ceil(key.size.height() * key.dpr)));
+        picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(key.dpr);
+        picture.fill(Qt::transparent);
+        OffscreenLayer layer;
+        QPainter sp(&picture);
+        sp.setRenderHint(QPainter::Antialiasing);
+        sp.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.paint(sp, key.size, &layer);
+      } catch (...) {
+        picture = QImage();
+      }
+      QMetaObject::invokeMethod(
+          qApp,
+          [self, picture, key] {
+            if (self) self->sharpReady(picture, key);
+          },
+          Qt::QueuedConnection);
+    });
+  }
+  void sharpReady(const QImage& picture, const SharpKey& key) {
+    rendering_ = false;
+    if (!picture.isNull()) {
+      sharp_ = picture;
+      sharpKey_ = key;
+    }
+    update();
+  }
+
   // The landscape drawn straight into a copy scaled down for its blur, then blurred; kept
   // while the blur and the size stay the same, for at most kBlurReuseMs.
   void refreshScene(QSizeF size) {
@@ -143,6 +228,11 @@ class StageOverlay final : public QWidget {
 
   State state_;
   PaintedLandscape* landscape_ = nullptr;
+  QImage sharp_;
+  std::optional<SharpKey> sharpKey_;
+  bool rendering_ = false;
+  SharpKey renderingKey_{};
+  bool wanted_ = false;
   QImage scene_;
   double sceneSigma_ = -1;
   QSizeF sceneSize_;
@@ -190,14 +280,40 @@ class StageDot final : public QWidget {
   double opacity_ = 1;
 };
 
+// The stage opacity: the stage lies on the screen's flat background, so that background laid
+// over every layer at 1 - opacity gives exactly the group drawn at the opacity (the layers are
+// composited once, never one by one), with no offscreen pass per frame.
+class StageVeil final : public QWidget {
+ public:
+  explicit StageVeil(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+  }
+  void set(double opacity) {
+    const double veil = std::clamp(1.0 - opacity, 0.0, 1.0);
+    if (veil == veil_) return;
+    veil_ = veil;
+    setVisible(veil_ > 0);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    QColor c = PeluTokens::of(this).background;
+    c.setAlphaF(static_cast<float>(veil_));
+    p.fillRect(e->rect(), c);
+  }
+
+ private:
+  double veil_ = -1;
+};
+
 CatStage::CatStage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAccessibleName(QString());
   group_ = new QWidget(this);
   group_->setAttribute(Qt::WA_TranslucentBackground);
-  stageFade_ = new QGraphicsOpacityEffect(group_);
-  stageFade_->setEnabled(false);
-  group_->setGraphicsEffect(stageFade_);
   overlay_ = new StageOverlay(group_);
   cat_ = new PaintedCat(StageGeometry::kMaxCatWidth, CatVariant::full, group_, false, false);
   cat_->setObjectName(QStringLiteral("stage.cat"));
@@ -206,6 +322,8 @@ CatStage::CatStage(QWidget* parent) : QWidget(parent) {
   dot_ = new StageDot(group_);
   dot_->setObjectName(QStringLiteral("stage.dot"));
   dot_->hide();
+  veil_ = new StageVeil(group_);
+  veil_->hide();
 }
 
 CatStage::~CatStage() = default;
@@ -218,7 +336,11 @@ void CatStage::setInput(const CatStageInput& input) {
 void CatStage::resizeEvent(QResizeEvent*) {
   group_->setGeometry(rect());
   overlay_->setGeometry(rect());
-  if (landscape_ != nullptr) landscape_->setGeometry(rect());
+  veil_->setGeometry(rect());
+  if (landscape_ != nullptr) {
+    landscape_->setGeometry(rect());
+    landscape_->refresh();
+  }
   apply();
 }
 
@@ -230,7 +352,7 @@ void CatStage::apply() {
     drawn_ = d;
     return;
   }
-  group_->show();
+  if (group_->isHidden()) group_->show();
   const CatStageInput& in = input_;
   const bool ended = in.finishElapsed.has_value();
   const StepKind mk = ended ? StepKind::open : in.kind;
@@ -247,30 +369,33 @@ void CatStage::apply() {
   const QPointF centre(size.width() / 2, size.height() / 2);
 
   // 1. Landscape, blurred on focus steps by the near focus.
+  Micros sceneTime = in.elapsed;
   d.landscape = scene.visibility > 0 || in.keepScene;
   d.landscapeOpacity = scene.visibility;
   d.approach = scene.approach;
   d.landscapeSigma = focus && nearFocus * 10 >= kMinSigma ? nearFocus * 10 : 0;
   if (d.landscape) {
     if (landscape_ == nullptr) {
+      // The view holds the landscape's images and state; the overlay draws it (sharp from a
+      // picture it keeps, or blurred), so the view itself stays hidden.
       landscape_ = new PaintedLandscape(group_);
       landscape_->setObjectName(QStringLiteral("stage.farScene"));
-      landscape_->setAttribute(Qt::WA_TransparentForMouseEvents);
+      landscape_->hide();
       landscape_->setGeometry(rect());
-      landscapeFade_ = new QGraphicsOpacityEffect(landscape_);
-      landscape_->setGraphicsEffect(landscapeFade_);
-      landscape_->lower();
-      landscape_->show();
+      landscape_->refresh();
+      connect(landscape_, &PaintedLandscape::imagesShown, overlay_, [this] { overlay_->imagesChanged(); });
     }
     landscape_->setStill(in.reduced);
     landscape_->setApproach(scene.approach);
-    landscape_->setElapsed(in.elapsed);
-    const double shown = d.landscapeSigma > 0 ? 0.0 : d.landscapeOpacity;
-    landscapeFade_->setOpacity(shown);
-    landscapeFade_->setEnabled(shown < 1.0);
-  } else if (landscape_ != nullptr) {
-    landscapeFade_->setOpacity(0);
-    landscapeFade_->setEnabled(true);
+    // The layers step four frames a second; the clouds (8 stage units a second) and the sails
+    // (0.05 turns a second) move so slowly that the settled scene moves on with them in
+    // steps of 1/4 s: the large landscape is painted four times a second, not on every frame.
+    const bool settled = scene.approach >= 1.0;
+
+    sceneTime = settled && !in.reduced ? Micros(in.elapsed.count() / kSceneStep.count() * kSceneStep.count()) : in.elapsed;
+    landscape_->setElapsed(sceneTime);
+    // Blurred, the landscape is drawn by the overlay; the sharp one is hidden under a veil
+    // while invisible, so it stays laid out and leased for the whole exercise.
   }
 
   // 2. Thumb, sharp on near steps; 3. breathing ring on stretch steps.
@@ -285,6 +410,10 @@ void CatStage::apply() {
   StageOverlay::State overlay;
   overlay.landscapeSigma = d.landscape ? d.landscapeSigma : 0;
   overlay.landscapeOpacity = d.landscapeOpacity;
+  overlay.landscapeVeil = d.landscape && d.landscapeSigma <= 0 ? 1.0 - d.landscapeOpacity : 0.0;
+  overlay.scene = d.landscape && d.landscapeOpacity > 0;
+  overlay.approach = in.reduced ? 1.0 : scene.approach;
+  overlay.sceneTime = sceneTime;
   overlay.thumb = d.thumb;
   overlay.thumbSigma = d.thumbSigma;
   overlay.thumbOpacity = scene.visibility;
@@ -332,10 +461,8 @@ void CatStage::apply() {
     d.dotOpacity = dot->opacity;
   }
   dot_->set(d.dot, d.dotOpacity);
-  dot_->raise();
 
-  stageFade_->setOpacity(d.stageOpacity);
-  stageFade_->setEnabled(d.stageOpacity < 1.0);
+  veil_->set(d.stageOpacity);
   drawn_ = std::move(d);
 }
 

@@ -4,19 +4,18 @@
 // a breathing ring during stretch steps and the dot the eyes follow during gaze steps.
 //
 // Every position, opacity and pose comes from the cat motion functions for the input, which the
-// player sets on every published clock time; the stage keeps no timeline of its own. The layers
-// are drawn into one offscreen image and that image is drawn at the stage opacity (never per
-// layer). The landscape and the thumb are blurred on focus steps with the program's own
-// separable blur on a downscaled copy, reused while the blur radius and size stay the same.
+// player sets on every published clock time; the stage keeps no timeline of its own. The
+// landscape and the thumb are blurred on focus steps with the program's own separable blur on a
+// downscaled copy, reused while the blur radius and size stay the same.
 // The layers are child views (landscape, the overlay with the blurred landscape, thumb and
-// breathing ring, the cat, the dot) under one group whose opacity effect renders them offscreen
-// and draws them at the stage opacity; the effect is off at full opacity.
+// breathing ring, the cat, the dot). The stage lies on the screen's flat background, so the
+// stage opacity is that background laid over the whole stack at 1 - opacity: the same picture
+// as the stack drawn offscreen and blended at the opacity, without the offscreen pass.
 // A stage without a finite, non-empty size draws nothing.
 
 #include <QImage>
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
 
 #include <memory>
 #include <optional>
@@ -31,6 +30,7 @@ class PaintedCat;
 class PaintedLandscape;
 class StageDot;
 class StageOverlay;
+class StageVeil;
 
 struct CatStageInput {
   StepKind kind = StepKind::far;              // the current step (the last one after the end)
@@ -89,12 +89,11 @@ class CatStage final : public QWidget {
   CatStageInput input_;
   Drawn drawn_;
   QWidget* group_;
-  QGraphicsOpacityEffect* stageFade_;
   PaintedLandscape* landscape_ = nullptr;
-  QGraphicsOpacityEffect* landscapeFade_ = nullptr;
   StageOverlay* overlay_;
   PaintedCat* cat_;
   StageDot* dot_;
+  StageVeil* veil_;
 };
 
 }  // namespace pelu

@@ -148,7 +148,12 @@ class PlayerRing final : public QWidget, public SemanticsSource {
   }
   void set(double progress, Micros left) {
     const QString text = QString::fromStdString(ExerciseTexts::formatRemaining(left));
-    if (progress == progress_ && text == text_) return;
+    // The arc is 2π × 24 units long: a change under a third of a unit at its end is not seen,
+    // so the ring repaints a few times a second instead of on every frame.
+    constexpr double kStep = 1.0 / 450;
+    const bool seen = std::abs(progress - progress_) >= kStep || (progress >= 1.0) != (progress_ >= 1.0) ||
+                      (progress <= 0.0) != (progress_ <= 0.0);
+    if (!seen && text == text_) return;
     progress_ = progress;
     text_ = text;
     value_ = QString::fromStdString(ExerciseTexts::remainingAnnouncement(left));
