@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include "testing/fake_announcer.h"
 #include "ui/cat/cat_controller.h"
 #include "ui/screens/home/home_cat.h"
 #include "ui/screens/screen_world.h"
@@ -53,6 +54,7 @@ TEST_F(HomeScreenTest, BeforeTheSchedulerStartsRemindersAreOff) {
 }
 
 TEST_F(HomeScreenTest, CountsDownPausesAndResumes) {
+  FakeAnnouncer::Installed announcer;
   world.start();
   build();
   EXPECT_EQ(text("home.status"), "Next break in 20 min");
@@ -62,6 +64,7 @@ TEST_F(HomeScreenTest, CountsDownPausesAndResumes) {
   EXPECT_FALSE(home->cat()->sleeping());
   world.work(60);
   EXPECT_EQ(text("home.status"), "Next break in 19 min");
+  EXPECT_EQ(announcer->texts().back(), "Next break in 19 min");  // the headline is a live region
 
   // Pause for 30 minutes: the clock time of the pause's end, "Resume" alone, the cat asleep.
   control("home.pause30")->activate();
