@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app/desktop_scheduler_controller.h"
-#include "ui/screens/shell/desktop_startup.h"
+#include "startup/desktop_startup.h"
 #include "ui/screens/shell/pelu_pelu_app.h"
 
 using namespace pelu;

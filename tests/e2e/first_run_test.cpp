@@ -12,17 +12,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "app/desktop_scheduler_controller.h"
 #include "core/time/now.h"
 #include "data/app_support.h"
 #include "data/prefs_store.h"
-#include "platform/windows/ffi/xdg_autostart.h"
+#include "platform/windows/ffi/standin/xdg_autostart.h"
 #include "platform/windows/window_controller.h"
 #include "ui/kernel/pelu_control.h"
 #include "ui/screens/common/screen_parts.h"
 #include "ui/screens/home/home_screen.h"
-#include "ui/screens/shell/desktop_startup.h"
+#include "startup/desktop_startup.h"
 #include "ui/screens/shell/gate.h"
 #include "ui/screens/shell/pelu_pelu_app.h"
 #include "ui/widgets/pelu_buttons.h"

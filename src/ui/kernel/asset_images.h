@@ -15,7 +15,7 @@
 #include <QString>
 #include <memory>
 
-#include "app/async/job.h"
+#include "base/job.h"
 
 namespace pelu {
 

@@ -8,22 +8,23 @@
 #include <memory>
 
 #include "app/app_controllers.h"
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "app/desktop_scheduler_controller.h"
-#include "app/controllers/controller_harness.h"
+#include "testing/desktop_harness.h"
+#include "testing/zone_guard.h"
 #include "data/memory_history_store.h"
 #include "data/memory_key_value_store.h"
 #include "data/observable_history_store.h"
-#include "platform/interfaces/fakes/fake_activity_source.h"
-#include "platform/interfaces/fakes/fake_autostart_service.h"
-#include "platform/interfaces/fakes/fake_break_presenter.h"
-#include "platform/interfaces/fakes/fake_notification_service.h"
-#include "platform/interfaces/fakes/fake_quiet_detector.h"
+#include "testing/fakes/fake_activity_source.h"
+#include "testing/fakes/fake_autostart_service.h"
+#include "testing/fakes/fake_break_presenter.h"
+#include "testing/fakes/fake_notification_service.h"
+#include "testing/fakes/fake_quiet_detector.h"
 
 namespace pelu::testing {
 
 struct ScreenWorld {
-  UtcZone zone;
+  ZoneGuard zone{0};
   ScriptedClock clock;
   std::shared_ptr<MemoryKeyValueStore> kv = std::make_shared<MemoryKeyValueStore>();
   PrefsStore prefs{kv, PlatformKind::windows};

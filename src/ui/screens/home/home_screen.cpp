@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "app/app_controllers.h"
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "core/time/now.h"
 #include "ui/kernel/announcer.h"
 #include "ui/screens/common/centred_flow_layout.h"

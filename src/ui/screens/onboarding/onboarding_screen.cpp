@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_controllers.h"
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "ui/screens/common/screen_parts.h"
 #include "ui/screens/common/screen_scroll.h"
 #include "ui/screens/onboarding/onboarding_cat.h"

@@ -4,21 +4,21 @@
 
 
 #include "app/app_controllers.h"
-#include "app/async/error_reporter.h"
-#include "platform/windows/windows_break_presenter.h"
+#include "base/error_reporter.h"
+#include "platform/interfaces/overlay_host.h"
 #include "ui/screens/shell/overlay_views.h"
 #include "ui/screens/shell/shell_rules.h"
 
 namespace pelu {
 
 BreakOverlayHost::BreakOverlayHost(std::shared_ptr<AppControllers> controllers,
-                                   std::shared_ptr<WindowsBreakPresenter> presenter, QWidget* pageContent,
+                                   std::shared_ptr<OverlayHost> presenter, QWidget* pageContent,
                                    QWidget* parent)
     : QWidget(parent), controllers_(std::move(controllers)), presenter_(std::move(presenter)), pages_(pageContent) {
   setObjectName(QStringLiteral("app.overlayHost"));
   pages_->setParent(this);
   if (presenter_) {
-    connect(presenter_.get(), &WindowsBreakPresenter::surfaceChanged, this, [this] {
+    connect(presenter_.get(), &OverlayHost::surfaceChanged, this, [this] {
       try {
         onSurface();
       } catch (...) {
@@ -67,7 +67,7 @@ void BreakOverlayHost::onSurface() {
 QWidget* BreakOverlayHost::buildPill(const PillSurface& pill) {
   const bool allowed = controllers_ && snoozeAllowed(snoozeContextOf(*controllers_->scheduler()));
   const PillPlan plan = planPill(pill, allowed);
-  std::weak_ptr<WindowsBreakPresenter> presenter = presenter_;
+  std::weak_ptr<OverlayHost> presenter = presenter_;
   std::function<void()> onPostpone;
   if (plan.offersPostpone && plan.kind == PillKind::headsUp) {
     std::weak_ptr<AppControllers> controllers = controllers_;
@@ -98,7 +98,7 @@ QWidget* BreakOverlayHost::buildBreak(const BreakSurface& surface) {
   args.canSnooze = controllers_ && snoozeAllowed(snoozeContextOf(*controllers_->scheduler()));
   // Reports name the view that made them: a view already replaced may still owe one, which is
   // passed on only while no other break is up, so it can never end a newer break.
-  std::weak_ptr<WindowsBreakPresenter> presenter = presenter_;
+  std::weak_ptr<OverlayHost> presenter = presenter_;
   QPointer<BreakOverlayHost> self(this);
   auto view = std::make_shared<QPointer<QWidget>>();
   args.onFeedback = [presenter, self, view](const BreakFeedback& feedback) {

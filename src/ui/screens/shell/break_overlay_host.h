@@ -19,18 +19,18 @@
 #include <memory>
 #include <string>
 
-#include "platform/windows/overlay_surface.h"
+#include "platform/interfaces/overlay_surface.h"
 
 namespace pelu {
 
 class AppControllers;
-class WindowsBreakPresenter;
+class OverlayHost;
 
 class BreakOverlayHost final : public QWidget {
   Q_OBJECT
  public:
   // Without a presenter the host shows the pages alone.
-  BreakOverlayHost(std::shared_ptr<AppControllers> controllers, std::shared_ptr<WindowsBreakPresenter> presenter,
+  BreakOverlayHost(std::shared_ptr<AppControllers> controllers, std::shared_ptr<OverlayHost> presenter,
                    QWidget* pageContent, QWidget* parent = nullptr);
   ~BreakOverlayHost() override;
 
@@ -51,7 +51,7 @@ class BreakOverlayHost final : public QWidget {
   QWidget* buildBreak(const BreakSurface& surface);
 
   std::shared_ptr<AppControllers> controllers_;
-  std::shared_ptr<WindowsBreakPresenter> presenter_;
+  std::shared_ptr<OverlayHost> presenter_;
   QWidget* pages_;
   QPointer<QWidget> overlay_;
   bool overlayIsBreak_ = false;

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_controllers.h"
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "ui/cat/cat_scope.h"
 #include "ui/kernel/animation_controller.h"
 #include "ui/kernel/cubic_easing.h"

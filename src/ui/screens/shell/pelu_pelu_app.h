@@ -31,11 +31,11 @@ class DesktopUiSettings;
 class Gate;
 class PageNavigator;
 class PlatformAppearance;
-class WindowsBreakPresenter;
+class OverlayHost;
 
 struct RootHooks {
   // The desktop break presenter; none: the pages alone, no overlays.
-  std::shared_ptr<WindowsBreakPresenter> presenter;
+  std::shared_ptr<OverlayHost> presenter;
   // Repaints the title bar in a token set's colours; none where the platform has no title bar
   // to colour.
   std::function<void(const PeluTokens&)> applyChrome;

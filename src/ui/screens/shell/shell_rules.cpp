@@ -4,7 +4,7 @@
 
 #include "app/desktop_scheduler_controller.h"
 #include "core/scheduler/friction_rules.h"
-#include "platform/windows/overlay_surface.h"
+#include "platform/interfaces/overlay_surface.h"
 
 namespace pelu {
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/windows/windows_break_presenter.h"
+#include "testing/manual_shell_timers.h"
 #include "ui/break/break_screen.h"
 #include "ui/screens/shell/overlay_views.h"
 #include "ui/screens/home/home_screen.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/windows/overlay_surface.h"
+#include "platform/interfaces/overlay_surface.h"
 
 namespace pelu {
 namespace {
