@@ -7,9 +7,10 @@
 
 namespace pelu {
 
-const QImage* CatPaintCache::find(const SharedImage& image, const QRectF& src, QSize pixels, QRgb rim) {
+const QImage* CatPaintCache::find(const SharedImage& image, const QRectF& src, QSize pixels, QRgb rim, double ratio) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (it->image == image.get() && it->src == src && it->pixels == pixels && it->rim == rim) {
+    if (it->image == image.get() && it->src == src && it->pixels == pixels && it->rim == rim &&
+        it->scaled.devicePixelRatio() == ratio) {
       if (it != entries_.begin()) entries_.splice(entries_.begin(), entries_, it);
       return &entries_.front().scaled;
     }
@@ -23,18 +24,20 @@ const QImage& CatPaintCache::keep(Entry entry) {
   return entries_.front().scaled;
 }
 
-const QImage& CatPaintCache::scaled(const SharedImage& image, const QRectF& src, QSize pixels) {
-  if (const QImage* hit = find(image, src, pixels, 0)) return *hit;
+const QImage& CatPaintCache::scaled(const SharedImage& image, const QRectF& src, QSize pixels, double ratio) {
+  if (const QImage* hit = find(image, src, pixels, 0, ratio)) return *hit;
   QImage cut = image->copy(src.toAlignedRect());
   QImage out = cut.size() == pixels ? cut : cut.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  out.setDevicePixelRatio(ratio);
   return keep(Entry{image.get(), src, pixels, 0, image, std::move(out)});
 }
 
 const QImage& CatPaintCache::rim(const SharedImage& image, const QRectF& src, QSize pixels, const QColor& color,
-                                 int margin, double offset) {
+                                 int margin, double offset, double ratio) {
   const QRgb key = color.rgba() | 0x01000000u;  // never 0, even for a transparent colour
-  if (const QImage* hit = find(image, src, pixels, key)) return *hit;
-  const QImage picture = scaled(image, src, pixels);  // a copy: the cache may move on
+  if (const QImage* hit = find(image, src, pixels, key, ratio)) return *hit;
+  QImage picture = scaled(image, src, pixels, 1.0).copy();  // the cache may move on
+  picture.setDevicePixelRatio(1.0);
   QImage out(pixels + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
   out.fill(Qt::transparent);
   QPainter p(&out);
@@ -45,8 +48,26 @@ const QImage& CatPaintCache::rim(const SharedImage& image, const QRectF& src, QS
   p.setCompositionMode(QPainter::CompositionMode_SourceIn);
   p.fillRect(out.rect(), color);
   p.end();
+  out.setDevicePixelRatio(ratio);
   return keep(Entry{image.get(), src, pixels, key, image, std::move(out)});
 }
+
+namespace {
+
+// Draws a picture made for the device at `dst`: with a plain translation it is a blit at the
+// nearest device pixel (no resampling); otherwise it is drawn scaled into `dst`.
+void blitAt(QPainter& p, const QImage& picture, const QRectF& dst, double dpr) {
+  const QTransform& t = p.worldTransform();
+  if (t.type() <= QTransform::TxTranslate && dpr > 0) {
+    const QPointF at = dst.topLeft() + QPointF(t.dx(), t.dy());
+    const QPointF snapped(std::round(at.x() * dpr) / dpr, std::round(at.y() * dpr) / dpr);
+    p.drawImage(snapped - QPointF(t.dx(), t.dy()), picture);
+    return;
+  }
+  p.drawImage(dst, picture, QRectF(0, 0, picture.width(), picture.height()));
+}
+
+}  // namespace
 
 void drawSpritePart(QPainter& p, const SharedImage& image, const QRectF& src, const QRectF& dst, CatPaintCache* cache) {
   if (!image || image->isNull() || dst.width() <= 0 || dst.height() <= 0) return;
@@ -59,8 +80,8 @@ void drawSpritePart(QPainter& p, const SharedImage& image, const QRectF& src, co
   const double k = dpr * std::sqrt(std::abs(t.determinant()));
   const QSize pixels(std::max(1, static_cast<int>(std::lround(dst.width() * k))),
                      std::max(1, static_cast<int>(std::lround(dst.height() * k))));
-  const QImage& scaled = cache->scaled(image, src, pixels);
-  p.drawImage(dst, scaled, QRectF(0, 0, scaled.width(), scaled.height()));
+  const QImage& scaled = cache->scaled(image, src, pixels, k);
+  blitAt(p, scaled, dst, dpr);
 }
 
 CatPainter::CatPainter(CatVariant variant, std::vector<CatLayer> layers, std::optional<CatSheets> sheets,
@@ -175,9 +196,9 @@ void drawPartRim(QPainter& p, const SharedImage& image, const QRectF& src, const
                      std::max(1, static_cast<int>(std::lround(dst.height() * k))));
   const double offset = 1.5 * k;
   const int margin = static_cast<int>(std::ceil(offset)) + 1;
-  const QImage& rim = cache.rim(image, src, pixels, color, margin, offset);
+  const QImage& rim = cache.rim(image, src, pixels, color, margin, offset, k);
   const double m = margin / k;
-  p.drawImage(dst.adjusted(-m, -m, m, m), rim, QRectF(0, 0, rim.width(), rim.height()));
+  blitAt(p, rim, dst.adjusted(-m, -m, m, m), dpr);
 }
 
 }  // namespace
