@@ -159,6 +159,10 @@ TEST_P(FirstRunTest, OnboardingHomeABreakAndAPause) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return window->shownName() == "break" && controller.mode() == WindowMode::breakOverlay; }, 20000));
   screenshot("7_break");
+  // "Done" once the exercise has run its length.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find<PeluControl>("break.done") && find<PeluControl>("break.done")->hasAction(); },
+                              40000));
+  screenshot("7b_break_finished");
   click("break.done");
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->shownName() == "app" && controller.mode() == WindowMode::app; },
                               30000));

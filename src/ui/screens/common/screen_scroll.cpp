@@ -4,6 +4,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "ui/kernel/ui_environment.h"
+
 namespace pelu {
 
 ScreenScroll::ScreenScroll(const QMargins& margins, bool fillHeight, QWidget* parent)
@@ -21,6 +23,13 @@ ScreenScroll::ScreenScroll(const QMargins& margins, bool fillHeight, QWidget* pa
   column_->setContentsMargins(margins);
   column_->setSpacing(0);
   setWidget(content_);
+  // A new text size changes every control's size: their cached size hints are dropped and the
+  // column is laid out again (controls that follow the size themselves do no harm).
+  connect(&UiEnvironment::instance(), &UiEnvironment::textScaleChanged, this, [this] {
+    for (QWidget* w : content_->findChildren<QWidget*>()) w->updateGeometry();
+    column_->invalidate();
+    content_->updateGeometry();
+  });
 }
 
 void ScreenScroll::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,5 @@
 #include "ui/screens/home/home_screen.h"
 
-#include <QAccessible>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -8,6 +7,7 @@
 #include "app/app_controllers.h"
 #include "base/error_reporter.h"
 #include "core/time/now.h"
+#include "ui/kernel/announcer.h"
 #include "ui/screens/common/centred_flow_layout.h"
 #include "ui/screens/gallery/exercise_gallery_screen.h"
 #include "ui/screens/common/screen_parts.h"
@@ -167,13 +167,11 @@ void HomeScreen::refresh() {
 
   const QString headline = QString::fromStdString(homeHeadline(facts));
   if (headline_->text() != headline) {
+    const bool first = headline_->text().isEmpty();
     headline_->setText(headline);
     changed = true;
-    // A live region: assistive technology hears every change.
-    if (QAccessible::isActive()) {
-      QAccessibleEvent event(headline_, QAccessible::NameChanged);
-      QAccessible::updateAccessibility(&event);
-    }
+    // A live region: assistive technology hears every change after the first.
+    if (!first) Announcer::say(headline_, headline);
   }
   changed |= showLine(detail_, detail_, homeDetail(facts));
   changed |= showLine(rest_, restBox_, homeRestLine(facts));

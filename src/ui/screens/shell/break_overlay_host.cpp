@@ -2,12 +2,9 @@
 
 #include <QApplication>
 
-#include <algorithm>
-#include <stdexcept>
 
 #include "app/app_controllers.h"
 #include "base/error_reporter.h"
-#include "core/exercises/catalog.h"
 #include "platform/interfaces/overlay_host.h"
 #include "ui/screens/shell/overlay_views.h"
 #include "ui/screens/shell/shell_rules.h"
@@ -32,7 +29,10 @@ BreakOverlayHost::BreakOverlayHost(std::shared_ptr<AppControllers> controllers,
   }
 }
 
-BreakOverlayHost::~BreakOverlayHost() = default;
+BreakOverlayHost::~BreakOverlayHost() {
+  // The overlay goes while the host's members still stand: a report it owes is passed on.
+  delete overlay_.data();
+}
 
 QString BreakOverlayHost::shownName() const {
   if (!overlay_) return QStringLiteral("app");
@@ -93,26 +93,24 @@ QWidget* BreakOverlayHost::buildPill(const PillSurface& pill) {
 QWidget* BreakOverlayHost::buildBreak(const BreakSurface& surface) {
   BreakViewArgs args;
   args.request = surface.request;
-  if (controllers_) {
-    try {
-      args.exercise = controllers_->scheduler()->exerciseFor(surface.request);
-    } catch (const std::invalid_argument& e) {
-      // An exercise the catalog cannot build: the break still shows, as a plain far look.
-      ErrorReporter::log("Break exercise unavailable: ", e);
-      ExerciseOptions options;
-      options.desktop = true;
-      args.exercise = buildExercise("far_look_blinks", std::clamp<std::int64_t>(surface.request.durationSec, 1,
-                                                                                 kMaxExerciseSec),
-                                    options);
-    }
-    args.config = controllers_->settings()->config();
-    args.canSnooze = snoozeAllowed(snoozeContextOf(*controllers_->scheduler()));
-  }
+  args.exercise = breakExerciseFor(surface.request, controllers_ ? controllers_->scheduler().get() : nullptr);
+  args.config = controllers_ ? controllers_->settings()->config() : ScheduleConfig::forPlatform(PlatformKind::windows);
+  args.canSnooze = controllers_ && snoozeAllowed(snoozeContextOf(*controllers_->scheduler()));
+  // Reports name the view that made them: a view already replaced may still owe one, which is
+  // passed on only while no other break is up, so it can never end a newer break.
   std::weak_ptr<OverlayHost> presenter = presenter_;
-  args.onFeedback = [presenter](const BreakFeedback& feedback) {
-    if (auto p = presenter.lock()) p->report(feedback);
+  QPointer<BreakOverlayHost> self(this);
+  auto view = std::make_shared<QPointer<QWidget>>();
+  args.onFeedback = [presenter, self, view](const BreakFeedback& feedback) {
+    auto p = presenter.lock();
+    if (!p) return;
+    const bool current = self && *view && self->overlay_ == *view;
+    if (!current && breakOf(p->surface()) != nullptr) return;
+    p->report(feedback);
   };
-  return createBreakView(std::move(args));
+  QWidget* screen = createBreakView(std::move(args));
+  *view = screen;
+  return screen;
 }
 
 void BreakOverlayHost::showOverlay(QWidget* view, const void* identity, std::string name, bool isBreak) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "core/exercises/exercise.h"
 #include "core/scheduler/break_feedback.h"
@@ -15,9 +16,17 @@
 
 namespace pelu {
 
+class SchedulerController;
+
+// The exercise a break screen plays for `request`: the scheduler's (the prepared one, or one
+// built afresh); when there is no scheduler or the catalog cannot build it, the kind's own
+// exercise for the request's length (kept between 1 s and the longest the catalog builds), with
+// the blink set of a micro break that asks for one.
+std::shared_ptr<const Exercise> breakExerciseFor(const BreakRequest& request, const SchedulerController* scheduler);
+
 struct BreakViewArgs {
   BreakRequest request;
-  Exercise exercise;
+  std::shared_ptr<const Exercise> exercise;
   ScheduleConfig config;
   // The owner's report sink: FeedbackShown after the first frame, then one final report.
   std::function<void(const BreakFeedback&)> onFeedback;

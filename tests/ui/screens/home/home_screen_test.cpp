@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTest>
 
+#include "testing/fake_announcer.h"
 #include "ui/cat/cat_controller.h"
+#include "ui/kernel/ui_environment.h"
+#include "ui/theme/token_scope.h"
 #include "ui/screens/home/home_cat.h"
 #include "ui/screens/screen_world.h"
 #include "ui/screens/shell/page_navigator.h"
@@ -22,6 +26,12 @@ class HomeScreenTest : public ::testing::Test {
  protected:
   void build() {
     nav = std::make_unique<PageNavigator>();
+    // The light look, whatever an earlier test left app-wide.
+    TokenScope::set(nav.get(), PeluTokens::light());
+    QPalette palette = nav->palette();
+    palette.setColor(QPalette::Window, PeluTokens::light().background);
+    nav->setPalette(palette);
+    nav->setAutoFillBackground(true);
     home = new HomeScreen(world.controllers);
     nav->setRoot(home);
     nav->resize(480, 900);
@@ -53,6 +63,7 @@ TEST_F(HomeScreenTest, BeforeTheSchedulerStartsRemindersAreOff) {
 }
 
 TEST_F(HomeScreenTest, CountsDownPausesAndResumes) {
+  FakeAnnouncer::Installed announcer;
   world.start();
   build();
   EXPECT_EQ(text("home.status"), "Next break in 20 min");
@@ -62,6 +73,7 @@ TEST_F(HomeScreenTest, CountsDownPausesAndResumes) {
   EXPECT_FALSE(home->cat()->sleeping());
   world.work(60);
   EXPECT_EQ(text("home.status"), "Next break in 19 min");
+  EXPECT_EQ(announcer->texts().back(), "Next break in 19 min");  // the headline is a live region
 
   // Pause for 30 minutes: the clock time of the pause's end, "Resume" alone, the cat asleep.
   control("home.pause30")->activate();
@@ -136,6 +148,29 @@ TEST_F(HomeScreenTest, TheNavigationRowsOpenPagesThatCloseAgain) {
     back->activate();
     EXPECT_EQ(nav->depth(), 1) << key;
   }
+}
+
+// At twice the text size the page still fits its width: the pause buttons wrap onto more rows.
+TEST_F(HomeScreenTest, LargeTextWrapsInsteadOfOverflowing) {
+  world.start();
+  build();
+  const int oneRow = control("home.pause30")->y();
+  EXPECT_EQ(control("home.pauseTomorrow")->y(), oneRow);
+  UiEnvironment::instance().setTextScale(2.0);
+  nav->resize(480, 900);
+  home->refresh();
+  processPostedEvents();
+  QTest::qWait(50);
+  for (const char* key : {"home.pause30", "home.pause60", "home.pauseTomorrow", "home.takeBreak"}) {
+    QWidget* w = control(key);
+    const QRect inPage(w->mapTo(home, QPoint(0, 0)), w->size());
+    EXPECT_LE(inPage.right(), home->width()) << key;
+    EXPECT_GE(inPage.left(), 0) << key;
+  }
+  EXPECT_GT(control("home.pauseTomorrow")->y(), control("home.pause30")->y());
+  QDir().mkpath("artifacts");
+  nav->grab().save("artifacts/home_text_scale_2.png");
+  UiEnvironment::instance().setTextScale(1.0);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "platform/windows/windows_break_presenter.h"
 #include "testing/manual_shell_timers.h"
+#include "ui/break/break_screen.h"
+#include "ui/screens/shell/overlay_views.h"
 #include "ui/screens/home/home_screen.h"
 #include "ui/screens/screen_world.h"
 #include "ui/widgets/pelu_buttons.h"
@@ -78,21 +80,21 @@ TEST_F(BreakOverlayHostTest, PillsFollowTheSurfaceAndTheirPostponeRoutes) {
   run(presenter->showHeadsUp(BreakKind::micro, 10s));
   EXPECT_EQ(host->shownName(), "pill");
   EXPECT_FALSE(host->pageContent()->isVisible());  // offstage
-  EXPECT_FALSE(shows("pill.postpone"));
+  EXPECT_FALSE(shows("headsUp.postpone"));
   run(presenter->hideHeadsUp());
   EXPECT_EQ(host->shownName(), "app");
 
   // The pre-break notice offers Postpone and sends the notice action.
   run(presenter->showNotice(PillSurface{BreakKind::short_, 0us, "Rest break in 1 min", NoticeKind::preBreakToast}));
-  ASSERT_TRUE(shows("pill.postpone"));
-  static_cast<QPushButton*>(find("pill.postpone"))->click();
+  ASSERT_TRUE(shows("notice.postpone"));
+  static_cast<PeluControl*>(find("notice.postpone"))->activate();
   EXPECT_EQ(noticeActions, 1);
   run(presenter->cancelNotice());
 
   // The exclusive-fullscreen notice offers none.
   run(presenter->showNotice(PillSurface{BreakKind::short_, 0us, "Waiting", NoticeKind::d3dDeferred}));
   EXPECT_EQ(host->shownName(), "pill");
-  EXPECT_FALSE(shows("pill.postpone"));
+  EXPECT_FALSE(shows("notice.postpone"));
 }
 
 TEST_F(BreakOverlayHostTest, PostponeFollowsThePendingBreaksSnoozesUnderBalancedFriction) {
@@ -112,13 +114,25 @@ TEST_F(BreakOverlayHostTest, PostponeFollowsThePendingBreaksSnoozesUnderBalanced
   ASSERT_TRUE(world.scheduler().state().pending);
   ASSERT_EQ(world.scheduler().state().pending->snoozeCount, 1);
   run(presenter->showHeadsUp(BreakKind::micro, 10s));
-  ASSERT_TRUE(shows("pill.postpone"));
+  ASSERT_TRUE(shows("headsUp.postpone"));
+  {
+    BreakRequest request;
+    request.kind = BreakKind::micro;
+    request.durationSec = 20;
+    request.friction = Friction::balanced;
+    run(presenter->showBreak(request));
+    EXPECT_TRUE(shows("break.snooze.60"));
+    EXPECT_TRUE(shows("break.snooze.300"));
+    run(presenter->dismissBreak());
+    run(presenter->showHeadsUp(BreakKind::micro, 10s));
+    feedback.clear();
+  }
   // Postpone: the longest postpone length, reported by the presenter, then the confirmation.
-  static_cast<QPushButton*>(find("pill.postpone"))->click();
+  static_cast<PeluControl*>(find("headsUp.postpone"))->activate();
   ASSERT_TRUE(waitForJob(presenter->barrier()));
   EXPECT_THAT(feedback, ::testing::ElementsAre(toString(BreakFeedback(FeedbackSnoozed{BreakKind::micro, 300s}))));
   EXPECT_TRUE(shows("headsUp.postponed"));
-  EXPECT_FALSE(shows("pill.postpone"));
+  EXPECT_FALSE(shows("headsUp.postpone"));
   timers.advance(2s);
   ASSERT_TRUE(waitForJob(presenter->barrier()));
   EXPECT_EQ(host->shownName(), "app");
@@ -128,7 +142,7 @@ TEST_F(BreakOverlayHostTest, PostponeFollowsThePendingBreaksSnoozesUnderBalanced
   ASSERT_EQ(world.scheduler().state().pending->snoozeCount, 2);
   run(presenter->showHeadsUp(BreakKind::micro, 10s));
   EXPECT_EQ(host->shownName(), "pill");
-  EXPECT_FALSE(shows("pill.postpone"));
+  EXPECT_FALSE(shows("notice.postpone"));
 }
 
 TEST_F(BreakOverlayHostTest, EveryBreakSurfaceGetsAFreshViewAndItsFeedbackGoesToThePresenter) {
@@ -137,19 +151,24 @@ TEST_F(BreakOverlayHostTest, EveryBreakSurfaceGetsAFreshViewAndItsFeedbackGoesTo
   request.kind = BreakKind::micro;
   request.durationSec = 20;
   request.exerciseId = "far_look_blinks";
+  request.friction = Friction::gentle;  // Skip from the start
   run(presenter->showBreak(request));
   EXPECT_EQ(host->shownName(), "break");
   QPointer<QWidget> first = host->overlay();
+  auto* screen = qobject_cast<BreakScreen*>(first.data());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->exercise()->exerciseId, "far_look_blinks");
   // The same surface published again keeps the view.
   emit presenter->surfaceChanged();
   EXPECT_EQ(host->overlay(), first.data());
-  // The first frame reports Shown; Done completes and gives the app back.
+  // The first frame reports Shown; Skip ends the break and gives the app back.
   ASSERT_TRUE(QTest::qWaitFor([&] { return !feedback.empty(); }, 3000));
-  static_cast<QPushButton*>(find("break.done"))->click();
+  auto* skip = host->findChild<PeluControl*>("break.skip");
+  ASSERT_NE(skip, nullptr);
+  skip->activate();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host->shownName() == "app"; }, 3000));
   ASSERT_TRUE(waitForJob(presenter->barrier()));
-  EXPECT_EQ(host->shownName(), "app");
-  EXPECT_THAT(feedback, ::testing::ElementsAre("FeedbackShown(BreakKind.micro)",
-                                               ::testing::StartsWith("FeedbackCompleted(BreakKind.micro")));
+  EXPECT_THAT(feedback, ::testing::ElementsAre("FeedbackShown(BreakKind.micro)", "FeedbackSkipped(BreakKind.micro)"));
   EXPECT_EQ(modes.back(), "app");
 
   // An equal request after another surface: a new view.
@@ -157,6 +176,37 @@ TEST_F(BreakOverlayHostTest, EveryBreakSurfaceGetsAFreshViewAndItsFeedbackGoesTo
   ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 3000));
   EXPECT_NE(host->overlay(), nullptr);
   EXPECT_EQ(host->shownName(), "break");
+}
+
+TEST(BreakExerciseForTest, TheSchedulersExerciseOrTheKindsOwn) {
+  auto requestFor = [](std::string id, std::int64_t seconds, BreakKind kind = BreakKind::micro) {
+    BreakRequest r;
+    r.kind = kind;
+    r.durationSec = seconds;
+    r.exerciseId = std::move(id);
+    return r;
+  };
+  const struct {
+    BreakRequest request;
+    const char* id;
+    std::int64_t seconds;
+  } cases[] = {
+      {requestFor("", 20), "far_look_blinks", 20},                         // none chosen
+      {requestFor("rest_scene_tree", 20), "far_look_blinks", 20},          // not in the catalog
+      {requestFor("far_look_blinks", 0), "far_look_blinks", 1},            // no length: the shortest
+      {requestFor("far_look_blinks", 90'000), "far_look_blinks", 86'400},  // beyond the longest
+      {requestFor("", 300, BreakKind::short_), "short_break", 300},
+      {requestFor("", 600, BreakKind::long_), "long_break", 600},
+      {requestFor("kim_far", 40), "kim_far", 40},
+  };
+  for (const auto& c : cases) {
+    const auto e = breakExerciseFor(c.request, nullptr);
+    EXPECT_EQ(e->exerciseId, c.id) << c.request.toString();
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(e->total()).count(), c.seconds);
+  }
+  BreakRequest blink = requestFor("far_look_blinks", 20);
+  blink.blinkSet = true;
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(breakExerciseFor(blink, nullptr)->total()).count(), 110);
 }
 
 TEST_F(BreakOverlayHostTest, TheCoveredPageStaysAliveQuietAndComesBackUnchanged) {

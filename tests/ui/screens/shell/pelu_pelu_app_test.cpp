@@ -4,7 +4,11 @@
 
 #include <QTest>
 
+#include "platform/windows/windows_break_presenter.h"
 #include "testing/fake_platform_appearance.h"
+#include "testing/manual_shell_timers.h"
+#include "ui/cat/cat_controller.h"
+#include "ui/screens/home/home_cat.h"
 #include "ui/kernel/ui_environment.h"
 #include "ui/screens/home/home_screen.h"
 #include "ui/screens/onboarding/onboarding_screen.h"
@@ -15,18 +19,21 @@
 namespace pelu {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ScreenWorld;
 
 class PeluPeluAppTest : public ::testing::Test {
  protected:
   explicit PeluPeluAppTest(bool onboarded = true) : world(ScheduleConfig::forPlatform(PlatformKind::windows), onboarded) {}
-  void build(ThemePreference preference, bool platformDark, double textScale = 1.0) {
+  void build(ThemePreference preference, bool platformDark, double textScale = 1.0,
+             std::shared_ptr<OverlayHost> presenter = nullptr) {
     world.run(world.controllers->settings()->setTheme(preference));
     appearance = std::make_shared<FakePlatformAppearance>(platformDark, textScale);
     app = std::make_unique<PeluPeluApp>();
     RootHooks hooks;
     hooks.appearance = appearance;
     hooks.applyChrome = [this](const PeluTokens& tokens) { chrome.push_back(&tokens); };
+    hooks.presenter = std::move(presenter);
     app->setRoot(world.controllers, hooks);
     EXPECT_EQ(app->gate(), nullptr);  // no page until the window opens
     app->show();
@@ -99,6 +106,26 @@ TEST_F(PeluPeluAppTest, ResumingTheApplicationRefreshesTheControllers) {
   emit qapp->applicationStateChanged(Qt::ApplicationInactive);
   emit qapp->applicationStateChanged(Qt::ApplicationActive);
   EXPECT_TRUE(QTest::qWaitFor([&] { return refreshes == 1; }, 3000));
+}
+
+// Under a pill or a break the pages stay, offstage: the home cat stops and starts again after.
+TEST_F(PeluPeluAppTest, TheHomeCatStopsWhileAPillCoversTheApp) {
+  ManualShellTimers timers;
+  auto presenter = std::make_shared<WindowsBreakPresenter>(
+      true, [](WindowMode, bool) { return Job<void>::fromValue(); }, [] { return Job<void>::fromValue(); }, timers);
+  world.start();
+  build(ThemePreference::light, false, 1.0, presenter);
+  auto* home = qobject_cast<HomeScreen*>(app->gate()->page());
+  ASSERT_NE(home, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return home->cat()->controller() && home->cat()->controller()->isRunning(); }, 10000))
+      << "the cat never ran";
+  ASSERT_TRUE(waitForJob(presenter->showHeadsUp(BreakKind::micro, 10s)));
+  EXPECT_EQ(app->shownName(), "pill");
+  EXPECT_FALSE(home->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !home->cat()->controller()->isRunning(); }, 3000));
+  ASSERT_TRUE(waitForJob(presenter->hideHeadsUp()));
+  EXPECT_EQ(app->gate()->page(), home);  // the same page, not rebuilt
+  EXPECT_TRUE(QTest::qWaitFor([&] { return home->cat()->controller()->isRunning(); }, 3000));
 }
 
 class RootGateTest : public PeluPeluAppTest {
