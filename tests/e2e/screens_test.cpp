@@ -21,6 +21,8 @@
 #include "startup/desktop_startup.h"
 #include "testing/job_wait.h"
 #include "testing/recording_cue_sound_player.h"
+#include "ui/break/break_screen.h"
+#include "ui/exercise_player/exercise_clock.h"
 #include "ui/kernel/pelu_control.h"
 #include "ui/screens/settings/range_slider_tile.h"
 #include "ui/screens/shell/gate.h"
@@ -211,8 +213,25 @@ TEST_P(ScreensE2eTest, EveryPageFromHome) {
   click("home.gallery");
   ASSERT_NE(shown("gallery.eye"), nullptr);
   screenshot("8_gallery");
+  // One exercise to its end, its stopwatch running 40 times faster.
+  const Micros origin = ExerciseClock::monoNow();
+  const auto realStart = std::chrono::steady_clock::now();
+  ExerciseClock::setMonoSource([origin, realStart] {
+    return origin + std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now() - realStart) * 40;
+  });
+  click("gallery.far_look_blinks");
+  BreakScreen* screen = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (screen = window->findChild<BreakScreen*>()) != nullptr; }, 5000));
+  QTest::qWait(300);
+  screenshot("9_gallery_preview");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->finished(); }, 10000));
+  click("break.done");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChild<BreakScreen*>() == nullptr; }, 5000));
+  ExerciseClock::setMonoSource({});
+  ASSERT_NE(shown("gallery.eye"), nullptr);
   back();
   EXPECT_EQ(historyText(support), seeded);
+  EXPECT_EQ(text("home.status"), "Next break in 21 min");
 
   CueSoundPlayer::setInstance(nullptr);
   auto quit = scheduler->quit();
