@@ -161,7 +161,7 @@ void SceneScreen::rebuild() {
   // Keep the focus on the same choice across the rebuild.
   std::optional<RestScenePref> focused;
   for (const auto& [value, card] : cards_)
-    if (card && card->hasFocus()) focused = value;
+    if (card && window()->focusWidget() == card) focused = value;
   QWidget* next = buildGroup();
   scroll_->column()->replaceWidget(group_, next);
   group_->hide();
@@ -196,7 +196,7 @@ bool SceneScreen::eventFilter(QObject* watched, QEvent* event) {
   const std::vector<RestScenePref> values = order();
   int at = -1;
   for (std::size_t i = 0; i < values.size(); ++i)
-    if (SceneCard* card = cardOf(values[i]); card != nullptr && card->hasFocus()) at = static_cast<int>(i);
+    if (SceneCard* card = cardOf(values[i]); card != nullptr && window()->focusWidget() == card) at = static_cast<int>(i);
   if (at < 0) {
     const RestScenePref selected = effectiveScenePref(settings_->config().restScene);
     at = static_cast<int>(std::find(values.begin(), values.end(), selected) - values.begin());
