@@ -38,13 +38,16 @@ Job<std::shared_ptr<AppControllers>> AppControllers::create(AppServices services
               settings->config(), picker, shared->prefs, shared->platform, clock);
           std::weak_ptr<SchedulerController> weak = scheduler;
           const bool phone = shared->platform.kind == PlatformKind::android || shared->platform.kind == PlatformKind::ios;
-          auto stats = std::make_shared<StatsController>(shared->history, [weak, phone]() -> Micros {
-            if (phone) return Micros{0};
-            auto s = weak.lock();
-            auto* desktop = dynamic_cast<DesktopSchedulerController*>(s.get());
-            return desktop != nullptr ? desktop->state().longestStretchToday : Micros{0};
-          });
           auto wall = [clock] { return clock().wall; };
+          auto stats = std::make_shared<StatsController>(
+              shared->history,
+              [weak, phone]() -> Micros {
+                if (phone) return Micros{0};
+                auto s = weak.lock();
+                auto* desktop = dynamic_cast<DesktopSchedulerController*>(s.get());
+                return desktop != nullptr ? desktop->state().longestStretchToday : Micros{0};
+              },
+              wall);
           return OnboardingController::load(shared->prefs, shared->platform.autostart, shared->platform.notifications,
                                             shared->platform.permissions, shared->platform.kind, wall)
               .then([shared, settings, scheduler, stats](const std::shared_ptr<OnboardingController>& onboarding) {

@@ -2,6 +2,8 @@
 // A desktop scheduler over scriptable fakes, a memory preference store and a scripted clock.
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -54,11 +56,14 @@ inline ActivitySample activeSample() {
   return s;
 }
 
-// Delivers posted events until the controller's queue has run dry.
+// Delivers posted events until the controller's queue has run dry (at most a few seconds: a
+// job may wait for a store's worker thread, whose result arrives as a posted event).
 inline void drain(const DesktopSchedulerController* c = nullptr) {
-  for (int i = 0; i < 400; ++i) {
+  QDeadlineTimer deadline(5000);
+  for (int i = 0; !deadline.hasExpired(); ++i) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (i >= 8 && (!c || c->queueIdle())) return;
+    if (i >= 8) QThread::usleep(100);
   }
 }
 

@@ -95,6 +95,7 @@ inline constexpr std::uint32_t kRegQword = 11;
 inline constexpr std::int32_t kErrorSuccess = 0;
 inline constexpr std::int32_t kErrorFileNotFound = 2;
 inline constexpr std::int32_t kErrorAccessDenied = 5;
+inline constexpr std::int32_t kErrorInvalidData = 13;
 // PlaySoundW flags.
 inline constexpr std::uint32_t kSndAsync = 0x0001;
 inline constexpr std::uint32_t kSndNoDefault = 0x0002;
