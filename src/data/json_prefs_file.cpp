@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,10 +22,15 @@ namespace {
 using OrderedJson = nlohmann::ordered_json;
 
 // Builds the decoded value while the parser reads, keeping every object's keys in file order.
-// Each open object has an index of its keys, so a key is placed in constant time (the
-// object's own insertion searches its keys one by one, which makes a large file quadratic).
+// Members are appended as they come and repeated keys are looked for once, when the object is
+// complete (the object's own insertion searches its keys one by one, which makes a large file
+// quadratic).
 class OrderedBuilder final : public nlohmann::json_sax<OrderedJson> {
  public:
+  // Room made at once for the outermost object's members: growing the list of a large object
+  // step by step would copy every member (with its value) at each step.
+  explicit OrderedBuilder(std::size_t rootMembers) : rootMembers_(rootMembers) {}
+
   OrderedJson root;
   std::string error;
 
@@ -37,14 +44,20 @@ class OrderedBuilder final : public nlohmann::json_sax<OrderedJson> {
 
   bool start_object(std::size_t) override { return open(OrderedJson::object()); }
   bool start_array(std::size_t) override { return open(OrderedJson::array()); }
-  bool end_object() override { return close(); }
-  bool end_array() override { return close(); }
+  bool end_object() override {
+    mergeRepeatedKeys(members(*open_.back()));
+    open_.pop_back();
+    return true;
+  }
+  bool end_array() override {
+    open_.pop_back();
+    return true;
+  }
 
   bool key(string_t& k) override {
-    auto& items = static_cast<OrderedJson::object_t::Container&>(*open_.back()->get_ptr<OrderedJson::object_t*>());
-    auto [it, inserted] = keys_.back().try_emplace(k, items.size());
-    if (inserted) items.emplace_back(k, nullptr);
-    target_ = &items[it->second].second;  // a repeated key keeps its place, the last value wins
+    Members& items = members(*open_.back());
+    items.emplace_back(std::move(k), nullptr);
+    target_ = &items.back().second;
     return true;
   }
 
@@ -54,6 +67,9 @@ class OrderedBuilder final : public nlohmann::json_sax<OrderedJson> {
   }
 
  private:
+  using Members = OrderedJson::object_t::Container;
+  static Members& members(OrderedJson& object) { return *object.get_ptr<OrderedJson::object_t*>(); }
+
   // Places a finished or just-opened value into its parent; answers where it now lives.
   OrderedJson* put(OrderedJson&& v) {
     if (open_.empty()) {
@@ -69,21 +85,37 @@ class OrderedBuilder final : public nlohmann::json_sax<OrderedJson> {
     return target_;
   }
   bool open(OrderedJson&& empty) {
+    const bool outermost = open_.empty();
     OrderedJson* placed = put(std::move(empty));
     open_.push_back(placed);
-    keys_.emplace_back();
+    if (outermost && placed->is_object()) members(*placed).reserve(rootMembers_);
     return true;
   }
-  bool close() {
-    open_.pop_back();
-    keys_.pop_back();
-    return true;
+  // A key given twice keeps its first place and its last value, as the plain decoder does.
+  static void mergeRepeatedKeys(Members& items) {
+    if (items.size() < 2) return;
+    std::vector<std::string_view> keys;
+    keys.reserve(items.size());
+    for (const auto& item : items) keys.emplace_back(item.first);
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) == keys.end()) return;
+    Members merged;
+    std::unordered_map<std::string, std::size_t> at;
+    for (auto& item : items) {
+      auto [it, fresh] = at.try_emplace(item.first, merged.size());
+      if (fresh) {
+        merged.emplace_back(item.first, std::move(item.second));
+      } else {
+        merged[it->second].second = std::move(item.second);
+      }
+    }
+    items.swap(merged);
   }
 
   // Values still open (pointers stay valid: a parent gains no new element while a child is open).
   std::vector<OrderedJson*> open_;
-  std::vector<std::unordered_map<std::string, std::size_t>> keys_;
   OrderedJson* target_ = nullptr;
+  std::size_t rootMembers_ = 0;
 };
 
 std::string describeSize(qint64 bytes) { return std::to_string(bytes) + " bytes"; }
@@ -100,7 +132,7 @@ nlohmann::ordered_json JsonPrefsFile::parse(std::string_view text) {
     if (scan.tooDeep)
       throw PrefsFormatError("malformed preference file: nested deeper than " + std::to_string(kMaxDepth) + " levels");
     const std::string_view source = scan.rewritten ? std::string_view(*scan.rewritten) : text;
-    OrderedBuilder builder;
+    OrderedBuilder builder(scan.topLevelMembers);
     if (!OrderedJson::sax_parse(source.begin(), source.end(), &builder))
       throw PrefsFormatError("malformed preference file: " + builder.error);
     if (!builder.root.is_object()) throw PrefsFormatError("malformed preference file: not a JSON object");

@@ -42,6 +42,8 @@ JsonTextScan scanJsonText(std::string_view text, std::size_t depthLimit) {
       }
     } else if (c == ']' || c == '}') {
       if (depth > 0) --depth;
+    } else if (c == ':' && depth == 1) {
+      ++out.topLevelMembers;
     } else if (c == '-' || (c >= '0' && c <= '9')) {
       std::size_t end = i;
       while (end < n && isNumberChar(text[end])) ++end;

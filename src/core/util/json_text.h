@@ -26,6 +26,8 @@ struct JsonTextScan {
   // The text with every number that overflows a double replaced by null; none when no number
   // overflows (the text can be decoded as it is).
   std::optional<std::string> rewritten;
+  // Members of the outermost object (its colons), so a reader can make room for them at once.
+  std::size_t topLevelMembers = 0;
 };
 
 // One pass over `text`: strings (with their escapes) are skipped, every number outside them is
