@@ -160,7 +160,8 @@ std::vector<std::string> JsonlHistoryStore::monthsToPrune(const std::vector<Fold
   for (const auto& [index, name] : months) {
     if (index >= cutoff) continue;
     const bool reachesThePresent = !beforeHole || index > *beforeHole;
-    const auto newer = std::count_if(present.begin(), present.end(), [index](int p) { return p > index; });
+    const int month = index;
+    const auto newer = std::count_if(present.begin(), present.end(), [month](int p) { return p > month; });
     if (reachesThePresent || newer >= kWindow + 1) {
       doomed.push_back(name);
     } else if (kept) {
