@@ -6,9 +6,9 @@
 
 #include <cstdio>
 
-#include "app/async/error_reporter.h"
-#include "platform/windows/ffi/xdg_autostart.h"
-#include "ui/screens/shell/desktop_startup.h"
+#include "base/error_reporter.h"
+#include "platform/windows/ffi/standin/xdg_autostart.h"
+#include "startup/desktop_startup.h"
 #include "ui/screens/shell/shell_window.h"
 
 int main(int argc, char** argv) {

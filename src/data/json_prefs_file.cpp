@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "core/util/json_text.h"
 
 namespace pelu {

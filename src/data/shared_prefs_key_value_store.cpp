@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "data/app_support.h"
 
 namespace pelu {

@@ -11,12 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "app/desktop_scheduler_controller.h"
 #include "data/app_support.h"
 #include "data/prefs_store.h"
 #include "platform/windows/window_controller.h"
-#include "ui/screens/shell/desktop_startup.h"
+#include "startup/desktop_startup.h"
 #include "ui/screens/shell/shell_window.h"
 
 // X11 last: its macros clash with Qt's names.
@@ -77,7 +77,7 @@ TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
   ASSERT_TRUE(waitForJob(started, 20000));
   ASSERT_TRUE(started.isOk()) << started.errorText();
   auto program = started.value();
-  auto* scheduler = dynamic_cast<DesktopSchedulerController*>(program->controllers->scheduler().get());
+  auto* scheduler = program->controllers->desktopScheduler().get();
   ASSERT_NE(scheduler, nullptr);
   ASSERT_TRUE(scheduler->isRunning());
   auto& controller = WindowsWindowController::instance();

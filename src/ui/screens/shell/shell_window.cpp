@@ -12,13 +12,13 @@
 #include <exception>
 
 #include "app/app_controllers.h"
-#include "app/desktop_scheduler_controller.h"
-#include "app/async/error_reporter.h"
+#include "app/scheduler_controller.h"
+#include "base/error_reporter.h"
 #include "core/exercises/catalog.h"
 #include "core/scheduler/friction_rules.h"
-#include "platform/windows/tray_menu.h"
-#include "platform/windows/window_geometry.h"
-#include "platform/windows/windows_break_presenter.h"
+#include "platform/interfaces/overlay_host.h"
+#include "platform/interfaces/tray_status.h"
+#include "platform/interfaces/window_geometry.h"
 #include "ui/cat/cat_frames.h"
 #include "ui/screens/shell/shell_widgets.h"
 #include "ui/theme/pelu_fonts.h"
@@ -285,10 +285,10 @@ void ShellWindow::showBreakStep() {
   breakStepTimer_->start(static_cast<int>(std::max<std::int64_t>(wait.count(), 1)));
 }
 
-void ShellWindow::setRoot(std::shared_ptr<AppControllers> controllers, std::shared_ptr<WindowsBreakPresenter> presenter) {
+void ShellWindow::setRoot(std::shared_ptr<AppControllers> controllers, std::shared_ptr<OverlayHost> presenter) {
   controllers_ = std::move(controllers);
   presenter_ = std::move(presenter);
-  if (presenter_) connect(presenter_.get(), &WindowsBreakPresenter::surfaceChanged, this, &ShellWindow::onSurface);
+  if (presenter_) connect(presenter_.get(), &OverlayHost::surfaceChanged, this, &ShellWindow::onSurface);
   if (controllers_) {
     connect(controllers_->scheduler().get(), &SchedulerController::changed, this, &ShellWindow::refreshApp);
     connect(controllers_->onboarding().get(), &OnboardingController::changed, this, &ShellWindow::refreshApp);
@@ -319,10 +319,9 @@ void ShellWindow::refreshApp() {
     return;
   }
   appAction_->setLabel(QStringLiteral("Take a break"));
-  auto* desktop = dynamic_cast<DesktopSchedulerController*>(controllers_->scheduler().get());
-  if (desktop == nullptr) return;
+  const auto& scheduler = controllers_->scheduler();
   // The tray's words, so the window and the tray never disagree.
-  appStatus_->setText(QString::fromStdString(trayStatusLabel(desktop->trayStatus(), desktop->clock().wall)) + ".");
+  appStatus_->setText(QString::fromStdString(trayStatusLabel(scheduler->trayStatus(), scheduler->clock().wall)) + ".");
 }
 
 void ShellWindow::onSurface() {
@@ -332,9 +331,9 @@ void ShellWindow::onSurface() {
                                      : QStringLiteral("%1 in %2").arg(kindTitle(pill->kind), inText(pill->lead)));
     bool offer = pill->showsPostpone();
     if (pill->isHeadsUp() && controllers_) {
-      auto* desktop = dynamic_cast<DesktopSchedulerController*>(controllers_->scheduler().get());
-      if (desktop != nullptr && desktop->state().pending)
-        offer = canPostpone(desktop->config().friction, pill->kind, desktop->state().pending->snoozeCount);
+      const auto& scheduler = controllers_->scheduler();
+      if (const std::optional<int> snoozes = scheduler->pendingSnoozeCount())
+        offer = canPostpone(scheduler->config().friction, pill->kind, *snoozes);
     }
     pillPostpone_->setVisible(offer);
     breakStepTimer_->stop();

@@ -29,7 +29,7 @@ namespace pelu {
 class AppControllers;
 class ShellButton;
 class ShellCatHead;
-class WindowsBreakPresenter;
+class OverlayHost;
 
 // What the break page shows: the exercise of the request (built as on the desktop) or, when it
 // has none or cannot be built, a plain message for the break's kind and length.
@@ -49,8 +49,9 @@ class ShellWindow final : public QWidget {
   explicit ShellWindow(QWidget* parent = nullptr);
   ~ShellWindow() override;
 
-  // Builds the content over the controllers and the presenter (once, at start-up).
-  void setRoot(std::shared_ptr<AppControllers> controllers, std::shared_ptr<WindowsBreakPresenter> presenter);
+  // Builds the content over the controllers and the break presenter's overlay host (once, at
+  // start-up).
+  void setRoot(std::shared_ptr<AppControllers> controllers, std::shared_ptr<OverlayHost> presenter);
 
   // The page on screen: "app", "pill" or "break" (for tests).
   QString pageName() const;
@@ -68,7 +69,7 @@ class ShellWindow final : public QWidget {
   void showBreakStep();
 
   std::shared_ptr<AppControllers> controllers_;
-  std::shared_ptr<WindowsBreakPresenter> presenter_;
+  std::shared_ptr<OverlayHost> presenter_;
   QStackedLayout* stack_ = nullptr;
   QWidget* appPage_ = nullptr;
   QLabel* appStatus_ = nullptr;

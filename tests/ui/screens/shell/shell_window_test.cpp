@@ -1,4 +1,5 @@
 #include "ui/screens/shell/shell_window.h"
+#include "testing/manual_shell_timers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,10 +7,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "core/scheduler/friction_rules.h"
 #include "platform/windows/windows_break_presenter.h"
-#include "ui/screens/shell/desktop_startup.h"
+#include "startup/desktop_startup.h"
 
 namespace pelu {
 namespace {
