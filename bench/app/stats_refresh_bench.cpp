@@ -3,8 +3,11 @@
 // The history files are read and decoded on the history store's worker thread; the UI thread
 // only asks for the read and computes the week from the records handed back. Each iteration
 // runs one refresh to its end while timing every slice of UI-thread work it causes (the call
-// itself and each round of event delivery); "max_block_ms" is the longest slice seen over all
-// iterations, "refresh_ms" the wall time of a whole refresh.
+// itself and each round of event delivery). Over all iterations: "delivery_median_ms" and
+// "delivery_max_ms" time the slice that takes the records and computes the week,
+// "slice_p999_ms", "slice_max_ms" and "slices_over_2ms" cover every slice, "control_max_ms"
+// is the longest of as many idle slices (what a busy machine adds to any slice), and
+// "refresh_ms" is the wall time of a whole refresh, the worker's reading included.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_app.h"
 #include "app/stats_controller.h"
@@ -25,6 +29,7 @@
 
 namespace pelu {
 namespace {
+
 
 // A busy desktop day: a micro break every twenty minutes over sixteen hours, an hourly rest
 // every hour and a stretch record every two hours.
@@ -62,26 +67,49 @@ void BM_StatsRefreshUiBlock(benchmark::State& state) {
       std::make_shared<JsonlHistoryStore>(folder, [now] { return now; }));
   StatsController stats(history, [] { return Micros(0); }, [now] { return now; });
 
-  qint64 maxSliceNs = 0;
+  std::vector<double> sliceMs;     // every slice
+  std::vector<double> deliveryMs;  // the slice in which the refresh finished (the week computed)
   qint64 totalNs = 0;
-  QElapsedTimer slice;
   QElapsedTimer whole;
+  const auto timed = [&](const auto& work) {
+    QElapsedTimer slice;
+    slice.start();
+    work();
+    sliceMs.push_back(static_cast<double>(slice.nsecsElapsed()) / 1e6);
+  };
   for (auto _ : state) {
     whole.start();
-    slice.start();
-    Job<void> refresh = stats.refresh();
-    maxSliceNs = std::max(maxSliceNs, slice.nsecsElapsed());
-    while (!refresh.isDone()) {
-      slice.start();
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-      maxSliceNs = std::max(maxSliceNs, slice.nsecsElapsed());
-    }
+    Job<void> refresh;
+    timed([&] { refresh = stats.refresh(); });
+    while (!refresh.isDone()) timed([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+    deliveryMs.push_back(sliceMs.back());
     totalNs += whole.nsecsElapsed();
     if (refresh.isFailed() || !stats.week()) state.SkipWithError("refresh failed");
   }
-  state.counters["max_block_ms"] = static_cast<double>(maxSliceNs) / 1e6;
+  // The control: as many slices of the same event loop with nothing to do. On a busy machine
+  // its longest slice shows how long the thread may wait for a processor, whatever it runs.
+  std::vector<double> controlMs;
+  for (std::size_t i = 0; i < sliceMs.size(); ++i) {
+    QElapsedTimer slice;
+    slice.start();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    controlMs.push_back(static_cast<double>(slice.nsecsElapsed()) / 1e6);
+  }
+  const auto at = [](std::vector<double> v, double q) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+  };
+  state.counters["delivery_median_ms"] = at(deliveryMs, 0.5);
+  state.counters["delivery_max_ms"] = at(deliveryMs, 1.0);
+  state.counters["slice_p999_ms"] = at(sliceMs, 0.999);
+  state.counters["slice_max_ms"] = at(sliceMs, 1.0);
+  state.counters["slices_over_2ms"] =
+      static_cast<double>(std::count_if(sliceMs.begin(), sliceMs.end(), [](double ms) { return ms > 2.0; }));
+  state.counters["control_max_ms"] = at(controlMs, 1.0);
   state.counters["refresh_ms"] = static_cast<double>(totalNs) / 1e6 / static_cast<double>(state.iterations());
 }
+
 BENCHMARK(BM_StatsRefreshUiBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 }  // namespace
