@@ -54,6 +54,10 @@ const CubicEasing& CubicEasing::easeInOut() {
   static constexpr CubicEasing c(0.42, 0.0, 0.58, 1.0);
   return c;
 }
+const CubicEasing& CubicEasing::softInOut() {
+  static constexpr CubicEasing c(0.37, 0.0, 0.63, 1.0);
+  return c;
+}
 const CubicEasing& CubicEasing::linear() {
   static constexpr CubicEasing c(0.0, 0.0, 1.0, 1.0);
   return c;

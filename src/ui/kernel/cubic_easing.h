@@ -17,6 +17,7 @@ class CubicEasing {
   static const CubicEasing& ease();          // (0.25, 0.1), (0.25, 1.0)
   static const CubicEasing& easeInOut();     // (0.42, 0.0), (0.58, 1.0)
   static const CubicEasing& linear();        // (0, 0), (1, 1)
+  static const CubicEasing& softInOut();     // (0.37, 0), (0.63, 1): the soft in-out (sine-like)
 
  private:
   double x1_, y1_, x2_, y2_;
