@@ -19,7 +19,8 @@
 #include "platform/interfaces/overlay_host.h"
 #include "platform/interfaces/tray_status.h"
 #include "platform/interfaces/window_geometry.h"
-#include "ui/cat/cat_frames.h"
+#include "ui/cat/cat_scope.h"
+#include "ui/cat/painted_cat.h"
 #include "ui/screens/shell/shell_widgets.h"
 #include "ui/theme/pelu_fonts.h"
 #include "ui/theme/pelu_tokens.h"
@@ -65,9 +66,12 @@ QVBoxLayout* cardColumn(ShellCard* card, int side, int ends) {
 
 // The cat's still faces: looking at the user on the app page and in the pill, looking up and
 // away on the break page.
-constexpr int kAppCatFrame = CatFrames::headOfSteps(2, 2, 0);
-constexpr int kPillCatFrame = CatFrames::headOfSteps(2, 2, 0);
-constexpr int kBreakCatFrame = CatFrames::headOfSteps(0, 0, 0);
+// The cats stay within the half tier of the sheets (134 px at pixel ratio 1), which start-up
+// decodes once and keeps: showing the window never decodes the full-size head sheet.
+constexpr double kAppCatWidth = 134;
+constexpr double kPillCatWidth = 44;
+constexpr double kBreakCatWidth = 134;
+constexpr CatPose kBreakCatPose{-1, -1, 0, CatFace::eyes};
 
 // The pill: insets, gaps and the trailing button's widest size, and the hard shadow the pill
 // window keeps below the stadium.
@@ -114,6 +118,8 @@ ShellWindow::ShellWindow(QWidget* parent) : QWidget(parent) {
   PeluFonts::ensureRegistered();
   if (TokenScope::appTokens() == nullptr) TokenScope::set(this, PeluTokens::light());
   resize(480, 760);
+  // Every cat of the window follows the pointer anywhere over it.
+  new CatScope(this, true);
   stack_ = new QStackedLayout(this);
   stack_->setContentsMargins(0, 0, 0, 0);
   // The window takes the size of its mode (app, pill, full screen); no page may hold it larger.
@@ -137,7 +143,7 @@ void ShellWindow::buildApp() {
 
   auto* card = new ShellCard(appPage_);
   auto* cardLayout = cardColumn(card, 24, 28);
-  auto* cat = new ShellCatHead(kAppCatFrame, 176, card);
+  auto* cat = new PaintedCat(kAppCatWidth, CatVariant::head, card);
   cat->setObjectName(QStringLiteral("home.cat"));
   auto* status = centredLabel(PeluTokens::cardTitle(), &PeluTokens::ink, card, "home.status");
   status->setText(QStringLiteral("Starting…"));
@@ -174,7 +180,8 @@ void ShellWindow::buildPill() {
   // The pill is the window less the hard shadow below it.
   layout->setContentsMargins(kPillInsetLeft, 0, kPillInsetRight, kPillShadow);
   layout->setSpacing(kPillGap);
-  auto* cat = new ShellCatHead(kPillCatFrame, 44, pillPage_);
+  auto* cat = new PaintedCat(kPillCatWidth, CatVariant::head, pillPage_);
+  cat->setObjectName(QStringLiteral("pill.cat"));
   auto* text = new ShellLabel(PeluTokens::pill(), &PeluTokens::ink, pillPage_);
   text->setMaxLines(2);
   text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -211,7 +218,8 @@ void ShellWindow::buildBreak() {
   card->setMaximumWidth(kBreakCardWidth);
   card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto* cardLayout = cardColumn(card, 40, 32);
-  auto* cat = new ShellCatHead(kBreakCatFrame, 168, card);
+  auto* cat = new PaintedCat(kBreakCatWidth, CatVariant::head, card);
+  cat->setPose(kBreakCatPose);
   cat->setObjectName(QStringLiteral("break.cat"));
   auto* title = centredLabel(PeluTokens::stepTitle(), &PeluTokens::inkMuted, card, "break.title");
   breakTitle_ = title;

@@ -28,7 +28,6 @@ namespace pelu {
 
 class AppControllers;
 class ShellButton;
-class ShellCatHead;
 class OverlayHost;
 
 // What the break page shows: the exercise of the request (built as on the desktop) or, when it

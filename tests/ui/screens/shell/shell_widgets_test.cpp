@@ -113,12 +113,6 @@ TEST(ShellLabelTest, HeightFollowsTheLinesUpToTheLimit) {
   EXPECT_EQ(label.heightForWidth(10'000), static_cast<int>(std::ceil(pitch)));
 }
 
-TEST(ShellCatHeadTest, OutsideTheHeadSheetThereIsNoPicture) {
-  EXPECT_TRUE(ShellCatHead::picture(0).isNull());  // a body frame
-  EXPECT_TRUE(ShellCatHead::picture(CatFrames::kFrameCount).isNull());
-  EXPECT_EQ(ShellCatHead(CatFrames::kHappy, 44).sizeHint(), QSize(44, 41));
-}
-
 // The break page names the exercise of the request and shows its first step.
 TEST(ShellWindowBreakPageTest, ShowsTheExerciseTitleAndStep) {
   ManualShellTimers timers;

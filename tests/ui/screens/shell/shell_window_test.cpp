@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 
@@ -11,6 +12,8 @@
 #include "core/scheduler/friction_rules.h"
 #include "platform/windows/windows_break_presenter.h"
 #include "startup/desktop_startup.h"
+#include "ui/cat/cat_scope.h"
+#include "ui/cat/painted_cat.h"
 
 namespace pelu {
 namespace {
@@ -70,6 +73,29 @@ TEST(ShellWindowTest, RendersTheSurfaceAndReportsShownThenOneFinalFeedback) {
   EXPECT_THAT(feedback, ::testing::ElementsAre("FeedbackShown(BreakKind.micro)",
                                                ::testing::StartsWith("FeedbackCompleted(BreakKind.micro, actual: 0")));
   EXPECT_EQ(modes.back(), "app");
+}
+
+// The window's cats are painted cats inside the window's cat scope, at the sheets' half tier.
+TEST(ShellWindowTest, ShowsThePaintedCatInTheAppPagePillAndBreak) {
+  ShellWindow window;
+  for (const char* key : {"home.cat", "pill.cat", "break.cat"}) {
+    SCOPED_TRACE(key);
+    auto* cat = window.findChild<PaintedCat*>(QString::fromLatin1(key));
+    ASSERT_NE(cat, nullptr);
+    EXPECT_EQ(cat->variant(), CatVariant::head);
+    EXPECT_EQ(CatAtlas::tierFor(cat->variant(), cat->catWidth(), 1), CatTier::half);
+    ASSERT_NE(CatScope::maybeOf(cat), nullptr);
+    EXPECT_TRUE(CatScope::maybeOf(cat)->enabled());
+  }
+  EXPECT_EQ(window.findChild<PaintedCat*>("pill.cat")->catWidth(), 44);
+  EXPECT_TRUE(window.findChild<PaintedCat*>("break.cat")->hasLayers());  // a held pose
+  window.show();
+  auto* cat = window.findChild<PaintedCat*>("home.cat");
+  QElapsedTimer t;
+  t.start();
+  while (!cat->sheets() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_TRUE(cat->sheets().has_value());
+  EXPECT_EQ(cat->sheets()->tier, CatTier::half);
 }
 
 }  // namespace
