@@ -94,11 +94,22 @@ class OrderedBuilder final : public nlohmann::json_sax<OrderedJson> {
   // A key given twice keeps its first place and its last value, as the plain decoder does.
   static void mergeRepeatedKeys(Members& items) {
     if (items.size() < 2) return;
-    std::vector<std::string_view> keys;
-    keys.reserve(items.size());
-    for (const auto& item : items) keys.emplace_back(item.first);
-    std::sort(keys.begin(), keys.end());
-    if (std::adjacent_find(keys.begin(), keys.end()) == keys.end()) return;
+    // Keys are compared only where their hashes meet.
+    std::vector<std::pair<std::size_t, std::size_t>> hashes;  // (hash, member)
+    hashes.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+      hashes.emplace_back(std::hash<std::string_view>{}(items[i].first), i);
+    std::sort(hashes.begin(), hashes.end());
+    bool repeated = false;
+    for (std::size_t run = 0; run < hashes.size() && !repeated;) {
+      std::size_t end = run + 1;
+      while (end < hashes.size() && hashes[end].first == hashes[run].first) ++end;
+      for (std::size_t a = run; a < end && !repeated; ++a)
+        for (std::size_t b = a + 1; b < end && !repeated; ++b)
+          repeated = items[hashes[a].second].first == items[hashes[b].second].first;
+      run = end;
+    }
+    if (!repeated) return;
     Members merged;
     std::unordered_map<std::string, std::size_t> at;
     for (auto& item : items) {

@@ -30,8 +30,14 @@ JsonTextScan scanJsonText(std::string_view text, std::size_t depthLimit) {
   while (i < n) {
     const char c = text[i];
     if (c == '"') {
+      // To the closing quote, stepping over escapes.
       ++i;
-      while (i < n && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+      while (true) {
+        i = text.find_first_of("\"\\", i);
+        if (i == std::string_view::npos || text[i] == '"') break;
+        i += 2;
+      }
+      if (i == std::string_view::npos) break;  // unterminated: the decoder will say so
       ++i;
       continue;
     }
