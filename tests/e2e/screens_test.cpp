@@ -153,6 +153,8 @@ TEST_P(ScreensE2eTest, EveryPageFromHome) {
   ASSERT_TRUE(QTest::qWaitFor([&] { auto* c = find<WeekChartView>("stats.chart"); return c && !c->isLoading(); }, 10000));
   EXPECT_EQ(text("stats.blinkSets"), "1 of 3 today");
   screenshot("1_stats");
+  reveal(shown("stats.legend"));
+  screenshot("1b_stats_week");
   back();
 
   // Settings: one step right on the micro interval writes 21 minutes; home follows.
