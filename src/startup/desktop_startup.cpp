@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSessionManager>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "base/error_reporter.h"
@@ -91,11 +92,18 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, co
   // The preference store and the hidden flag.
   const PrefsStore prefs = PrefsStore::forPlatform(PlatformKind::windows);
   const bool wantHidden = wantsHiddenStart(arguments);
+  const auto trayAvailable =
+      options.trayAvailable ? options.trayAvailable : std::function<bool()>(&QSystemTrayIcon::isSystemTrayAvailable);
 
   return prefs.isOnboarded()
-      .then([program, wantHidden](const bool& onboarded) {
-        // A first run never starts hidden, even from the sign-in entry.
+      .then([program, wantHidden, trayAvailable](const bool& onboarded) {
+        // A first run never starts hidden, even from the sign-in entry; nor does a start on a
+        // desktop without a tray, where the icon would be the only way back to the program.
         program->startedHidden = wantHidden && onboarded;
+        if (program->startedHidden && !trayAvailable()) {
+          ErrorReporter::logLine("Hidden start: the desktop has no system tray, so the window is shown");
+          program->startedHidden = false;
+        }
         return initWindowsShell(program->startedHidden);
       })
       .then([](WindowsWindowController* const& controller) {

@@ -37,6 +37,9 @@ struct DesktopStartupOptions {
   // Reduced motion and the text scale follow the desktop's settings (the program turns it on;
   // tests set the UI environment themselves).
   bool followDesktopUiSettings = false;
+  // Whether the desktop shows tray icons (default: the system's answer). A hidden start on a
+  // desktop without one would leave the program unreachable, so the window is shown.
+  std::function<bool()> trayAvailable;
 };
 
 // Exactly "--hidden" among the arguments (the program's name not counted).
