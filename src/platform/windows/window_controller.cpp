@@ -1,5 +1,6 @@
 #include "platform/windows/window_controller.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "base/error_reporter.h"
@@ -15,9 +16,24 @@ WindowsWindowController::WindowsWindowController(Win32Api& api, HostWindowServic
 
 WindowsWindowController::~WindowsWindowController() { *alive_ = false; }
 
+namespace {
+WindowsWindowController* sharedController = nullptr;
+}
+
+// The shared controller ends with the application object, not among the program's statics:
+// its timers, dim windows and pending window jobs go while the toolkit and the window's
+// users are still there. Without an application object it lives on to the end.
 WindowsWindowController& WindowsWindowController::instance() {
-  static WindowsWindowController controller(win32Api(), QtHostWindowService::shared(), qtShellTimers());
-  return controller;
+  if (sharedController == nullptr) {
+    sharedController = new WindowsWindowController(win32Api(), QtHostWindowService::shared(), qtShellTimers());
+    if (QCoreApplication::instance() != nullptr) {
+      qAddPostRoutine([] {
+        delete sharedController;
+        sharedController = nullptr;
+      });
+    }
+  }
+  return *sharedController;
 }
 
 // --- start-up -----------------------------------------------------------------------------------
@@ -205,8 +221,11 @@ void WindowsWindowController::enterPopup(bool pill) {
   setStyles(style, exStyle);
   user32::setCornerPreference(api_, hwnd_, kDwmCornerDoNotRound);
   user32::setBorderColorNone(api_, hwnd_);
+  // The pill never takes the keyboard; the break takes it and keeps it (keys typed during a
+  // break must not reach the covered program).
+  const std::uint32_t activation = pill ? kSwpNoActivate : 0u;
   user32::setWindowBounds(api_, hwnd_, kHwndTopmost, rect, kSwpShowWindow | kSwpFrameChanged | kSwpNoActivate);
-  user32::setWindowBounds(api_, hwnd_, kHwndTopmost, rect, kSwpShowWindow | kSwpNoActivate);
+  user32::setWindowBounds(api_, hwnd_, kHwndTopmost, rect, kSwpShowWindow | activation);
   if (pill) {
     user32::setStickerPillRegion(api_, hwnd_, rect.width(), rect.height(), pillShadowPx(monitor.scale));
     return;
@@ -222,7 +241,9 @@ void WindowsWindowController::startTopmost(const IntRect& rect) {
   stopTopmost();
   topmost_ = timers_.every(kTopmostPeriod, [this, rect] {
     if (mode_ != WindowMode::breakOverlay || hwnd_ == 0) return;
-    user32::setWindowBounds(api_, hwnd_, kHwndTopmost, rect, kSwpShowWindow | kSwpNoActivate);
+    // Focus taken away (another program activated itself) comes back to the break.
+    const std::uint32_t activation = api_.getForegroundWindow() == hwnd_ ? kSwpNoActivate : 0u;
+    user32::setWindowBounds(api_, hwnd_, kHwndTopmost, rect, kSwpShowWindow | activation);
     dims_.reassertTopmost();
   });
 }
