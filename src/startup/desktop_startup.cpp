@@ -95,8 +95,9 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, co
   const auto trayAvailable =
       options.trayAvailable ? options.trayAvailable : std::function<bool()>(&QSystemTrayIcon::isSystemTrayAvailable);
 
+  WindowsWindowController* windowController = options.window;
   return prefs.isOnboarded()
-      .then([program, wantHidden, trayAvailable](const bool& onboarded) {
+      .then([program, wantHidden, trayAvailable, windowController](const bool& onboarded) {
         // A first run never starts hidden, even from the sign-in entry; nor does a start on a
         // desktop without a tray, where the icon would be the only way back to the program.
         program->startedHidden = wantHidden && onboarded;
@@ -104,7 +105,7 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, co
           ErrorReporter::logLine("Hidden start: the desktop has no system tray, so the window is shown");
           program->startedHidden = false;
         }
-        return initWindowsShell(program->startedHidden);
+        return initWindowsShell(program->startedHidden, windowController);
       })
       .then([](WindowsWindowController* const& controller) {
         // A window that starts shown but is not on screen yet is shown now.
@@ -119,7 +120,9 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, co
           // The rest-scene video check belongs here; it comes with the break screens.
           installAmbientPlayer();
         }
-        return createPlatformServices(prefs);
+        WindowsShellParts parts;
+        parts.window = options.window;
+        return createPlatformServices(prefs, std::move(parts));
       })
       .then([program, options](const AppServices& services) {
         program->services = std::make_shared<AppServices>(services);

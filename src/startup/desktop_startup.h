@@ -19,6 +19,7 @@
 namespace pelu {
 
 class ShellWindow;
+class WindowsWindowController;
 
 struct DesktopProgram {
   std::shared_ptr<AppServices> services;
@@ -40,6 +41,8 @@ struct DesktopStartupOptions {
   // Whether the desktop shows tray icons (default: the system's answer). A hidden start on a
   // desktop without one would leave the program unreachable, so the window is shown.
   std::function<bool()> trayAvailable;
+  // The window controller of the program's window (default: the shared one).
+  WindowsWindowController* window = nullptr;
 };
 
 // Exactly "--hidden" among the arguments (the program's name not counted).
