@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSessionManager>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "base/error_reporter.h"
@@ -108,12 +109,20 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(PeluPeluApp& window, co
   // The preference store and the hidden flag.
   const PrefsStore prefs = PrefsStore::forPlatform(PlatformKind::windows);
   const bool wantHidden = wantsHiddenStart(arguments);
+  const auto trayAvailable =
+      options.trayAvailable ? options.trayAvailable : std::function<bool()>(&QSystemTrayIcon::isSystemTrayAvailable);
 
+  WindowsWindowController* windowController = options.window;
   return prefs.isOnboarded()
-      .then([program, wantHidden](const bool& onboarded) {
-        // A first run never starts hidden, even from the sign-in entry.
+      .then([program, wantHidden, trayAvailable, windowController](const bool& onboarded) {
+        // A first run never starts hidden, even from the sign-in entry; nor does a start on a
+        // desktop without a tray, where the icon would be the only way back to the program.
         program->startedHidden = wantHidden && onboarded;
-        return initWindowsShell(program->startedHidden);
+        if (program->startedHidden && !trayAvailable()) {
+          ErrorReporter::logLine("Hidden start: the desktop has no system tray, so the window is shown");
+          program->startedHidden = false;
+        }
+        return initWindowsShell(program->startedHidden, windowController);
       })
       .then([](WindowsWindowController* const& controller) {
         // A window that starts shown but is not on screen yet is shown now.
@@ -128,7 +137,9 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(PeluPeluApp& window, co
           // The rest-scene video check belongs here; it comes with the break screens.
           installAmbientPlayer();
         }
-        return createPlatformServices(prefs);
+        WindowsShellParts parts;
+        parts.window = options.window;
+        return createPlatformServices(prefs, std::move(parts));
       })
       .then([program, options](const AppServices& services) {
         program->services = std::make_shared<AppServices>(services);

@@ -19,6 +19,7 @@
 namespace pelu {
 
 class PeluPeluApp;
+class WindowsWindowController;
 
 struct DesktopProgram {
   std::shared_ptr<AppServices> services;
@@ -37,6 +38,11 @@ struct DesktopStartupOptions {
   // Reduced motion and the text scale follow the desktop's settings (the program turns it on;
   // tests set the UI environment themselves).
   bool followDesktopUiSettings = false;
+  // Whether the desktop shows tray icons (default: the system's answer). A hidden start on a
+  // desktop without one would leave the program unreachable, so the window is shown.
+  std::function<bool()> trayAvailable;
+  // The window controller of the program's window (default: the shared one).
+  WindowsWindowController* window = nullptr;
 };
 
 // Exactly "--hidden" among the arguments (the program's name not counted).
