@@ -236,7 +236,7 @@ int runCatalog(QApplication& app, const Options& opt) {
       const Micros into = e - exercise->stepStart(i);
       // Past the copy's cross-fade and most of the motion (1.5 s of exercise time, or the middle
       // of a shorter step).
-      if (!shotKinds->contains(kind) && into >= std::min<Micros>(1500ms, step.duration / 2)) {
+      if (!shotKinds->contains(kind) && guard->enterValue() >= 1.0 && into >= std::min<Micros>(1500ms, step.duration / 2)) {
         shotKinds->insert(kind);
         stage->shoot(QDir(opt.catalog).filePath(
             QStringLiteral("%1_%2.png").arg(QString::fromStdString(id), QString::fromLatin1(enumName(step.kind).data()))));
