@@ -11,12 +11,7 @@
 
 #include "app/desktop_scheduler_controller.h"
 #include "data/memory_key_value_store.h"
-#include "platform/interfaces/fakes/fake_activity_source.h"
-#include "platform/interfaces/fakes/fake_break_presenter.h"
-#include "platform/interfaces/fakes/fake_history_store.h"
-#include "platform/interfaces/fakes/fake_notification_service.h"
-#include "platform/interfaces/fakes/fake_quiet_detector.h"
-#include "platform/interfaces/fakes/fake_tray_service.h"
+#include "testing/desktop_harness.h"
 #include "bench_app.h"
 
 namespace {
@@ -25,17 +20,10 @@ using namespace std::chrono_literals;
 
 void BM_DesktopControllerTick(benchmark::State& state) {
   pelu::benchApp();
-  pelu::Micros mono{0};
-  pelu::WallTime wall = pelu::fromEpochMillis(1'700'000'000'000);
-  pelu::PlatformServices services;
-  services.kind = pelu::PlatformKind::windows;
-  services.history = std::make_shared<pelu::FakeHistoryStore>();
-  services.activity = std::make_shared<pelu::FakeActivitySource>();
-  services.quiet = std::make_shared<pelu::FakeQuietDetector>();
-  services.presenter = std::make_shared<pelu::FakeBreakPresenter>();
-  services.notifications = std::make_shared<pelu::FakeNotificationService>();
-  auto tray = std::make_shared<pelu::FakeTrayService>();
-  services.tray = tray;
+  pelu::testing::ScriptedClock clock;
+  pelu::testing::DesktopFakes fakes;
+  const pelu::PlatformServices services = fakes.services();
+  const auto& tray = fakes.tray;
   // An active user far from any break: every tick counts and refreshes the tray and snapshot.
   pelu::ScheduleConfig config = pelu::ScheduleConfig::forPlatform(pelu::PlatformKind::windows);
   config.microEvery = std::chrono::hours(1'000'000);
@@ -43,7 +31,7 @@ void BM_DesktopControllerTick(benchmark::State& state) {
   config.longEvery.reset();
   pelu::PrefsStore prefs(std::make_shared<pelu::MemoryKeyValueStore>(), pelu::PlatformKind::windows);
   pelu::DesktopSchedulerController controller(config, pelu::PickerState::fresh(1), prefs, services,
-                                              pelu::NowSource([&] { return wall; }, [&] { return mono; }));
+                                              clock.source());
   controller.setTickPeriod(std::chrono::hours(1));
   pelu::Job<void> started = controller.start();
   while (!started.isDone()) QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -53,8 +41,7 @@ void BM_DesktopControllerTick(benchmark::State& state) {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 
   for (auto _ : state) {
-    mono += 1s;
-    wall += 1s;
+    clock.advance(1s);
     pelu::Job<void> tick = controller.tickOnce();
     while (!tick.isDone()) QCoreApplication::processEvents(QEventLoop::AllEvents);
     benchmark::DoNotOptimize(controller.state());

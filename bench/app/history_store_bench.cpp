@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "data/jsonl_history_store.h"
 #include "data/locked_append.h"
 #include "bench_app.h"

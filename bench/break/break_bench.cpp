@@ -24,7 +24,7 @@
 #include <ctime>
 #include <vector>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "app/desktop_scheduler_controller.h"
 #include "core/exercises/catalog.h"
 #include "data/app_support.h"
@@ -32,7 +32,7 @@
 #include "platform/windows/windows_break_presenter.h"
 #include "platform/windows/windows_services.h"
 #include "ui/break/break_screen.h"
-#include "ui/screens/shell/desktop_startup.h"
+#include "startup/desktop_startup.h"
 #include "ui/screens/shell/shell_window.h"
 #include "ui/theme/pelu_fonts.h"
 #include "ui/theme/pelu_theme.h"

@@ -11,7 +11,7 @@
 #include "core/history/history_event.h"
 #include "core/history/stats.h"
 #include "core/time/local_time.h"
-#include "bench_zone.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -43,7 +43,7 @@ std::vector<HistoryEvent> makeHistory(std::size_t count) {
 }
 
 void BM_WeekStatsFrom13Months(benchmark::State& state) {
-  pinBenchZone();
+  pelu::testing::ZoneGuard::pinForProcess("Europe/Berlin");  // daylight saving, as in use
   const std::vector<HistoryEvent> events = makeHistory(static_cast<std::size_t>(state.range(0)));
   const WallTime now = benchNow();
   for (auto _ : state) {
@@ -55,7 +55,7 @@ void BM_WeekStatsFrom13Months(benchmark::State& state) {
 BENCHMARK(BM_WeekStatsFrom13Months)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 void BM_ParseHistoryLines(benchmark::State& state) {
-  pinBenchZone();
+  pelu::testing::ZoneGuard::pinForProcess("Europe/Berlin");  // daylight saving, as in use
   std::vector<std::string> lines;
   for (const HistoryEvent& e : makeHistory(10000)) lines.push_back(e.toJsonLine());
   std::size_t parsed = 0;
@@ -72,7 +72,7 @@ void BM_ParseHistoryLines(benchmark::State& state) {
 BENCHMARK(BM_ParseHistoryLines)->Unit(benchmark::kMillisecond);
 
 void BM_WriteHistoryLines(benchmark::State& state) {
-  pinBenchZone();
+  pelu::testing::ZoneGuard::pinForProcess("Europe/Berlin");  // daylight saving, as in use
   const std::vector<HistoryEvent> events = makeHistory(10000);
   for (auto _ : state) {
     for (const HistoryEvent& e : events) {

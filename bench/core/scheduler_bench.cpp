@@ -10,7 +10,7 @@
 
 #include "core/scheduler/reducer.h"
 #include "core/time/local_time.h"
-#include "bench_zone.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -25,7 +25,7 @@ struct Day {
 
 const Day& simulatedDay() {
   static const Day day = [] {
-    pinBenchZone();
+    pelu::testing::ZoneGuard::pinForProcess("Europe/Berlin");  // daylight saving, as in use
     Day d;
     d.start = fromLocal(2024, 6, 14, 0, 0, 0, 0);
     std::mt19937 rng(20240614);

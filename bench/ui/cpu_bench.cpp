@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <sys/resource.h>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "ui/cat/cat_scope.h"
 #include "ui/cat/painted_cat.h"
 #include "ui/kernel/frame_clock.h"

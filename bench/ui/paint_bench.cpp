@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "ui/cat/cat_atlas.h"
 #include "ui/cat/cat_painter.h"
 #include "ui/painters/far_scene_painter.h"

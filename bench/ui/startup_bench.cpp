@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <malloc.h>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "ui/cat/cat_atlas.h"
 #include "ui/cat/cat_frames.h"
 #include "ui/cat/cat_warm_up.h"

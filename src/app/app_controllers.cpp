@@ -1,6 +1,6 @@
 #include "app/app_controllers.h"
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "app/desktop_scheduler_controller.h"
 
 namespace pelu {
@@ -34,21 +34,23 @@ Job<std::shared_ptr<AppControllers>> AppControllers::create(AppServices services
         return shared->prefs.loadPicker(seed).then([shared, clock, settings](const PickerState& picker) {
           // The phone scheduler kinds are not built yet; until they are, every
           // kind runs the desktop scheduler.
-          std::shared_ptr<SchedulerController> scheduler = std::make_shared<DesktopSchedulerController>(
-              settings->config(), picker, shared->prefs, shared->platform, clock);
+          auto desktop = std::make_shared<DesktopSchedulerController>(settings->config(), picker, shared->prefs,
+                                                                      shared->platform, clock);
+          std::shared_ptr<SchedulerController> scheduler = desktop;
           std::weak_ptr<SchedulerController> weak = scheduler;
           const bool phone = shared->platform.kind == PlatformKind::android || shared->platform.kind == PlatformKind::ios;
           auto stats = std::make_shared<StatsController>(shared->history, [weak, phone]() -> Micros {
             if (phone) return Micros{0};
             auto s = weak.lock();
-            auto* desktop = dynamic_cast<DesktopSchedulerController*>(s.get());
-            return desktop != nullptr ? desktop->state().longestStretchToday : Micros{0};
+            return s ? s->longestStretchToday() : Micros{0};
           });
           auto wall = [clock] { return clock().wall; };
           return OnboardingController::load(shared->prefs, shared->platform.autostart, shared->platform.notifications,
                                             shared->platform.permissions, shared->platform.kind, wall)
-              .then([shared, settings, scheduler, stats](const std::shared_ptr<OnboardingController>& onboarding) {
-                return std::make_shared<AppControllers>(*shared, settings, scheduler, stats, onboarding);
+              .then([shared, settings, scheduler, desktop, stats](const std::shared_ptr<OnboardingController>& onboarding) {
+                auto controllers = std::make_shared<AppControllers>(*shared, settings, scheduler, stats, onboarding);
+                controllers->desktop_ = desktop;
+                return controllers;
               });
         });
       });

@@ -7,12 +7,13 @@
 #include <memory>
 
 #include "app/app_services.h"
-#include "app/async/job.h"
+#include "base/job.h"
+#include "app/desktop_scheduler_controller.h"
 #include "app/onboarding_controller.h"
 #include "app/scheduler_controller.h"
 #include "app/settings_controller.h"
 #include "app/stats_controller.h"
-#include "core/time/now.h"
+#include "base/now_source.h"
 
 namespace pelu {
 
@@ -41,6 +42,9 @@ class AppControllers {
   const std::shared_ptr<SchedulerController>& scheduler() const { return scheduler_; }
   const std::shared_ptr<StatsController>& stats() const { return stats_; }
   const std::shared_ptr<OnboardingController>& onboarding() const { return onboarding_; }
+  // The scheduler again when it is the desktop kind (for start-up's quit and open-app hooks),
+  // otherwise null.
+  const std::shared_ptr<DesktopSchedulerController>& desktopScheduler() const { return desktop_; }
 
  private:
   AppServices services_;
@@ -48,6 +52,7 @@ class AppControllers {
   std::shared_ptr<SchedulerController> scheduler_;
   std::shared_ptr<StatsController> stats_;
   std::shared_ptr<OnboardingController> onboarding_;
+  std::shared_ptr<DesktopSchedulerController> desktop_;
 };
 
 }  // namespace pelu

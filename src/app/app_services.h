@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "data/observable_history_store.h"
 #include "data/prefs_store.h"
 #include "platform/interfaces/platform_services.h"

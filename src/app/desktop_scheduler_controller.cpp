@@ -11,7 +11,7 @@
 #include <utility>
 #include <variant>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "core/scheduler/reducer.h"
 #include "core/util/overloaded.h"
 

@@ -21,8 +21,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/async/job.h"
-#include "app/async/serial_queue.h"
+#include "base/job.h"
+#include "base/serial_queue.h"
 #include "app/scheduler_controller.h"
 #include "core/scheduler/activity_sample.h"
 #include "core/scheduler/effect.h"
@@ -86,7 +86,11 @@ class DesktopSchedulerController : public SchedulerController {
 
   // Time until the scheduler's next action, or none.
   std::optional<Micros> nextDueIn() const;
-  TrayStatus trayStatus() const;
+  TrayStatus trayStatus() const override;
+  std::optional<int> pendingSnoozeCount() const override {
+    return state_.pending ? std::optional<int>(state_.pending->snoozeCount) : std::nullopt;
+  }
+  Micros longestStretchToday() const override { return state_.longestStretchToday; }
 
   // --- read-only state ---
   const SchedulerState& state() const { return state_; }

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "core/time/now.h"
+#include "base/now_source.h"
 
 namespace pelu {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "core/scheduler/enums.h"
 #include "core/time/local_time.h"
 #include "core/util/enum_names.h"

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "core/exercises/exercise.h"
 #include "core/exercises/picker.h"
 #include "core/history/history_event.h"
@@ -22,9 +22,10 @@
 #include "core/scheduler/enums.h"
 #include "core/scheduler/schedule_config.h"
 #include "core/time/local_time.h"
-#include "core/time/now.h"
+#include "base/now_source.h"
 #include "data/prefs_store.h"
 #include "platform/interfaces/platform_services.h"
+#include "platform/interfaces/tray_status.h"
 
 namespace pelu {
 
@@ -67,6 +68,12 @@ class SchedulerController : public QObject {
   virtual Job<void> onAppResumed() = 0;
   // Each kind cancels its own timers and subscriptions, then calls the base.
   virtual void dispose();
+  // What the tray (and the app page) says; the base knows only the phase.
+  virtual TrayStatus trayStatus() const { return TrayStatus{phase(), std::nullopt, std::nullopt}; }
+  // How often the pending break has been postponed; none without a pending break.
+  virtual std::optional<int> pendingSnoozeCount() const { return std::nullopt; }
+  // Today's longest stretch of work without a break (zero where the kind does not count it).
+  virtual Micros longestStretchToday() const { return Micros{0}; }
 
   // --- shared operations ---
   bool isPhone() const { return services_.kind == PlatformKind::android || services_.kind == PlatformKind::ios; }

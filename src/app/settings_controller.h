@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "app/config_checks.h"
 #include "core/scheduler/schedule_config.h"
 #include "data/prefs_store.h"

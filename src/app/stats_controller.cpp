@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "core/time/now.h"
+#include "base/now_source.h"
 
 namespace pelu {
 

@@ -14,7 +14,7 @@
 #include <QMetaObject>
 #include <QObject>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "core/history/stats.h"
 #include "core/time/local_time.h"
 #include "data/observable_history_store.h"

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/time/now.h"
+#include "base/now_source.h"
 #include "data/app_support.h"
 #include "data/locked_append.h"
 

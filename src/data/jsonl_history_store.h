@@ -23,7 +23,7 @@
 
 #include <QString>
 
-#include "app/async/serial_queue.h"
+#include "base/serial_queue.h"
 #include "platform/interfaces/history_store.h"
 
 namespace pelu {

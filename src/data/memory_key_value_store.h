@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/key_value_store.h"
+#include "platform/interfaces/key_value_store.h"
 
 namespace pelu {
 

@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "app/async/job.h"
-#include "data/key_value_store.h"
+#include "base/job.h"
+#include "platform/interfaces/key_value_store.h"
 #include "platform/interfaces/history_store.h"
 
 namespace pelu {

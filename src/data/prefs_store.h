@@ -13,14 +13,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "core/exercises/picker.h"
 #include "core/scheduler/enums.h"
 #include "core/scheduler/ios_accum.h"
 #include "core/scheduler/schedule_config.h"
 #include "core/time/local_time.h"
 #include "core/util/enum_names.h"
-#include "data/key_value_store.h"
+#include "platform/interfaces/key_value_store.h"
 #include "data/shared_prefs_key_value_store.h"
 
 namespace pelu {

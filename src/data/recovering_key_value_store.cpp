@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/time/now.h"
+#include "base/now_source.h"
 #include "data/json_prefs_file.h"
 
 namespace pelu {

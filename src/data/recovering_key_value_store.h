@@ -19,7 +19,7 @@
 #include <QString>
 
 #include "core/time/local_time.h"
-#include "data/key_value_store.h"
+#include "platform/interfaces/key_value_store.h"
 
 namespace pelu {
 

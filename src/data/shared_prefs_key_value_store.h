@@ -10,7 +10,7 @@
 
 #include "core/scheduler/enums.h"
 #include "data/json_prefs_file.h"
-#include "data/key_value_store.h"
+#include "platform/interfaces/key_value_store.h"
 
 namespace pelu {
 

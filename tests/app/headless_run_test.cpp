@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/controllers/controller_harness.h"
+#include "testing/desktop_harness.h"
 #include "app/settings_controller.h"
 #include "app/stats_controller.h"
 #include "data/app_support.h"
@@ -37,65 +37,6 @@ ScheduleConfig shortIntervals() {
   return c;
 }
 
-// One process run of the program's main loop.
-struct Session {
-  Session(ScriptedClock& clock, const QString& folder) : clock(clock) {
-    PrefsOptions options;
-    options.folder = folder;
-    prefs = std::make_unique<PrefsStore>(PrefsStore::forPlatform(PlatformKind::windows, options));
-    auto opened = JsonlHistoryStore::open([&clock] { return clock.wall; });
-    finish(opened);
-    EXPECT_TRUE(opened.isOk()) << opened.errorText();
-    history = std::make_shared<ObservableHistoryStore>(opened.value());
-    auto settings = SettingsController::load(*prefs, nullptr);
-    finish(settings);
-    PlatformServices s;
-    s.kind = PlatformKind::windows;
-    s.history = history;
-    s.activity = activity;
-    s.quiet = quiet;
-    s.presenter = presenter;
-    s.notifications = notifications;
-    s.tray = tray;
-    auto picker = prefs->loadPicker(1234);
-    finish(picker);
-    controller = std::make_unique<DesktopSchedulerController>(settings.value()->config(), picker.value(), *prefs, s,
-                                                              clock.source());
-    controller->setTickPeriod(std::chrono::hours(1));
-    stats = std::make_unique<StatsController>(
-        history, [this] { return controller->state().longestStretchToday; }, [&clock] { return clock.wall; });
-    Job<void> started = controller->start();
-    finish(started);
-    EXPECT_TRUE(started.isOk()) << started.errorText();
-    emit activity->samples(activeSample());
-    drain(controller.get());
-  }
-  void tick(Micros step = 2s) {
-    clock.advance(step);
-    finish(controller->tickOnce());
-  }
-  // Ticks until the phase is reached (at most `limit` ticks); false when it never was.
-  bool tickUntil(Phase phase, int limit = 400) {
-    for (int i = 0; i < limit && controller->phase() != phase; ++i) tick();
-    return controller->phase() == phase;
-  }
-  void report(const BreakFeedback& fb) {
-    presenter->report(fb);
-    drain(controller.get());
-  }
-
-  ScriptedClock& clock;
-  std::unique_ptr<PrefsStore> prefs;
-  std::shared_ptr<ObservableHistoryStore> history;
-  std::shared_ptr<FakeActivitySource> activity = std::make_shared<FakeActivitySource>();
-  std::shared_ptr<FakeQuietDetector> quiet = std::make_shared<FakeQuietDetector>();
-  std::shared_ptr<FakeBreakPresenter> presenter = std::make_shared<FakeBreakPresenter>();
-  std::shared_ptr<FakeNotificationService> notifications = std::make_shared<FakeNotificationService>();
-  std::shared_ptr<FakeTrayService> tray = std::make_shared<FakeTrayService>();
-  std::unique_ptr<DesktopSchedulerController> controller;
-  std::unique_ptr<StatsController> stats;
-};
-
 std::vector<HistoryEvent> historyLines(const QString& folder, WallTime month) {
   QFile file(QDir(folder).filePath("history/" + QString::fromStdString(JsonlHistoryStore::monthKey(month)) + ".jsonl"));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
@@ -110,7 +51,7 @@ std::vector<HistoryEvent> historyLines(const QString& folder, WallTime month) {
 }
 
 TEST(HeadlessRunTest, MicroBreakHourlyRestPauseAndRestart) {
-  UtcZone zone;
+  ZoneGuard zone(0);
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   AppSupport::setOverride(dir.path());
@@ -123,7 +64,7 @@ TEST(HeadlessRunTest, MicroBreakHourlyRestPauseAndRestart) {
   }
 
   {
-    Session run(clock, dir.path());
+    HeadlessSession run(clock, dir.path());
     DesktopSchedulerController& c = *run.controller;
     EXPECT_EQ(c.config(), shortIntervals()) << "the stored configuration is in force";
 
@@ -179,7 +120,7 @@ TEST(HeadlessRunTest, MicroBreakHourlyRestPauseAndRestart) {
   clock.advance(5min);
   clock.mono = 0s;
   {
-    Session run(clock, dir.path());
+    HeadlessSession run(clock, dir.path());
     DesktopSchedulerController& c = *run.controller;
     EXPECT_EQ(c.phase(), Phase::paused);
     EXPECT_EQ(c.state().pausedUntil, pausedUntil);

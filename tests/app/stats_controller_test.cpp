@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/async/job_wait.h"
-#include "platform/interfaces/fakes/fake_history_store.h"
+#include "testing/job_wait.h"
+#include "testing/fakes/fake_history_store.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -19,15 +20,14 @@ using std::chrono::seconds;
 
 class StatsControllerTest : public ::testing::Test {
  protected:
+  pelu::testing::ZoneGuard zone{3600};  // first: the members below read local time
   StatsControllerTest() {
-    setLocalZone(std::make_shared<FixedOffsetZone>(3600));
     clockNow = fromLocal(2025, 3, 10, 14, 0);
     fake = std::make_shared<FakeHistoryStore>();
     history = std::make_shared<ObservableHistoryStore>(fake);
     stats = std::make_unique<StatsController>(
         history, [this] { return live; }, [this] { return clockNow; });
   }
-  ~StatsControllerTest() override { setLocalZone(nullptr); }
 
   HistoryEvent stretchAt(WallTime t, std::int64_t sec) { return HistoryEvent::stretch(PlatformKind::windows, sec, t); }
 

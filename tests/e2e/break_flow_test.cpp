@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "app/desktop_scheduler_controller.h"
 #include "data/app_support.h"
 #include "data/prefs_store.h"
@@ -32,7 +32,7 @@
 #include "ui/break/pills.h"
 #include "ui/exercise_player/exercise_clock.h"
 #include "ui/exercise_player/exercise_player.h"
-#include "ui/screens/shell/desktop_startup.h"
+#include "startup/desktop_startup.h"
 #include "ui/screens/shell/shell_window.h"
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
@@ -163,7 +163,7 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   ASSERT_TRUE(waitForJob(started, 20000));
   ASSERT_TRUE(started.isOk()) << started.errorText();
   auto program = started.value();
-  auto* scheduler = dynamic_cast<DesktopSchedulerController*>(program->controllers->scheduler().get());
+  auto* scheduler = program->controllers->desktopScheduler().get();
   ASSERT_NE(scheduler, nullptr);
   auto& controller = WindowsWindowController::instance();
   EXPECT_EQ(controller.mode(), WindowMode::app);
@@ -255,7 +255,7 @@ TEST(BreakFlowTest, ADueBlinkSetSlotIsPlayedAndMarkedDone) {
   ASSERT_TRUE(waitForJob(started, 20000));
   ASSERT_TRUE(started.isOk()) << started.errorText();
   auto program = started.value();
-  auto* scheduler = dynamic_cast<DesktopSchedulerController*>(program->controllers->scheduler().get());
+  auto* scheduler = program->controllers->desktopScheduler().get();
   ASSERT_NE(scheduler, nullptr);
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "pill"; }, 15000));

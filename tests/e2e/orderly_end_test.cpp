@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/async/job_wait.h"
-#include "core/time/now.h"
+#include "testing/job_wait.h"
+#include "base/now_source.h"
 #include "data/app_support.h"
 #include "data/prefs_store.h"
 

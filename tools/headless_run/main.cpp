@@ -17,22 +17,19 @@
 #include <memory>
 #include <string>
 
-#include "app/async/job_wait.h"
 #include "app/desktop_scheduler_controller.h"
 #include "app/settings_controller.h"
 #include "app/stats_controller.h"
 #include "data/app_support.h"
 #include "data/jsonl_history_store.h"
 #include "data/observable_history_store.h"
-#include "platform/interfaces/fakes/fake_activity_source.h"
-#include "platform/interfaces/fakes/fake_break_presenter.h"
-#include "platform/interfaces/fakes/fake_notification_service.h"
-#include "platform/interfaces/fakes/fake_quiet_detector.h"
-#include "platform/interfaces/fakes/fake_tray_service.h"
+#include "testing/desktop_harness.h"
+#include "testing/zone_guard.h"
 
 namespace {
 
 using namespace pelu;
+using pelu::testing::await;
 using namespace std::chrono_literals;
 
 int failures = 0;
@@ -41,75 +38,6 @@ void check(bool ok, const std::string& what) {
   std::printf("%s %s\n", ok ? "  ok  " : "  FAIL", what.c_str());
   if (!ok) ++failures;
 }
-
-template <typename T>
-T await(const Job<T>& job) {
-  if (!waitForJob(job, 5000)) throw JobError("timed out");
-  if constexpr (!std::is_void_v<T>) return job.value();
-  else job.value();
-}
-
-void settle() {
-  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-struct Clock {
-  Micros mono{0};
-  WallTime wall = fromLocal(2026, 3, 10, 8, 0);
-};
-
-// One process run of the main loop.
-struct Session {
-  Session(Clock& clock, const QString& folder) : clock(clock) {
-    PrefsOptions options;
-    options.folder = folder;
-    prefs = std::make_unique<PrefsStore>(PrefsStore::forPlatform(PlatformKind::windows, options));
-    history = std::make_shared<ObservableHistoryStore>(await(JsonlHistoryStore::open([&clock] { return clock.wall; })));
-    auto settings = await(SettingsController::load(*prefs, nullptr));
-    PlatformServices s;
-    s.kind = PlatformKind::windows;
-    s.history = history;
-    s.activity = activity;
-    s.quiet = std::make_shared<FakeQuietDetector>();
-    s.presenter = presenter;
-    s.notifications = notifications;
-    s.tray = tray;
-    controller = std::make_unique<DesktopSchedulerController>(
-        settings->config(), await(prefs->loadPicker(1234)), *prefs, s,
-        NowSource([&clock] { return clock.wall; }, [&clock] { return clock.mono; }));
-    controller->setTickPeriod(std::chrono::hours(1));  // ticks are driven below
-    stats = std::make_unique<StatsController>(
-        history, [this] { return controller->state().longestStretchToday; }, [&clock] { return clock.wall; });
-    await(controller->start());
-    ActivitySample active;
-    active.inputIdle = 5s;
-    emit activity->samples(active);
-    settle();
-  }
-  void tick(Micros step = 2s) {
-    clock.mono += step;
-    clock.wall += step;
-    await(controller->tickOnce());
-  }
-  bool tickUntil(Phase phase) {
-    for (int i = 0; i < 400 && controller->phase() != phase; ++i) tick();
-    return controller->phase() == phase;
-  }
-  void report(const BreakFeedback& feedback) {
-    presenter->report(feedback);
-    settle();
-  }
-
-  Clock& clock;
-  std::unique_ptr<PrefsStore> prefs;
-  std::shared_ptr<ObservableHistoryStore> history;
-  std::shared_ptr<FakeActivitySource> activity = std::make_shared<FakeActivitySource>();
-  std::shared_ptr<FakeBreakPresenter> presenter = std::make_shared<FakeBreakPresenter>();
-  std::shared_ptr<FakeNotificationService> notifications = std::make_shared<FakeNotificationService>();
-  std::shared_ptr<FakeTrayService> tray = std::make_shared<FakeTrayService>();
-  std::unique_ptr<DesktopSchedulerController> controller;
-  std::unique_ptr<StatsController> stats;
-};
 
 ScheduleConfig shortIntervals() {
   ScheduleConfig c = ScheduleConfig::forPlatform(PlatformKind::windows);
@@ -125,8 +53,9 @@ ScheduleConfig shortIntervals() {
 
 void run(const QString& folder) {
   AppSupport::setOverride(folder);
-  setLocalZone(std::make_shared<FixedOffsetZone>(0));
-  Clock clock;
+  testing::ZoneGuard zone(0);
+  testing::ScriptedClock clock;
+  clock.wall = fromLocal(2026, 3, 10, 8, 0);
   PrefsOptions options;
   options.folder = folder;
   await(PrefsStore::forPlatform(PlatformKind::windows, options).saveConfig(shortIntervals()));
@@ -134,7 +63,7 @@ void run(const QString& folder) {
 
   WallTime pausedUntil{};
   {
-    Session s(clock, folder);
+    testing::HeadlessSession s(clock, folder);
     DesktopSchedulerController& c = *s.controller;
     check(c.config() == shortIntervals(), "the stored configuration is in force");
     check(s.tickUntil(Phase::headsUp) && s.presenter->headsUp() == BreakKind::micro, "micro break: heads-up");
@@ -161,7 +90,7 @@ void run(const QString& folder) {
   clock.wall += 5min;
   clock.mono = 0s;  // a new process
   {
-    Session s(clock, folder);
+    testing::HeadlessSession s(clock, folder);
     DesktopSchedulerController& c = *s.controller;
     check(c.phase() == Phase::paused && c.state().pausedUntil == pausedUntil, "restart: pause restored");
     clock.wall = pausedUntil;

@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "app/stats_controller.h"
-#include "core/time/now.h"
+#include "base/now_source.h"
 #include "data/app_support.h"
 #include "data/jsonl_history_store.h"
 #include "data/observable_history_store.h"

@@ -10,10 +10,6 @@
 namespace pelu {
 namespace {
 
-Micros steadyMicros() {
-  return std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now().time_since_epoch());
-}
-
 // a - b without overflow (saturating at the 64-bit range).
 std::int64_t saturatingSub(std::int64_t a, std::int64_t b) {
   std::int64_t out;
@@ -26,26 +22,6 @@ std::int64_t saturatingSub(std::int64_t a, std::int64_t b) {
 
 std::string Now::toString() const {
   return "Now(mono: " + std::to_string(wholeMillis(mono)) + "ms, wall: " + localText(wall) + ")";
-}
-
-WallTime NowSource::systemWallClock() {
-  return std::chrono::time_point_cast<Micros>(std::chrono::system_clock::now());
-}
-
-NowSource::NowSource() : NowSource(&NowSource::systemWallClock, &steadyMicros) {}
-
-NowSource::NowSource(WallClock wall) : NowSource(std::move(wall), &steadyMicros) {}
-
-NowSource::NowSource(WallClock wall, MonoClock mono)
-    : wall_(wall ? std::move(wall) : WallClock(&NowSource::systemWallClock)),
-      mono_(mono ? std::move(mono) : MonoClock(&steadyMicros)),
-      origin_(mono_()) {}
-
-Micros NowSource::mono() const { return mono_() - origin_; }
-
-Now NowSource::call() const {
-  const Micros m = mono();
-  return Now{m, wall_()};
 }
 
 WallTime startOfDay(WallTime t) {

@@ -1,12 +1,10 @@
 #pragma once
 // The clock pair and the calendar helpers of the core.
 //
-// The core never reads a clock on its own: every step is handed a Now. NowSource is the one
-// object that makes readings; its wall clock and its monotonic clock can be replaced (tests
-// and the scenario tool script them).
+// The core never reads a clock on its own: every step is handed a Now. NowSource
+// (base/now_source.h) is the one object that makes readings.
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,32 +20,6 @@ struct Now {
   friend bool operator==(const Now&, const Now&) = default;
   // "Now(mono: 1234ms, wall: 2024-03-05T14:07:09.123456)", for logs.
   std::string toString() const;
-};
-
-class NowSource {
- public:
-  using WallClock = std::function<WallTime()>;
-  using MonoClock = std::function<Micros()>;  // any steadily increasing reading
-
-  // The system's wall clock and a stopwatch started now.
-  NowSource();
-  // A replaced wall clock; the stopwatch still measures real time.
-  explicit NowSource(WallClock wall);
-  // Both clocks replaced. The stopwatch reads mono() minus the reading at construction.
-  NowSource(WallClock wall, MonoClock mono);
-
-  // The stopwatch's elapsed time in whole microseconds.
-  Micros mono() const;
-  // One reading: monotonic part first, then the wall clock.
-  Now call() const;
-  Now operator()() const { return call(); }
-
-  static WallTime systemWallClock();
-
- private:
-  WallClock wall_;
-  MonoClock mono_;
-  Micros origin_{0};
 };
 
 // Local midnight of the local date of t.

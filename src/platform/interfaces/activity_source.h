@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "core/scheduler/activity_sample.h"
 
 namespace pelu {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/async/job.h"
+#include "base/job.h"
 
 namespace pelu {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Start with the operating system.
 
-#include "app/async/job.h"
+#include "base/job.h"
 
 namespace pelu {
 

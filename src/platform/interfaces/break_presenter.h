@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "core/scheduler/break_feedback.h"
 #include "core/scheduler/break_request.h"
 #include "core/scheduler/enums.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "core/history/history_event.h"
 #include "core/time/local_time.h"
 

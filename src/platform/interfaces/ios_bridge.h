@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "platform/interfaces/phone_values.h"
 
 namespace pelu {

@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "platform/interfaces/monitor_snapshot.h"
 
 namespace pelu {

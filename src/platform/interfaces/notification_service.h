@@ -3,7 +3,7 @@
 
 #include <QObject>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "core/scheduler/enums.h"
 #include "platform/interfaces/notice_action.h"
 

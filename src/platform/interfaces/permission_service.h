@@ -1,7 +1,7 @@
 #pragma once
 // The phone permissions (no platform of this program provides one yet).
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "platform/interfaces/permission_snapshot.h"
 
 namespace pelu {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "core/scheduler/quiet_set.h"
 
 namespace pelu {

@@ -3,7 +3,7 @@
 
 #include <QObject>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "platform/interfaces/tray_status.h"
 
 namespace pelu {

@@ -28,6 +28,10 @@ struct TrayStatus {
   friend bool operator==(const TrayStatus&, const TrayStatus&) = default;
 };
 
+// "Paused", "Paused until 09:05", "Paused until tomorrow", "Break in progress",
+// "Next break in 3 min" or "Next break soon". `now` is the current wall time.
+std::string trayStatusLabel(const TrayStatus& status, WallTime now);
+
 }  // namespace pelu
 
 template <>

@@ -13,7 +13,7 @@
 #include <QObject>
 #include <QString>
 
-#include "app/async/job.h"
+#include "base/job.h"
 
 namespace pelu {
 

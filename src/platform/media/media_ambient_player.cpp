@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "platform/media/qt_ambient_backend.h"
 
 namespace pelu {

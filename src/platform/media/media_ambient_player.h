@@ -18,7 +18,7 @@
 
 #include <QObject>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "platform/interfaces/ambient_player.h"
 #include "platform/media/ambient_backend.h"
 #include "platform/media/ambient_ramp.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/windows/ffi/win32_api.h"
-#include "platform/windows/utf16_text.h"
+#include "platform/windows/ffi/utf16_text.h"
 
 namespace pelu {
 

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "app/async/job.h"
+#include "base/job.h"
 
 namespace pelu {
 

@@ -1,4 +1,4 @@
-#include "platform/windows/ffi/qt_win32_api.h"
+#include "platform/windows/ffi/standin/qt_win32_api.h"
 #include "platform/windows/qt_host_window_service.h"
 
 namespace pelu {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/async/job.h"
+#include "base/job.h"
 
 namespace pelu {
 

@@ -77,45 +77,6 @@ std::optional<std::u16string> textOf(const std::optional<Win32RegistryValue>& v)
 
 }  // namespace
 
-std::vector<std::u16string> splitCommandLine(const std::u16string& line) {
-  std::vector<std::u16string> out;
-  std::size_t i = 0;
-  const std::size_t n = line.size();
-  while (i < n) {
-    while (i < n && (line[i] == u' ' || line[i] == u'\t')) ++i;
-    if (i >= n) break;
-    std::u16string arg;
-    bool inQuotes = false;
-    while (i < n && (inQuotes || (line[i] != u' ' && line[i] != u'\t'))) {
-      if (line[i] == u'\\') {
-        std::size_t count = 0;
-        while (i < n && line[i] == u'\\') {
-          ++count;
-          ++i;
-        }
-        if (i < n && line[i] == u'"') {
-          arg.append(count / 2, u'\\');
-          if (count % 2 == 1) {
-            arg += u'"';
-            ++i;
-          }
-        } else {
-          arg.append(count, u'\\');
-        }
-        continue;
-      }
-      if (line[i] == u'"') {
-        inQuotes = !inQuotes;
-        ++i;
-        continue;
-      }
-      arg += line[i++];
-    }
-    out.push_back(std::move(arg));
-  }
-  return out;
-}
-
 std::u16string autostartExePath(const std::u16string& exePath) {
   if (!exePath.empty() && exePath.front() == u'"') {
     const auto parts = splitCommandLine(exePath);
@@ -134,11 +95,7 @@ std::u16string LaunchAtSignIn::commandLine() const {
   return line;
 }
 
-std::vector<std::uint8_t> LaunchAtSignIn::approvedBytes() {
-  std::vector<std::uint8_t> bytes(12, 0);
-  bytes[0] = 2;
-  return bytes;
-}
+std::vector<std::uint8_t> LaunchAtSignIn::approvedBytes() { return win32::approvedOnValue(); }
 
 void LaunchAtSignIn::enable() {
   Key run(api_, autostart::kRunKey, win32::kKeyRead | win32::kKeyWrite);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/windows/ffi/utf16_text.h"
 #include "platform/windows/ffi/win32_api.h"
 
 namespace pelu {
@@ -24,9 +25,8 @@ namespace pelu {
 namespace autostart {
 inline constexpr char16_t kAppName[] = u"Pelu Pelu";
 inline constexpr char16_t kHiddenArg[] = u"--hidden";
-inline constexpr char16_t kRunKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-inline constexpr char16_t kApprovedKey[] =
-    u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+using win32::kApprovedKey;
+using win32::kRunKey;
 }  // namespace autostart
 
 // A registry call that failed, with the system's status.
@@ -44,10 +44,6 @@ class RegistryError : public std::runtime_error {
 // inside it (and the backslashes before one, or at the end) escaped as the command-line
 // parser expects, so no path can add arguments or end the quoted token early.
 std::u16string autostartExePath(const std::u16string& exePath);
-
-// Splits a command line as the system's command-line parser does (quotes, backslashes before
-// quotes). The inverse of autostartExePath for the first token.
-std::vector<std::u16string> splitCommandLine(const std::u16string& commandLine);
 
 class LaunchAtSignIn {
  public:

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 
 namespace pelu {
 

@@ -18,7 +18,7 @@
 
 #include "platform/interfaces/quiet_detector.h"
 #include "platform/windows/consent_store.h"
-#include "platform/windows/window_geometry.h"
+#include "platform/interfaces/window_geometry.h"
 
 namespace pelu {
 

@@ -8,7 +8,7 @@
 
 #include <QObject>
 
-#include "app/async/job.h"
+#include "base/job.h"
 
 namespace pelu {
 

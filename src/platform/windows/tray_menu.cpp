@@ -13,31 +13,6 @@ std::string TrayMenuEntry::toString() const {
   return enabled ? label : label + " (disabled)";
 }
 
-std::string trayStatusLabel(const TrayStatus& status, WallTime now) {
-  switch (status.phase) {
-    case Phase::paused: {
-      if (!status.until) return "Paused";
-      const LocalDateTime until = toLocal(*status.until);
-      const LocalDateTime today = toLocal(now);
-      if (until.year == today.year && until.month == today.month && until.day == today.day) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%02d:%02d", until.hour % 100, until.minute % 100);
-        return std::string("Paused until ") + text;
-      }
-      return "Paused until tomorrow";
-    }
-    case Phase::inBreak:
-      return "Break in progress";
-    default:
-      break;
-  }
-  if (status.next && status.next->count() > 0) {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(*status.next).count();
-    return "Next break in " + std::to_string((seconds + 59) / 60) + " min";
-  }
-  return "Next break soon";
-}
-
 std::string trayTooltip(const TrayStatus& status, WallTime now) {
   return "Pelu Pelu \xC2\xB7 " + trayStatusLabel(status, now);
 }

@@ -30,9 +30,6 @@ struct TrayMenuEntry {
   friend bool operator==(const TrayMenuEntry&, const TrayMenuEntry&) = default;
 };
 
-// "Paused", "Paused until 09:05", "Paused until tomorrow", "Break in progress",
-// "Next break in 3 min" or "Next break soon". `now` is the current wall time.
-std::string trayStatusLabel(const TrayStatus& status, WallTime now);
 // "Pelu Pelu · " followed by the status label.
 std::string trayTooltip(const TrayStatus& status, WallTime now);
 // The icon's asset path: the paused icon while paused, the ordinary one otherwise.

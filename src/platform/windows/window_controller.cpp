@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "platform/windows/ffi/user32_ext.h"
 #include "platform/windows/qt_host_window_service.h"
 

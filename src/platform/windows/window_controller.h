@@ -12,15 +12,15 @@
 #include <string_view>
 #include <utility>
 
-#include "app/async/job.h"
-#include "app/async/serial_queue.h"
+#include "base/job.h"
+#include "base/serial_queue.h"
 #include "core/util/enum_names.h"
 #include "platform/windows/chrome_colors.h"
 #include "platform/windows/dim_windows.h"
 #include "platform/windows/ffi/win32_api.h"
 #include "platform/windows/host_window_service.h"
 #include "platform/windows/shell_timers.h"
-#include "platform/windows/window_geometry.h"
+#include "platform/interfaces/window_geometry.h"
 
 namespace pelu {
 

@@ -1,7 +1,7 @@
 #include "platform/windows/windows_activity_source.h"
 
-#include "app/async/error_reporter.h"
-#include "platform/windows/window_geometry.h"
+#include "base/error_reporter.h"
+#include "platform/interfaces/window_geometry.h"
 
 namespace pelu {
 

@@ -1,6 +1,6 @@
 #include "platform/windows/windows_break_presenter.h"
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "platform/windows/frame_waiter.h"
 
 namespace pelu {
@@ -16,7 +16,7 @@ WindowsBreakPresenter::WindowsBreakPresenter(bool appVisible, WindowsWindowContr
 
 WindowsBreakPresenter::WindowsBreakPresenter(bool appVisible, ModeSetter setMode, FrameWaiter frameWaiter,
                                              ShellTimers& timers, QObject* parent)
-    : BreakPresenter(parent),
+    : OverlayHost(parent),
       setMode_(std::move(setMode)),
       frameWaiter_(std::move(frameWaiter)),
       timers_(timers),

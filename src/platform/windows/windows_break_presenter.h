@@ -24,17 +24,18 @@
 #include <memory>
 #include <optional>
 
-#include "app/async/job.h"
-#include "app/async/serial_queue.h"
+#include "base/job.h"
+#include "base/serial_queue.h"
 #include "platform/interfaces/break_presenter.h"
+#include "platform/interfaces/overlay_host.h"
 #include "platform/interfaces/notice_action.h"
-#include "platform/windows/overlay_surface.h"
+#include "platform/interfaces/overlay_surface.h"
 #include "platform/windows/shell_timers.h"
 #include "platform/windows/window_controller.h"
 
 namespace pelu {
 
-class WindowsBreakPresenter final : public BreakPresenter {
+class WindowsBreakPresenter final : public OverlayHost {
   Q_OBJECT
  public:
   // Switches the window into a mode (activated or not); fails when the window call did.
@@ -61,11 +62,11 @@ class WindowsBreakPresenter final : public BreakPresenter {
   // --- from the overlay view ---
   // The break screen's feedback: emitted at once; anything but FeedbackShown then removes the
   // break.
-  void report(const BreakFeedback& feedback);
+  void report(const BreakFeedback& feedback) override;
   // The heads-up pill's Postpone button.
-  void postponeFromPill(Micros duration);
+  void postponeFromPill(Micros duration) override;
   // A notice pill's Postpone button.
-  void noticeAction();
+  void noticeAction() override;
 
   // --- notices ---
   // Shows a notice pill (a PillSurface with a message and a notice kind) for kNoticeTime,
@@ -79,7 +80,7 @@ class WindowsBreakPresenter final : public BreakPresenter {
   Job<void> hideApp();
 
   // --- state ---
-  const SurfaceRef& surface() const { return surface_; }
+  const SurfaceRef& surface() const override { return surface_; }
   bool appVisible() const { return appVisible_; }
   bool noticeTimerRunning() const { return noticeTimer_ != nullptr; }
   // Completes once every job queued so far has run.
@@ -90,8 +91,6 @@ class WindowsBreakPresenter final : public BreakPresenter {
   static Job<void> waitForHostFrame();
 
  signals:
-  // The surface changed; read it with surface().
-  void surfaceChanged();
   void noticeActions(const pelu::NoticeAction& action);
 
  private:

@@ -14,7 +14,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "platform/interfaces/cue_sound_player.h"
 #include "platform/windows/cue_sound_system.h"
 

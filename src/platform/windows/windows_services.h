@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "platform/interfaces/platform_services.h"
 #include "platform/windows/ffi/win32_api.h"
 #include "platform/windows/shell_timers.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/async/serial_queue.h"
+#include "base/serial_queue.h"
 #include "platform/interfaces/tray_service.h"
 #include "platform/windows/tray_icon_backend.h"
 #include "platform/windows/tray_menu.h"

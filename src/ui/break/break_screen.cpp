@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "ui/break/break_cue_player.h"
 #include "ui/break/completion_view.h"
 #include "ui/exercise_player/exercise_clock.h"

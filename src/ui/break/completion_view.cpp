@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "ui/break/check_painter.h"
 #include "ui/cat/painted_cat.h"
 #include "ui/kernel/animation_controller.h"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "ui/cat/cat_frames.h"
 #include "ui/kernel/image_decode.h"
 #include "ui/kernel/wake_timer.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "core/util/floor_mod.h"
 
 namespace pelu {

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "ui/cat/cat_atlas.h"
 
 namespace pelu {

@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <cmath>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "ui/cat/cat_scope.h"
 #include "ui/kernel/frame_clock.h"
 #include "ui/kernel/ui_environment.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <exception>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "ui/exercise_player/cat_stage.h"
 #include "ui/exercise_player/exercise_clock.h"
 #include "ui/exercise_player/exercise_texts.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 
 namespace pelu {
 

@@ -20,7 +20,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/async/job.h"
+#include "base/job.h"
 
 namespace pelu {
 

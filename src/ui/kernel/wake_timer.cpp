@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "core/util/floor_mod.h"
 
 namespace pelu {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "ui/kernel/image_decode.h"
 #include "ui/kernel/wake_timer.h"
 #include "ui/scene/landscape_layout.h"

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWindow>
 
-#include "app/async/error_reporter.h"
+#include "base/error_reporter.h"
 #include "ui/cat/cat_scope.h"
 #include "ui/theme/pelu_tokens.h"
 #include "ui/theme/token_scope.h"

@@ -22,7 +22,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/async/job.h"
+#include "base/job.h"
 #include "ui/kernel/semantics.h"
 
 namespace pelu {

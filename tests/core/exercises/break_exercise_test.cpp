@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "core/history/test_zone.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
 
-using testing::TestZone;
+using testing::ZoneGuard;
 using std::chrono::seconds;
 
 TEST(PrepareExercise, BlinkSetByKindPlatformAndSlot) {
-  TestZone zone(3600);
+  ZoneGuard zone(3600);
   const WallTime at1005 = fromLocal(2024, 3, 5, 10, 5);
   ScheduleConfig routine;
   routine.shortMode = ShortRestMode::eyeRoutine;
@@ -53,7 +53,7 @@ TEST(PrepareExercise, BlinkSetByKindPlatformAndSlot) {
 }
 
 TEST(PrepareExercise, NightPicksEyesClosedRests) {
-  TestZone zone(3600);
+  ZoneGuard zone(3600);
   PickerState s = PickerState::fresh(4);
   for (int i = 0; i < 20; ++i) {
     const PreparedExercise p = prepareExercise(s, BreakKind::micro, 40, ScheduleConfig{}, fromLocal(2024, 3, 5, 22, 0), true);

@@ -7,13 +7,13 @@
 
 #include "core/exercises/catalog.h"
 #include "core/exercises/rest_scenes.h"
-#include "core/history/test_zone.h"
+#include "testing/zone_guard.h"
 #include "core/time/local_time.h"
 
 namespace pelu {
 namespace {
 
-using testing::TestZone;
+using testing::ZoneGuard;
 
 std::uint32_t xorshift(std::uint32_t x) {
   x ^= x << 13;
@@ -231,7 +231,7 @@ TEST(PickExercise, RestModesAndScenes) {
 }
 
 TEST(PickExercise, RestHintsFollowTheSceneCount) {
-  TestZone zone(0);
+  ZoneGuard zone(0);
   const ScheduleConfig def;
   const WallTime wall = fromLocal(2024, 3, 5, 12, 0);
   PickerState s = PickerState::fresh(5);
@@ -254,7 +254,7 @@ TEST(PickExercise, RestHintsFollowTheSceneCount) {
 }
 
 TEST(PickExercise, OptionsFromConfigAndWall) {
-  TestZone zone(3600);
+  ZoneGuard zone(3600);
   ScheduleConfig c;
   c.squeezeEnabled = false;
   c.noFarView = true;
@@ -272,7 +272,7 @@ TEST(PickExercise, OptionsFromConfigAndWall) {
 }
 
 TEST(PickerCalendar, NightWindow) {
-  TestZone zone(-5 * 3600 - 1800);
+  ZoneGuard zone(-5 * 3600 - 1800);
   const struct {
     int start, end, hour, minute;
     bool night;
@@ -291,7 +291,7 @@ TEST(PickerCalendar, NightWindow) {
 }
 
 TEST(PickerCalendar, DueBlinkSlot) {
-  TestZone zone(3600);
+  ZoneGuard zone(3600);
   const std::vector<std::int64_t> slots{600, 840, 1080};
   const struct {
     int hour, minute;
@@ -307,7 +307,7 @@ TEST(PickerCalendar, DueBlinkSlot) {
 }
 
 TEST(PickerCalendar, BlinkSlotsBelongToOneDay) {
-  TestZone zone(3600);
+  ZoneGuard zone(3600);
   const WallTime today = fromLocal(2024, 3, 5, 14, 10);
   PickerState s;
   s.blinkDayKey = "2024-03-04";

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/history/iso8601.h"
-#include "core/history/test_zone.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
 
-using testing::TestZone;
+using testing::ZoneGuard;
 
 WallTime utc(int y, int mo, int d, int h, int mi, int s, int us = 0) {
   return WallTime(Micros((daysFromCivil(y, mo, d) * 86400 + h * 3600LL + mi * 60LL + s) * 1'000'000 + us));
@@ -25,21 +25,21 @@ TEST(Iso8601, FormatsLocalTimeWithOffset) {
       {5 * 3600 + 45 * 60, "2024-03-05T14:07:09.123+05:45"},
   };
   for (const auto& c : cases) {
-    TestZone zone(c.offset);
+    ZoneGuard zone(c.offset);
     EXPECT_EQ(formatLocalIso8601(fromLocal(2024, 3, 5, 14, 7, 9, 123456)), c.text);
   }
-  TestZone zone(0);
+  ZoneGuard zone(0);
   EXPECT_EQ(formatLocalIso8601(utc(999, 1, 2, 3, 4, 5, 999)), "0999-01-02T03:04:05.000+00:00");
 }
 
 TEST(Iso8601, FormatsAcrossADstChange) {
-  TestZone zone("Europe/Berlin");
+  ZoneGuard zone("Europe/Berlin");
   EXPECT_EQ(formatLocalIso8601(utc(2024, 3, 31, 0, 59, 59)), "2024-03-31T01:59:59.000+01:00");
   EXPECT_EQ(formatLocalIso8601(utc(2024, 3, 31, 1, 0, 0)), "2024-03-31T03:00:00.000+02:00");
 }
 
 TEST(Iso8601, ParsesWhatItWritesAndCommonForms) {
-  TestZone zone(3600);
+  ZoneGuard zone(3600);
   const struct {
     const char* text;
     WallTime instant;
@@ -69,7 +69,7 @@ TEST(Iso8601, ParsesWhatItWritesAndCommonForms) {
 }
 
 TEST(HistoryEventLine, BreakRecordKeyOrderAndTime) {
-  TestZone zone(3600);
+  ZoneGuard zone(3600);
   const WallTime t = fromLocal(2024, 3, 5, 14, 7, 9, 123456);
   const HistoryEvent full = HistoryEvent::breakEvent(BreakKind::micro, BreakOutcome::completed, 40, 38, 33, true, false,
                                                      Friction::balanced, PlatformKind::windows, t, "far_look_blinks");
@@ -95,7 +95,7 @@ TEST(HistoryEventLine, BreakRecordKeyOrderAndTime) {
 }
 
 TEST(HistoryEventLine, RoundTripLosesOnlyMicroseconds) {
-  TestZone zone(-(5 * 3600 + 1800));
+  ZoneGuard zone(-(5 * 3600 + 1800));
   const WallTime t = fromLocal(2024, 3, 5, 14, 7, 9, 123456);
   const WallTime tMillis = fromLocal(2024, 3, 5, 14, 7, 9, 123000);
   const HistoryEvent records[] = {
@@ -114,7 +114,7 @@ TEST(HistoryEventLine, RoundTripLosesOnlyMicroseconds) {
 }
 
 TEST(HistoryEventLine, TolerantReading) {
-  TestZone zone(3600);
+  ZoneGuard zone(3600);
   const std::string t = R"("t":"2024-03-05T14:07:09.123+01:00")";
   const auto read = [&](const std::string& rest) {
     return HistoryEvent::tryParseLine("{" + t + (rest.empty() ? "" : "," + rest) + "}");

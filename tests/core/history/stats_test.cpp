@@ -5,13 +5,13 @@
 #include <random>
 #include <set>
 
-#include "core/history/test_zone.h"
+#include "testing/zone_guard.h"
 #include "core/time/now.h"
 
 namespace pelu {
 namespace {
 
-using testing::TestZone;
+using testing::ZoneGuard;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
@@ -34,7 +34,7 @@ TEST(KindStatsTest, OfferedCountsAndForms) {
 }
 
 TEST(DayStatsTest, CountsOneDay) {
-  TestZone zone(3600);
+  ZoneGuard zone(3600);
   const WallTime day = fromLocal(2024, 3, 5, 15, 0);
   const auto at = [](int h, int m) { return fromLocal(2024, 3, 5, h, m); };
   HistoryEvent noKind = brk(BreakKind::micro, BreakOutcome::completed, at(9, 0));
@@ -77,7 +77,7 @@ TEST(DayStatsTest, CountsOneDay) {
 }
 
 TEST(DayStatsTest, DayBoundariesFollowTheLocalDateOfTheInstant) {
-  TestZone zone(3600);
+  ZoneGuard zone(3600);
   const WallTime day = fromLocal(2024, 3, 5, 12, 0);
   std::vector<HistoryEvent> events = {
       brk(BreakKind::micro, BreakOutcome::completed, fromLocal(2024, 3, 5, 23, 59, 59, 999000)),
@@ -111,7 +111,7 @@ TEST(WeekStatsTest, SevenDaysEndingToday) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tz);
-    TestZone zone(c.tz);
+    ZoneGuard zone(c.tz);
     const WallTime now = fromLocal(c.y, c.m, c.d, 12, 0);
     const WeekStats w = computeWeek({}, now, std::nullopt);
     ASSERT_EQ(w.days.size(), 7u);
@@ -133,7 +133,7 @@ TEST(WeekStatsTest, SevenDaysEndingToday) {
 }
 
 TEST(WeekStatsTest, LiveStretchCountsForTodayOnly) {
-  TestZone zone(3600);
+  ZoneGuard zone(3600);
   const WallTime now = fromLocal(2024, 3, 5, 15, 0);
   const std::vector<HistoryEvent> events = {
       HistoryEvent::stretch(PlatformKind::windows, 1300, fromLocal(2024, 3, 5, 9, 0)),
@@ -150,7 +150,7 @@ TEST(WeekStatsTest, LiveStretchCountsForTodayOnly) {
 TEST(WeekStatsTest, MatchesAPlainDayKeyFilter) {
   for (const char* tz : {"America/Sao_Paulo", "Europe/Berlin", "Pacific/Kiritimati", "Pacific/Pago_Pago"}) {
     SCOPED_TRACE(tz);
-    TestZone zone(tz);
+    ZoneGuard zone(tz);
     const WallTime now = fromLocal(2019, 2, 18, 10, 0);
     std::mt19937_64 gen(42);
     std::uniform_int_distribution<std::int64_t> offset(-12LL * 86400 * 1'000'000, 2LL * 86400 * 1'000'000);

@@ -4,6 +4,7 @@
 #include "core/scheduler/reducer.h"
 #include "core/scheduler/reducer_test_support.h"
 #include "core/scheduler/scenario_runner.h"
+#include "testing/zone_guard.h"
 
 using namespace std::chrono;
 using namespace pelu;
@@ -351,7 +352,7 @@ TEST(NextDueIn, ByPhaseWithTheGuard) {
 }
 
 TEST(ReducerTick, DayRolloverResetsTheLongestStretch) {
-  pelu::setLocalZone(std::make_shared<FixedOffsetZone>(0));
+  pelu::testing::ZoneGuard zone(0);
   ScenarioRunner run(desktop(), fromEpochMillis(1'709'683'190'000));  // 2024-03-05 23:59:50 UTC
   run.ticks(5, samples::active());
   EXPECT_EQ(run.state().dayKey, "2024-03-05");
@@ -360,5 +361,4 @@ TEST(ReducerTick, DayRolloverResetsTheLongestStretch) {
   EXPECT_EQ(run.state().dayKey, "2024-03-06");
   EXPECT_EQ(run.state().longestStretchToday, seconds(15));  // raised again by the running stretch
   EXPECT_EQ(run.state().stretchActive, seconds(15));
-  pelu::setLocalZone(nullptr);
 }

@@ -1,5 +1,6 @@
 // The scenario tool's sample day keeps the scheduler's promises.
 #include "core/scheduler/scenario_script.h"
+#include "testing/zone_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,11 @@ namespace {
 class SampleDay : public ::testing::Test {
  protected:
   void SetUp() override {
-    setLocalZone(std::make_shared<FixedOffsetZone>(3600));
     const WallTime start = fromLocal(2024, 3, 5, 8, 0, 0, 0);
     ScenarioRunner runner(ScheduleConfig::forPlatform(PlatformKind::windows), start);
     result = runScript(runner, sampleDay(start));
   }
-  void TearDown() override { setLocalZone(nullptr); }
+  pelu::testing::ZoneGuard zone{3600};
 
   // The lines printed between the heading that contains `label` and the next heading.
   std::vector<std::string> section(const std::string& label) const {

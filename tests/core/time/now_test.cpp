@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "core/time/tz_guard.h"
+#include <memory>
+
+#include "testing/zone_guard.h"
 
 using namespace std::chrono;
 using pelu::Micros;
 using pelu::Now;
 using pelu::WallTime;
-using pelu::testing::TzGuard;
+using pelu::testing::ZoneGuard;
 
 namespace {
 
@@ -46,23 +48,8 @@ TEST(SuspendGap, TakesTheLargerDeltaAboveThirtySecondsCappedAtOneDay) {
   EXPECT_EQ(pelu::suspendGap(far, early), std::nullopt);
 }
 
-TEST(NowSource, ReadsInjectedClocksWithTheStopwatchStartedAtConstruction) {
-  Micros mono = seconds(500);
-  WallTime wall = utc(2024, 3, 5, 9);
-  pelu::NowSource source([&] { return wall; }, [&] { return mono; });
-  EXPECT_EQ(source.mono(), Micros(0));
-  mono += milliseconds(1500);
-  wall += hours(2);
-  EXPECT_EQ(source(), (Now{milliseconds(1500), utc(2024, 3, 5, 11)}));
-
-  pelu::NowSource real;
-  const Micros a = real.mono();
-  EXPECT_GE(real.mono(), a);
-  EXPECT_GE(a, Micros(0));
-}
-
 TEST(Calendar, UsesTheLocalDateInZonesWithHalfHourOffsets) {
-  TzGuard tz("Asia/Kolkata");  // UTC+05:30, no DST
+  ZoneGuard tz("Asia/Kolkata");  // UTC+05:30, no DST
   // 2024-03-05 18:29:59 UTC is 23:59:59 local; 18:30 UTC is local midnight of the 6th.
   const WallTime lateEvening = utc(2024, 3, 5, 18, 29, 59);
   const WallTime midnight = utc(2024, 3, 5, 18, 30, 0);
@@ -81,7 +68,7 @@ TEST(Calendar, UsesTheLocalDateInZonesWithHalfHourOffsets) {
 }
 
 TEST(Calendar, KeepsDaysConsecutiveAcrossDaylightSavingChanges) {
-  TzGuard tz("America/New_York");
+  ZoneGuard tz("America/New_York");
   // Spring forward on 2024-03-10 (02:00 EST -> 03:00 EDT), fall back on 2024-11-03.
   struct Case {
     WallTime before;  // 23:30 local on the evening before the change
@@ -107,22 +94,21 @@ TEST(Calendar, KeepsDaysConsecutiveAcrossDaylightSavingChanges) {
 }
 
 TEST(Calendar, FixedOffsetFakeAgreesWithTheSystemZone) {
-  pelu::setLocalZone(std::make_shared<pelu::FixedOffsetZone>(-(5 * 3600 + 30 * 60)));
+  auto west = std::make_unique<ZoneGuard>(-(5 * 3600 + 30 * 60));
   const WallTime t = utc(2024, 3, 5, 3, 0);  // 21:30 local on the 4th
   EXPECT_EQ(pelu::dayKeyOf(t), "2024-03-04");
   EXPECT_EQ(pelu::minuteOfDay(t), 21 * 60 + 30);
   EXPECT_EQ(pelu::startOfDay(t), utc(2024, 3, 4, 5, 30));
   // The same instants in another zone fall on another date.
-  pelu::setLocalZone(std::make_shared<pelu::FixedOffsetZone>(14 * 3600));
+  west.reset();
+  ZoneGuard east(14 * 3600);
   EXPECT_EQ(pelu::dayKeyOf(t), "2024-03-05");
   EXPECT_EQ(pelu::dayKeyOf(t + hours(6) + minutes(59)), "2024-03-05");
   EXPECT_EQ(pelu::dayKeyOf(t + hours(7)), "2024-03-06");
-  pelu::setLocalZone(nullptr);
 }
 
 TEST(Now, TextFormShowsWholeMilliseconds) {
-  pelu::setLocalZone(std::make_shared<pelu::FixedOffsetZone>(0));
+  ZoneGuard utc0(0);
   EXPECT_EQ((Now{microseconds(1'234'999), utc(2024, 3, 5, 14, 7, 9)}).toString(),
             "Now(mono: 1234ms, wall: 2024-03-05T14:07:09.000000)");
-  pelu::setLocalZone(nullptr);
 }

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
+#include "testing/manual_ambient_timers.h"
 #include "platform/media/ambient_ramp.h"
-#include "platform/media/fake_ambient_backend.h"
+#include "testing/fakes/fake_ambient_backend.h"
 #include "platform/media/media_ambient_player.h"
 
 namespace pelu {

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "platform/media/media_ambient_player.h"
 #include "platform/media/qt_ambient_backend.h"
 #include "platform/media/tone_wav.h"

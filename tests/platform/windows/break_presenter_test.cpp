@@ -1,11 +1,12 @@
 #include "platform/windows/windows_break_presenter.h"
+#include "testing/manual_shell_timers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "platform/windows/windows_notification_service.h"
 
 namespace pelu {

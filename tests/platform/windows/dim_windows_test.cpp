@@ -1,9 +1,10 @@
 #include "platform/windows/dim_windows.h"
+#include "testing/manual_shell_timers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/windows/ffi/fake_win32_api.h"
+#include "testing/fakes/fake_win32_api.h"
 
 namespace pelu {
 namespace {

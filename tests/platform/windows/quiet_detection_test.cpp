@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/windows/consent_store.h"
-#include "platform/windows/ffi/fake_win32_api.h"
+#include "testing/fakes/fake_win32_api.h"
 
 namespace pelu {
 namespace {

@@ -17,11 +17,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "app/async/job_wait.h"
-#include "platform/windows/fake_tray_icon_backend.h"
+#include "testing/job_wait.h"
+#include "testing/fakes/fake_tray_icon_backend.h"
 #include "platform/windows/qt_tray_icon_backend.h"
 #include "platform/windows/tray_menu.h"
 #include "platform/windows/windows_tray.h"
+#include "testing/zone_guard.h"
 
 Q_DECLARE_METATYPE(pelu::TrayCommand)
 
@@ -32,10 +33,8 @@ using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 
 // Local time pinned one hour east of UTC for every test here.
-class LocalZoneGuard {
- public:
-  LocalZoneGuard() { setLocalZone(std::make_shared<FixedOffsetZone>(3600)); }
-  ~LocalZoneGuard() { setLocalZone(nullptr); }
+struct LocalZoneGuard : pelu::testing::ZoneGuard {
+  LocalZoneGuard() : ZoneGuard(3600) {}
 };
 
 TrayStatus status(Phase phase, std::optional<Micros> next = std::nullopt, std::optional<WallTime> until = std::nullopt) {

@@ -1,11 +1,12 @@
 #include "platform/windows/window_controller.h"
+#include "testing/manual_shell_timers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/async/job_wait.h"
-#include "platform/windows/fake_host_window_service.h"
-#include "platform/windows/ffi/fake_win32_api.h"
+#include "testing/job_wait.h"
+#include "testing/fakes/fake_host_window_service.h"
+#include "testing/fakes/fake_win32_api.h"
 
 namespace pelu {
 namespace {

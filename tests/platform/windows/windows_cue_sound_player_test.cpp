@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "platform/windows/system_alert_cue_sound_player.h"
 #include "platform/windows/windows_cue_sound_player.h"
 

@@ -1,13 +1,14 @@
 #include "platform/windows/windows_services.h"
+#include "testing/manual_shell_timers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "data/memory_history_store.h"
-#include "platform/interfaces/fakes/fake_tray_service.h"
-#include "platform/windows/fake_host_window_service.h"
-#include "platform/windows/ffi/fake_win32_api.h"
+#include "testing/fakes/fake_tray_service.h"
+#include "testing/fakes/fake_host_window_service.h"
+#include "testing/fakes/fake_win32_api.h"
 #include "platform/windows/launch_at_sign_in.h"
 #include "platform/windows/quiet_detectors.h"
 #include "platform/windows/windows_autostart.h"

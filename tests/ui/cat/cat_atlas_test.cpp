@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "cat_test_support.h"
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "testing/manual_wake_timers.h"
 
 using namespace pelu;

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "ui/kernel/frame_clock.h"
 
 using namespace pelu;

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/async/error_reporter.h"
-#include "app/async/job_wait.h"
+#include "base/error_reporter.h"
+#include "testing/job_wait.h"
 #include "cat_test_support.h"
 #include "testing/manual_wake_timers.h"
 #include "ui/cat/cat_scope.h"

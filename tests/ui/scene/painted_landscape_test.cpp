@@ -4,8 +4,8 @@
 
 #include <QTest>
 
-#include "app/async/error_reporter.h"
-#include "app/async/job_wait.h"
+#include "base/error_reporter.h"
+#include "testing/job_wait.h"
 #include "landscape_test_support.h"
 #include "testing/manual_wake_timers.h"
 #include "ui/cat/cat_atlas.h"

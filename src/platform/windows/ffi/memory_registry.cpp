@@ -1,5 +1,5 @@
 #include "platform/windows/ffi/memory_registry.h"
-#include "platform/windows/utf16_text.h"
+#include "platform/windows/ffi/utf16_text.h"
 
 #include <algorithm>
 

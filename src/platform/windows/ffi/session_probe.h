@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "platform/windows/ffi/win32_api.h"
-#include "platform/windows/window_geometry.h"
+#include "platform/interfaces/window_geometry.h"
 
 namespace pelu {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/windows/ffi/win32_api.h"
-#include "platform/windows/window_geometry.h"
+#include "platform/interfaces/window_geometry.h"
 
 namespace pelu::user32 {
 

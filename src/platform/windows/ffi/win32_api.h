@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows/window_geometry.h"
+#include "platform/interfaces/window_geometry.h"
 
 namespace pelu {
 
@@ -95,6 +95,17 @@ inline constexpr std::uint32_t kRegQword = 11;
 inline constexpr std::int32_t kErrorSuccess = 0;
 inline constexpr std::int32_t kErrorFileNotFound = 2;
 inline constexpr std::int32_t kErrorAccessDenied = 5;
+// The sign-in start list of the current user, and the user's switches for its entries.
+inline constexpr char16_t kRunKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr char16_t kApprovedKey[] =
+    u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+// A switch value that leaves an entry on: twelve bytes, the first 2 (bit 0 of the first byte
+// set would mean switched off).
+inline std::vector<std::uint8_t> approvedOnValue() {
+  std::vector<std::uint8_t> bytes(12, 0);
+  bytes[0] = 2;
+  return bytes;
+}
 // PlaySoundW flags.
 inline constexpr std::uint32_t kSndAsync = 0x0001;
 inline constexpr std::uint32_t kSndNoDefault = 0x0002;

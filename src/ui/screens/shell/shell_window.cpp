@@ -10,13 +10,13 @@
 #include <exception>
 
 #include "app/app_controllers.h"
-#include "app/desktop_scheduler_controller.h"
-#include "app/async/error_reporter.h"
+#include "app/scheduler_controller.h"
+#include "base/error_reporter.h"
 #include "core/exercises/catalog.h"
 #include "core/scheduler/friction_rules.h"
-#include "platform/windows/tray_menu.h"
-#include "platform/windows/window_geometry.h"
-#include "platform/windows/windows_break_presenter.h"
+#include "platform/interfaces/overlay_host.h"
+#include "platform/interfaces/tray_status.h"
+#include "platform/interfaces/window_geometry.h"
 #include "ui/break/break_screen.h"
 #include "ui/break/pills.h"
 #include "ui/cat/cat_scope.h"
@@ -174,10 +174,10 @@ void ShellWindow::showPill(const SurfaceRef& surface, const PillSurface& pill) {
     bool offer = pill.showsPostpone();
     Friction friction = Friction::balanced;
     if (controllers_) {
-      auto* desktop = dynamic_cast<DesktopSchedulerController*>(controllers_->scheduler().get());
-      friction = controllers_->scheduler()->config().friction;
-      if (desktop != nullptr && desktop->state().pending)
-        offer = canPostpone(desktop->config().friction, pill.kind, desktop->state().pending->snoozeCount);
+      const auto& scheduler = controllers_->scheduler();
+      friction = scheduler->config().friction;
+      if (const std::optional<int> snoozes = scheduler->pendingSnoozeCount())
+        offer = canPostpone(friction, pill.kind, *snoozes);
     }
     std::function<void()> postpone;
     if (offer) {
@@ -207,9 +207,8 @@ void ShellWindow::showBreak(const SurfaceRef& surface, const BreakSurface& shown
   BreakScreenOptions options;
   options.canSnooze = true;
   if (controllers_) {
-    auto* desktop = dynamic_cast<DesktopSchedulerController*>(controllers_->scheduler().get());
-    if (desktop != nullptr && desktop->state().pending)
-      options.canSnooze = canPostpone(request.friction, request.kind, desktop->state().pending->snoozeCount);
+    if (const std::optional<int> snoozes = controllers_->scheduler()->pendingSnoozeCount())
+      options.canSnooze = canPostpone(request.friction, request.kind, *snoozes);
   }
   // Reports name the screen that made them (a replaced screen may still owe one).
   QPointer<ShellWindow> self(this);
@@ -245,10 +244,10 @@ void ShellWindow::onBreakFeedback(BreakScreen* screen, const BreakFeedback& feed
   presenter_->report(feedback);
 }
 
-void ShellWindow::setRoot(std::shared_ptr<AppControllers> controllers, std::shared_ptr<WindowsBreakPresenter> presenter) {
+void ShellWindow::setRoot(std::shared_ptr<AppControllers> controllers, std::shared_ptr<OverlayHost> presenter) {
   controllers_ = std::move(controllers);
   presenter_ = std::move(presenter);
-  if (presenter_) connect(presenter_.get(), &WindowsBreakPresenter::surfaceChanged, this, &ShellWindow::onSurface);
+  if (presenter_) connect(presenter_.get(), &OverlayHost::surfaceChanged, this, &ShellWindow::onSurface);
   if (controllers_) {
     connect(controllers_->scheduler().get(), &SchedulerController::changed, this, &ShellWindow::refreshApp);
     connect(controllers_->onboarding().get(), &OnboardingController::changed, this, &ShellWindow::refreshApp);
@@ -279,10 +278,9 @@ void ShellWindow::refreshApp() {
     return;
   }
   appAction_->setLabel(QStringLiteral("Take a break"));
-  auto* desktop = dynamic_cast<DesktopSchedulerController*>(controllers_->scheduler().get());
-  if (desktop == nullptr) return;
+  const auto& scheduler = controllers_->scheduler();
   // The tray's words, so the window and the tray never disagree.
-  appStatus_->setText(QString::fromStdString(trayStatusLabel(desktop->trayStatus(), desktop->clock().wall)) + ".");
+  appStatus_->setText(QString::fromStdString(trayStatusLabel(scheduler->trayStatus(), scheduler->clock().wall)) + ".");
 }
 
 void ShellWindow::onSurface() {

@@ -20,7 +20,7 @@
 #include "core/exercises/exercise.h"
 #include "core/scheduler/break_feedback.h"
 #include "core/scheduler/break_request.h"
-#include "platform/windows/overlay_surface.h"
+#include "platform/interfaces/overlay_surface.h"
 
 class QLabel;
 class QStackedLayout;
@@ -31,7 +31,7 @@ class AppControllers;
 class BreakScreen;
 class PillWindowBackdrop;
 class ShellButton;
-class WindowsBreakPresenter;
+class OverlayHost;
 
 // The exercise a break page plays for `request`: the one the scheduler prepared (or builds for
 // it) when there are controllers, else the catalog's exercise of the request as the desktop
@@ -46,7 +46,7 @@ class ShellWindow final : public QWidget {
   ~ShellWindow() override;
 
   // Builds the content over the controllers and the presenter (once, at start-up).
-  void setRoot(std::shared_ptr<AppControllers> controllers, std::shared_ptr<WindowsBreakPresenter> presenter);
+  void setRoot(std::shared_ptr<AppControllers> controllers, std::shared_ptr<OverlayHost> presenter);
 
   // The page on screen: "app", "pill" or "break" (for tests).
   QString pageName() const;
@@ -71,7 +71,7 @@ class ShellWindow final : public QWidget {
   void onBreakFeedback(BreakScreen* screen, const BreakFeedback& feedback);
 
   std::shared_ptr<AppControllers> controllers_;
-  std::shared_ptr<WindowsBreakPresenter> presenter_;
+  std::shared_ptr<OverlayHost> presenter_;
   QStackedLayout* stack_ = nullptr;
   QWidget* appPage_ = nullptr;
   QLabel* appStatus_ = nullptr;

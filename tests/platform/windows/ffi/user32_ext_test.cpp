@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/windows/ffi/fake_win32_api.h"
+#include "testing/fakes/fake_win32_api.h"
 
 namespace pelu {
 namespace {

@@ -1,4 +1,5 @@
 #include "ui/screens/shell/shell_widgets.h"
+#include "testing/manual_shell_timers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 
 #include <cmath>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "core/exercises/catalog.h"
 #include "platform/windows/windows_break_presenter.h"
 #include "ui/cat/cat_frames.h"

@@ -1,16 +1,17 @@
 #include "ui/screens/shell/shell_window.h"
+#include "testing/manual_shell_timers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QTest>
 
-#include "app/async/job_wait.h"
+#include "testing/job_wait.h"
 #include "core/scheduler/friction_rules.h"
 #include "platform/windows/windows_break_presenter.h"
 #include "ui/break/break_screen.h"
 #include "ui/break/pills.h"
-#include "ui/screens/shell/desktop_startup.h"
+#include "startup/desktop_startup.h"
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
 

@@ -1,0 +1,41 @@
+#pragma once
+// Scriptable iOS bridge for tests: takePendingAction() hands out the queued actions in order.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "testing/fakes/fake_script.h"
+#include "platform/interfaces/ios_bridge.h"
+
+namespace pelu {
+
+class FakeIosBridge : public IosBridge {
+ public:
+  Job<void> setTrackedApps(const std::vector<std::string>& appIds) override {
+    trackedApps_ = appIds;
+    std::string text;
+    for (const auto& id : appIds) text += (text.empty() ? "" : ", ") + id;
+    return script_.answer<void>("setTrackedApps", "setTrackedApps([" + text + "])");
+  }
+  Job<std::optional<PendingAction>> takePendingAction() override {
+    std::optional<PendingAction> next;
+    if (!pending_.empty()) {
+      next = pending_.front();
+      pending_.pop_front();
+    }
+    return script_.answer<std::optional<PendingAction>>("takePendingAction", "takePendingAction()", next);
+  }
+  Job<void> afterResume() override { return script_.answer<void>("afterResume", "afterResume()"); }
+
+  void queueAction(const PendingAction& action) { pending_.push_back(action); }
+  const std::vector<std::string>& trackedApps() const { return trackedApps_; }
+  FakeScript& script() { return script_; }
+
+ private:
+  FakeScript script_;
+  std::deque<PendingAction> pending_;
+  std::vector<std::string> trackedApps_;
+};
+
+}  // namespace pelu
