@@ -157,11 +157,11 @@ class StageOverlay final : public QWidget {
         picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         picture.setDevicePixelRatio(key.dpr);
         picture.fill(Qt::transparent);
-        OffscreenLayer layer;
+        FarSceneCache cache;
         QPainter sp(&picture);
         sp.setRenderHint(QPainter::Antialiasing);
         sp.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.paint(sp, key.size, &layer);
+        painter.paint(sp, key.size, &cache);
       } catch (...) {
         picture = QImage();
       }
