@@ -2,8 +2,6 @@
 // A CueSoundSystem for tests: plays nothing and records every call, so the cues a break gave
 // can be read back as CueSound values through the player's loaded buffers.
 
-#include <QString>
-
 #include <cstdint>
 #include <string>
 #include <vector>
