@@ -33,6 +33,7 @@
 #include "platform/windows/windows_services.h"
 #include "ui/break/break_screen.h"
 #include "startup/desktop_startup.h"
+#include "ui/break/pills.h"
 #include "ui/screens/shell/break_overlay_host.h"
 #include "ui/screens/shell/pelu_pelu_app.h"
 #include "ui/theme/pelu_fonts.h"
@@ -42,6 +43,11 @@ using namespace pelu;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The break the program window shows over its pages.
+BreakScreen* shownBreak(const PeluPeluApp& window) {
+  return window.overlayHost() ? qobject_cast<BreakScreen*>(window.overlayHost()->overlay()) : nullptr;
+}
 
 double cpuSeconds() {
   timespec ts{};
@@ -90,9 +96,6 @@ int firstFrame(int runs) {
     waitForJob(prefs.setDisclaimerAcceptedAt(NowSource::systemWallClock()));
   }
   PeluPeluApp window;
-  auto breakScreen = [&window]() -> BreakScreen* {
-    return window.overlayHost() != nullptr ? qobject_cast<BreakScreen*>(window.overlayHost()->overlay()) : nullptr;
-  };
   DesktopStartupOptions options;
   options.installSounds = false;
   options.exit = [] {};
@@ -118,8 +121,8 @@ int firstFrame(int runs) {
     t.start();
     auto shown = presenter->showBreak(request);
     // The screen exists once the surface is published (synchronously or on the next turn).
-    (void)QTest::qWaitFor([&] { return breakScreen() != nullptr; }, 2000);
-    if (BreakScreen* screen = breakScreen()) {
+    (void)QTest::qWaitFor([&] { return shownBreak(window) != nullptr; }, 2000);
+    if (BreakScreen* screen = shownBreak(window)) {
       if (screen->firstFramePainted()) {
         painted = true;  // already painted: now is an upper bound
         ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
