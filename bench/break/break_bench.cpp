@@ -33,7 +33,8 @@
 #include "platform/windows/windows_services.h"
 #include "ui/break/break_screen.h"
 #include "startup/desktop_startup.h"
-#include "ui/screens/shell/shell_window.h"
+#include "ui/screens/shell/break_overlay_host.h"
+#include "ui/screens/shell/pelu_pelu_app.h"
 #include "ui/theme/pelu_fonts.h"
 #include "ui/theme/pelu_theme.h"
 
@@ -88,7 +89,10 @@ int firstFrame(int runs) {
     waitForJob(prefs.setOnboarded());
     waitForJob(prefs.setDisclaimerAcceptedAt(NowSource::systemWallClock()));
   }
-  ShellWindow window;
+  PeluPeluApp window;
+  auto breakScreen = [&window]() -> BreakScreen* {
+    return window.overlayHost() != nullptr ? qobject_cast<BreakScreen*>(window.overlayHost()->overlay()) : nullptr;
+  };
   DesktopStartupOptions options;
   options.installSounds = false;
   options.exit = [] {};
@@ -114,8 +118,8 @@ int firstFrame(int runs) {
     t.start();
     auto shown = presenter->showBreak(request);
     // The screen exists once the surface is published (synchronously or on the next turn).
-    (void)QTest::qWaitFor([&] { return window.breakScreen() != nullptr; }, 2000);
-    if (BreakScreen* screen = window.breakScreen()) {
+    (void)QTest::qWaitFor([&] { return breakScreen() != nullptr; }, 2000);
+    if (BreakScreen* screen = breakScreen()) {
       if (screen->firstFramePainted()) {
         painted = true;  // already painted: now is an upper bound
         ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
