@@ -138,3 +138,76 @@ int WrapRow::heightForWidth(int w) const { return const_cast<WrapRow*>(this)->pl
 void WrapRow::resizeEvent(QResizeEvent* e) { place(e->size().width(), true); }
 
 }  // namespace pelu
+
+namespace pelu {
+
+TickRow::TickRow(Kind kind, const QString& title, std::optional<QString> subtitle, bool ticked,
+                 std::function<void()> onTap, QWidget* parent)
+    : PeluControl(parent), kind_(kind), title_(title), subtitle_(std::move(subtitle)), ticked_(ticked) {
+  setOnPressed(std::move(onTap));
+  QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  sp.setHeightForWidth(true);
+  setSizePolicy(sp);
+}
+
+QSize TickRow::sizeHint() const { return QSize(240, heightForWidth(358)); }
+
+int TickRow::heightForWidth(int w) const {
+  double h = PeluText::measure(title_, PeluTokens::listRow(), textWidth(w)).height();
+  if (subtitle_) h += 2 + PeluText::measure(*subtitle_, PeluTokens::rowSubtitle(), textWidth(w)).height();
+  return std::max(52, int(std::ceil(h)) + 20);
+}
+
+Semantics TickRow::semantics() const {
+  Semantics s = PeluControl::semantics();
+  s.role = kind_ == Kind::radio ? QAccessible::RadioButton : QAccessible::CheckBox;
+  s.name = title_;
+  if (subtitle_) s.description = *subtitle_;
+  s.checkable = true;
+  s.checked = ticked_;
+  return s;
+}
+
+void TickRow::paintEvent(QPaintEvent*) {
+  const PeluTokens& t = tokensFor(this);
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (!hasAction()) p.setOpacity(0.45);
+  if (hasAction() && (isHovered() || isPressedDown()))
+    p.fillRect(rect(), QColor(t.ink.red(), t.ink.green(), t.ink.blue(), 14));
+  const double tw = textWidth(width());
+  const QSizeF title = PeluText::measure(title_, PeluTokens::listRow(), tw);
+  const QSizeF sub = subtitle_ ? PeluText::measure(*subtitle_, PeluTokens::rowSubtitle(), tw) : QSizeF(0, -2);
+  double y = (height() - title.height() - 2 - sub.height()) / 2;
+  PeluText::paint(&p, QRectF(14, y, tw, title.height()), title_, PeluTokens::listRow(), t.ink);
+  if (subtitle_)
+    PeluText::paint(&p, QRectF(14, y + title.height() + 2, tw, sub.height()), *subtitle_, PeluTokens::rowSubtitle(),
+                    t.inkMuted);
+  const QRectF box(width() - 12 - 24, (height() - 24) / 2.0, 24, 24);
+  p.setPen(QPen(t.outline, 2));
+  if (kind_ == Kind::radio) {
+    p.setBrush(t.surface);
+    p.drawEllipse(box);
+    if (ticked_) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(t.primary);
+      p.drawEllipse(box.adjusted(6, 6, -6, -6));
+    }
+  } else {
+    p.setBrush(ticked_ ? t.primary : t.surface);
+    p.drawRoundedRect(box, 6, 6);
+    if (ticked_) {
+      p.setPen(QPen(t.onPrimary, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.drawPolyline(QPolygonF({box.topLeft() + QPointF(6, 12.5), box.topLeft() + QPointF(10.5, 17),
+                                box.topLeft() + QPointF(18, 8)}));
+    }
+  }
+  if (hasFocus()) {
+    p.setOpacity(1);
+    p.setPen(QPen(t.outline, 1.5, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 10, 10);
+  }
+}
+
+}  // namespace pelu

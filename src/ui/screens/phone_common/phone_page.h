@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "ui/kernel/pelu_control.h"
 
@@ -72,6 +73,37 @@ class WrapRow : public QWidget {
   QList<QWidget*> items_;
   int hGap_;
   int vGap_;
+};
+
+}  // namespace pelu
+
+namespace pelu {
+
+// A list row with a radio or tick box at its end, a title and an optional subtitle. Disabled
+// (dimmed, no action) when built without an action.
+class TickRow : public PeluControl {
+  Q_OBJECT
+ public:
+  enum class Kind { radio, check };
+  TickRow(Kind kind, const QString& title, std::optional<QString> subtitle, bool ticked,
+          std::function<void()> onTap, QWidget* parent = nullptr);
+  bool isTicked() const { return ticked_; }
+  QString title() const { return title_; }
+  std::optional<QString> subtitle() const { return subtitle_; }
+  QSize sizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override;
+  Semantics semantics() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  double textWidth(int w) const { return w - 12 - 14 - 24 - 12; }
+  Kind kind_;
+  QString title_;
+  std::optional<QString> subtitle_;
+  bool ticked_;
 };
 
 }  // namespace pelu
