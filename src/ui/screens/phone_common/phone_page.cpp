@@ -179,9 +179,9 @@ void TickRow::paintEvent(QPaintEvent*) {
   const QSizeF title = PeluText::measure(title_, PeluTokens::listRow(), tw);
   const QSizeF sub = subtitle_ ? PeluText::measure(*subtitle_, PeluTokens::rowSubtitle(), tw) : QSizeF(0, -2);
   double y = (height() - title.height() - 2 - sub.height()) / 2;
-  PeluText::paint(&p, QRectF(14, y, tw, title.height()), title_, PeluTokens::listRow(), t.ink);
+  PeluText::paint(&p, QRectF(6, y, tw, title.height()), title_, PeluTokens::listRow(), t.ink);
   if (subtitle_)
-    PeluText::paint(&p, QRectF(14, y + title.height() + 2, tw, sub.height()), *subtitle_, PeluTokens::rowSubtitle(),
+    PeluText::paint(&p, QRectF(6, y + title.height() + 2, tw, sub.height()), *subtitle_, PeluTokens::rowSubtitle(),
                     t.inkMuted);
   const QRectF box(width() - 12 - 24, (height() - 24) / 2.0, 24, 24);
   p.setPen(QPen(t.outline, 2));

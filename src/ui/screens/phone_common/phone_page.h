@@ -99,7 +99,7 @@ class TickRow : public PeluControl {
   void paintEvent(QPaintEvent*) override;
 
  private:
-  double textWidth(int w) const { return w - 12 - 14 - 24 - 12; }
+  double textWidth(int w) const { return w - 6 - 14 - 24 - 12; }
   Kind kind_;
   QString title_;
   std::optional<QString> subtitle_;
