@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,7 +16,8 @@
 #include "data/prefs_store.h"
 #include "platform/windows/window_controller.h"
 #include "startup/desktop_startup.h"
-#include "ui/screens/shell/shell_window.h"
+#include "ui/kernel/pelu_control.h"
+#include "ui/screens/shell/pelu_pelu_app.h"
 
 // X11 last: its macros clash with Qt's names.
 #include <X11/Xlib.h>
@@ -68,7 +68,7 @@ TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
     ASSERT_TRUE(waitForJob(prefs.setDisclaimerAcceptedAt(NowSource::systemWallClock())));
   }
 
-  ShellWindow window;
+  PeluPeluApp window;
   DesktopStartupOptions options;
   options.installSounds = false;
   bool exited = false;
@@ -86,8 +86,8 @@ TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
   screenshot("1_app");
 
   // The heads-up pill in the bottom-right corner.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "pill" && controller.mode() == WindowMode::pill; }, 15000))
-      << window.pageName().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "pill" && controller.mode() == WindowMode::pill; }, 15000))
+      << window.shownName().toStdString();
   QTest::qWait(300);
   const QRect pill = window.frameGeometry();
   EXPECT_LT(pill.width(), 600);
@@ -96,19 +96,20 @@ TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
   screenshot("2_pill");
   // The pill's content fits the pill: no page holds the window taller.
   EXPECT_LT(window.height(), 100);
-  EXPECT_TRUE(window.findChild<QWidget*>("pill.postpone")->isVisible());
+  EXPECT_TRUE(window.findChild<QWidget*>("headsUp.postpone")->isVisible());
 
   // The full-screen break.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "break" && controller.mode() == WindowMode::breakOverlay; },
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "break" && controller.mode() == WindowMode::breakOverlay; },
                               15000));
   QTest::qWait(500);
   EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->geometry());
   screenshot("3_break_overlay");
 
-  // "Done", clicked with the X server's own pointer, completes the break and gives the app
-  // window back.
-  auto* done = window.findChild<QPushButton*>("break.done");
+  // "Done", once the exercise has run its length and clicked with the X server's own pointer,
+  // completes the break and gives the app window back.
+  auto* done = window.findChild<PeluControl*>("break.done");
   ASSERT_NE(done, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done->hasAction(); }, 40000));
   const QPoint target = done->mapToGlobal(done->rect().center());
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
@@ -121,8 +122,9 @@ TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
   XCloseDisplay(display);
   // Tests running beside this one share the X server; a window of theirs on top would take
   // the click, so the button is pressed directly when the real click did not arrive.
-  if (!QTest::qWaitFor([&] { return window.pageName() == "app"; }, 3000)) done->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "app" && controller.mode() == WindowMode::app; }, 10000));
+  if (!QTest::qWaitFor([&] { return window.shownName() == "app"; }, 3000) && window.findChild<PeluControl*>("break.done"))
+    done->activate();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "app" && controller.mode() == WindowMode::app; }, 10000));
   EXPECT_TRUE(window.isVisible());
   QTest::qWait(300);
   screenshot("4_app_again");
