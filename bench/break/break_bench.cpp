@@ -173,6 +173,7 @@ int running(int seconds) {
     std::map<QString, QRect> areas;
     std::map<QString, double> pixels;  // painted area summed over the run
     std::map<QString, int> complex;    // paints whose region was more than one rectangle
+    std::map<QString, int> whole;      // paints of the view's whole rectangle
     bool eventFilter(QObject* o, QEvent* e) override {
       if (e->type() == QEvent::Paint) {
         const QString k = o->objectName() + "/" + o->metaObject()->className();
@@ -181,6 +182,7 @@ int running(int seconds) {
         areas[k] = region.boundingRect();
         for (const QRect& r : region) pixels[k] += static_cast<double>(r.width()) * r.height();
         if (region.rectCount() > 1) ++complex[k];
+        if (auto* w = qobject_cast<QWidget*>(o); w != nullptr && region.boundingRect() == w->rect()) ++whole[k];
       }
       return false;
     }
@@ -196,8 +198,9 @@ int running(int seconds) {
   window.recording = false;
   qApp->removeEventFilter(&paints);
   for (const auto& [k, n] : paints.counts)
-    std::printf("  paints %-50s %5d  last %4dx%-4d  %6.0f kpx/s  %4d of several rects\n", qPrintable(k), n,
-                paints.areas[k].width(), paints.areas[k].height(), paints.pixels[k] / 1000 / seconds, paints.complex[k]);
+    std::printf("  paints %-44s %5d (%5d whole)  last %4dx%-4d  %6.0f kpx/s  %4d of several rects\n", qPrintable(k), n,
+                paints.whole[k], paints.areas[k].width(), paints.areas[k].height(), paints.pixels[k] / 1000 / seconds,
+                paints.complex[k]);
   std::printf("running: %.1f s at 1920x1080, CPU %.1f %% of one core, %zu frames, paint median %.2f ms, p99 %.2f ms, max %.2f ms\n",
               elapsed, 100.0 * cpu / elapsed, window.frames.size(), percentile(window.frames, 0.5),
               percentile(window.frames, 0.99), percentile(window.frames, 1));

@@ -92,6 +92,28 @@ void BM_LandscapeApproach1080(benchmark::State& state) {
 }
 BENCHMARK(BM_LandscapeApproach1080)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// One settled landscape frame of the break screen's stage (1880 x 731), the scene moving on by
+// a quarter second each frame (every frame changes the clouds, the sails and the layer frames),
+// into a reused picture as the stage renders it.
+void BM_LandscapeSettledStage(benchmark::State& state) {
+  const SceneImages set = sceneSet(state.range(0) != 0 ? SceneTheme::night : SceneTheme::sunny, SceneTier::one);
+  QImage target(1880, 731, QImage::Format_ARGB32_Premultiplied);
+  FarSceneCache cache;
+  int i = 0;
+  for (auto _ : state) {
+    target.fill(Qt::transparent);
+    QPainter p(&target);
+    if (state.range(1) != 0) {
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+    }
+    FarScenePainter(std::chrono::microseconds(i * 250'000), set, false, 1.0).paint(p, QSizeF(1880, 731), &cache);
+    ++i;
+  }
+  state.SetLabel(std::string(state.range(0) != 0 ? "night" : "sunny") + (state.range(1) != 0 ? " smooth hint" : ""));
+}
+BENCHMARK(BM_LandscapeSettledStage)->Args({0, 0})->Args({1, 0})->Args({0, 1})->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGraphicsEffect>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -158,6 +159,8 @@ BreakScreen::BreakScreen(BreakRequest request, std::shared_ptr<const Exercise> e
       onFeedback_(std::move(onFeedback)),
       options_(options) {
   setObjectName(QStringLiteral("break.screen"));
+  // The screen fills all it covers with the flat background: nothing under it is painted.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(QStringLiteral("BreakScreen"));
   rules_ = BreakRules{request_.friction, request_.kind, options_.canSnooze,
@@ -314,9 +317,9 @@ void BreakScreen::refreshActions() {
   if (auto* row = dynamic_cast<WrapRow*>(skip_->parentWidget())) row->relayout();
 }
 
-void BreakScreen::paintEvent(QPaintEvent*) {
+void BreakScreen::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  p.fillRect(rect(), PeluTokens::of(this).background);
+  p.fillRect(event->rect(), PeluTokens::of(this).background);
   noteFrame();
 }
 

@@ -72,7 +72,17 @@ class StageOverlay final : public QWidget {
     landscape_ = landscape;
     const bool blurredScene = state.landscapeSigma > 0;
     if (state == state_ && !(blurredScene && sceneAge_.isValid() && sceneAge_.elapsed() >= kBlurReuseMs)) return;
+    // A sharp landscape that only moved on (approach or time) keeps the picture on screen until
+    // the new one is rendered: repainting now would only draw the old picture again.
+    State moved = state;
+    moved.approach = state_.approach;
+    moved.sceneTime = state_.sceneTime;
+    const bool onlyMoved = moved == state_ && sharpShown(state) && (sharpKey_ || rendering_);
     state_ = state;
+    if (onlyMoved && !settledDirect()) {
+      refreshSharp(QSizeF(width(), height()));
+      return;
+    }
     update();
   }
   // New landscape images arrived: both pictures are drawn again.
@@ -96,8 +106,21 @@ class StageOverlay final : public QWidget {
     QPainterPath clip;
     clip.addRoundedRect(QRectF(QPointF(0, 0), size), CatStage::kClipRadius, CatStage::kClipRadius);
     if (state_.scene && state_.landscapeSigma <= 0 && landscape_ != nullptr) {
-      refreshSharp(size);
-      if (!sharp_.isNull() && sharpKey_ && sharpKey_->size == size) p.drawImage(QPointF(0, 0), sharp_);
+      if (settledDirect()) {
+        // Settled, the scene paints from the cache's compositions: a few plain blits of the
+        // region being repainted, cheaper than any picture rendered for it.
+        sharp_ = QImage();
+        sharpKey_.reset();
+        // Without the smooth-transform hint: the compositions are drawn 1:1 on Qt's fast blits.
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        landscape_->painter().paint(p, size, sceneCache_.get());
+        p.restore();
+      } else {
+        refreshSharp(size);
+        if (!sharp_.isNull() && sharpKey_ && sharpKey_->size == size) p.drawImage(QPointF(0, 0), sharp_);
+      }
     }
     if (state_.landscapeVeil > 0) {
       // The landscape lies straight on the flat background, so the background over it at
@@ -135,10 +158,10 @@ class StageOverlay final : public QWidget {
   }
 
  private:
-  // The sharp landscape, painted into a picture of the stage's pixels only when its painter's
-  // inputs change (the approach, or the landscape's stepped time), on a worker thread: the
-  // picture on screen stays until the new one is ready, so no frame waits for the landscape.
-  // Every other repaint of the stage (the cat's frames, the dot, the ring) draws the picture 1:1.
+  // The approaching landscape, painted into a picture of the stage's pixels only when its
+  // painter's inputs change, on a worker thread: the picture on screen stays until the new one is
+  // ready, so no frame waits for the landscape. Every other repaint of the stage (the cat's
+  // frames, the dot, the ring) draws the picture 1:1.
   void refreshSharp(QSizeF size) {
     const double dpr = devicePixelRatioF();
     const SharpKey key{state_.approach, state_.sceneTime, size, dpr};
@@ -184,6 +207,15 @@ class StageOverlay final : public QWidget {
       sharpKey_ = key;
     }
     update();
+    // The scene moved on while this picture was rendered: render the latest.
+    if (wanted_ && sharpShown(state_) && !settledDirect()) refreshSharp(QSizeF(width(), height()));
+  }
+  // The settled scene is painted on the UI thread straight from the cache, once no render of
+  // the approach uses it; only the approach is rendered on a worker.
+  bool settledDirect() const { return state_.approach >= 1.0 && !rendering_; }
+  bool sharpShown(const State& state) const {
+    return state.scene && state.landscapeSigma <= 0 && landscape_ != nullptr && isVisible() && width() > 0 &&
+           height() > 0;
   }
 
   // The landscape drawn straight into a copy scaled down for its blur, then blurred; kept
@@ -297,7 +329,14 @@ class StageVeil final : public QWidget {
   void set(double opacity) {
     const double veil = std::clamp(1.0 - opacity, 0.0, 1.0);
     if (veil == veil_) return;
+    // The veil covers the whole stage, so each change repaints all of it. A fade moves it by
+    // about a level of alpha per frame, which no eye follows: it repaints once the change is
+    // a few levels or 66 ms have passed, and at once at either end.
+    const bool atEnd = veil <= 0 || veil >= 1 || veil_ <= 0;
+    const bool seen = std::abs(veil - veil_) >= kVeilStep;
+    if (!atEnd && !seen && shown_.isValid() && shown_.elapsed() < kVeilFrameMs) return;
     veil_ = veil;
+    shown_.start();
     setVisible(veil_ > 0);
     update();
   }
@@ -311,7 +350,10 @@ class StageVeil final : public QWidget {
   }
 
  private:
+  static constexpr double kVeilStep = 4.0 / 255;
+  static constexpr int kVeilFrameMs = 66;
   double veil_ = -1;
+  QElapsedTimer shown_;
 };
 
 CatStage::CatStage(QWidget* parent) : QWidget(parent) {

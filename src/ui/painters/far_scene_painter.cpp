@@ -78,7 +78,7 @@ void FarSceneCache::clear() {
 
 qsizetype FarSceneCache::bytes() const {
   qsizetype n = clouds_.sizeInBytes() + corner_.bufferBytes();
-  for (const Settled& s : settled_) n += s.back.sizeInBytes() + s.front.sizeInBytes();
+  for (const Settled& s : settled_) n += s.back.sizeInBytes() + s.whole.sizeInBytes() + s.front.sizeInBytes();
   return n;
 }
 
@@ -122,8 +122,8 @@ const FarSceneCache::Settled* FarScenePainter::settledFor(QPainter& p, QSizeF si
   auto it = std::find_if(cache.settled_.begin(), cache.settled_.end(),
                          [&](const FarSceneCache::Settled& s) { return s.phase == phase; });
   if (it != cache.settled_.end()) return &*it;
-  FarSceneCache::Settled s{set, pixels, phase, QImage(pixels, QImage::Format_ARGB32_Premultiplied),
-                           QImage(pixels, QImage::Format_ARGB32_Premultiplied)};
+  FarSceneCache::Settled s{set, pixels, phase, QImage(pixels, QImage::Format_ARGB32_Premultiplied), QImage(),
+                           QImage(pixels, QImage::Format_ARGB32_Premultiplied), QRectF()};
   // Both compositions show the settled scene (approach 1), whatever this painter's approach.
   const FarScenePainter settled(*this, 1.0);
   for (QImage* image : {&s.back, &s.front}) {
@@ -132,7 +132,22 @@ const FarSceneCache::Settled* FarScenePainter::settledFor(QPainter& p, QSizeF si
     QPainter q(image);
     settled.paintLayers(q, size, image == &s.back ? behindClouds : inFront);
   }
-  // An opaque sky makes the back a plain copy.
+  s.whole = s.back;
+  {
+    QPainter q(&s.whole);
+    q.drawImage(QPointF(0, 0), s.front);
+  }
+  // The cloud band in whole device pixels: only these rows need the layers apart.
+  const SceneFit fit = LandscapeLayout::fit(size);
+  const QRectF clouds = LandscapeLayout::layerRect(SceneLayer::clouds, 1);
+  const int top = std::clamp(static_cast<int>(std::floor(LandscapeLayout::toStage(fit, clouds.topLeft()).y() * dpr)) - 1,
+                             0, pixels.height());
+  const int bottom = std::clamp(
+      static_cast<int>(std::ceil(LandscapeLayout::toStage(fit, clouds.bottomLeft()).y() * dpr)) + 1, top, pixels.height());
+  s.band = QRectF(0, top / dpr, size.width(), (bottom - top) / dpr);
+  s.front = s.front.copy(0, top, pixels.width(), bottom - top);
+  s.front.setDevicePixelRatio(dpr);
+  // An opaque sky makes the back and the whole composition plain copies.
   const QImage& b = s.back;
   const int w = b.width() - 1;
   const int h = b.height() - 1;
@@ -140,6 +155,8 @@ const FarSceneCache::Settled* FarScenePainter::settledFor(QPainter& p, QSizeF si
       qAlpha(b.pixel(w, h)) == 255 && qAlpha(b.pixel(w / 2, h / 2)) == 255) {
     s.back = std::move(s.back).convertToFormat(QImage::Format_RGB32);
     s.back.setDevicePixelRatio(dpr);
+    s.whole = std::move(s.whole).convertToFormat(QImage::Format_RGB32);
+    s.whole.setDevicePixelRatio(dpr);
   }
   cache.settled_.push_back(std::move(s));
   return &cache.settled_.back();
@@ -166,13 +183,28 @@ void FarScenePainter::paintSettled(QPainter& p, QSizeF size, FarSceneCache& cach
                        QSizeF(cloudPixels) / dpr);
   }
   const FarSceneCache::Settled& settled = *it;
+  const QRectF band = settled.band;
   withRoundedCorners(p, size, cache.corner_, [&](QPainter& q) {
-    q.drawImage(QPointF(0, 0), settled.back);
+    // Outside the cloud band: the whole composition in one blit.
+    for (const QRectF rows : {QRectF(0, 0, size.width(), band.top()),
+                              QRectF(0, band.bottom(), size.width(), size.height() - band.bottom())}) {
+      if (rows.height() <= 0) continue;
+      q.save();
+      q.setClipRect(rows, Qt::IntersectClip);
+      q.drawImage(QPointF(0, 0), settled.whole);
+      q.restore();
+    }
+    // Within it: the back, the clouds and the front.
+    q.save();
+    q.setClipRect(band, Qt::IntersectClip);
+    q.drawImage(band.topLeft(), settled.back, QRectF(band.topLeft() * settled.back.devicePixelRatio(),
+                                                     band.size() * settled.back.devicePixelRatio()));
     if (!cloudRect.isEmpty()) {
       q.drawImage(cloudRect.topLeft(), cache.clouds_);
       q.drawImage(cloudRect.topLeft() - QPointF(cloudRect.width(), 0), cache.clouds_);
     }
-    q.drawImage(QPointF(0, 0), settled.front);
+    q.drawImage(band.topLeft(), settled.front);
+    q.restore();
     q.save();
     q.setRenderHint(QPainter::SmoothPixmapTransform, true);
     q.setRenderHint(QPainter::Antialiasing, true);

@@ -10,8 +10,9 @@
 //
 // FarSceneCache, kept by the view, makes the settled scene (approach 1, most of a far look)
 // cheap: the layers behind the clouds and those in front of them are composed once per frame
-// phase at the device size, and the cloud band is scaled once; a settled frame is then a few
-// plain blits plus the turning sails. While the scene approaches (every layer but the sky and
+// phase at the device size (apart, and together for the rows the clouds never reach), and the
+// cloud band is scaled once; a settled frame is then one plain blit of the whole composition
+// outside the cloud band, three blits within it, plus the turning sails. While the scene approaches (every layer but the sky and
 // the stars moves each frame) those two come from the settled composition and the moving layers
 // are drawn without filtering, a fraction of the cost of filtered draws; the motion hides the
 // difference. Without a cache every layer is drawn filtered.
@@ -39,8 +40,10 @@ class FarSceneCache {
     const void* set = nullptr;
     QSize pixels;
     long long phase = 0;
-    QImage back;   // sky and stars
-    QImage front;  // far mountains to meadow, without the sails
+    QImage back;    // sky and stars
+    QImage whole;   // back and front together: the scene without clouds and sails
+    QImage front;   // far mountains to meadow, without the sails, over the cloud band only
+    QRectF band;    // the rows the clouds may cover (whole device pixels), in the box's units
   };
   std::vector<Settled> settled_;
   const void* cloudsOf_ = nullptr;
