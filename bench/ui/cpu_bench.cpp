@@ -4,6 +4,7 @@
 //   cat at rest (the head cat wakes only for its blink and glance events);
 // - the CPU share (user + system time over wall time) of a 180 px full cat animating in a window,
 //   and of the far landscape approaching at 1920 x 1080, driven by the shared frame clock.
+// With --landscape only the landscape figures are measured.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -120,9 +121,12 @@ std::pair<double, double> landscapeCpu(bool dark) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  std::printf("idle timer wake-ups in 10 s: empty window %d, head cat %d, full cat at rest %d\n", wakeups(std::nullopt),
-              wakeups(CatVariant::head), wakeups(CatVariant::full));
-  std::printf("full cat animating (180 px): %.2f %% of one core\n", 100 * catCpu());
+  // --landscape: only the landscape figures.
+  if (!app.arguments().contains(QStringLiteral("--landscape"))) {
+    std::printf("idle timer wake-ups in 10 s: empty window %d, head cat %d, full cat at rest %d\n",
+                wakeups(std::nullopt), wakeups(CatVariant::head), wakeups(CatVariant::full));
+    std::printf("full cat animating (180 px): %.2f %% of one core\n", 100 * catCpu());
+  }
   for (bool dark : {false, true}) {
     const auto [approaching, settled] = landscapeCpu(dark);
     std::printf("landscape at 1920x1080 (%s): approaching %.1f %%, settled %.1f %% of one core\n",

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "core/util/floor_mod.h"
@@ -23,6 +24,32 @@ FarScenePainter::FarScenePainter(std::chrono::microseconds elapsed, std::optiona
 bool FarScenePainter::shouldRepaint(const FarScenePainter& previous) const {
   return images_ != previous.images_ || approach_ != previous.approach_ || cloudOffset_ != previous.cloudOffset_ ||
          sailAngle_ != previous.sailAngle_ || frameTick_ != previous.frameTick_;
+}
+
+QRectF FarScenePainter::changedRect(const FarScenePainter& previous, QSizeF size, double dpr) const {
+  const QRectF box(QPointF(0, 0), size);
+  if (images_ != previous.images_ || approach_ != previous.approach_ || frameTick_ != previous.frameTick_ ||
+      approach_ != 1 || !images_)
+    return box;
+  const SceneFit fit = LandscapeLayout::fit(size);
+  QRectF changed;
+  // The clouds are placed on whole device pixels (see paintSettled).
+  const QRectF clouds = LandscapeLayout::layerRect(SceneLayer::clouds, 1);
+  const auto cloudPixel = [&](double offset) {
+    return std::round(LandscapeLayout::toStage(fit, QPointF(clouds.left() + offset, clouds.top())).x() * dpr);
+  };
+  if (cloudPixel(cloudOffset_) != cloudPixel(previous.cloudOffset_)) {
+    const double top = std::floor(LandscapeLayout::toStage(fit, clouds.topLeft()).y() * dpr) / dpr;
+    const double bottom = std::ceil(LandscapeLayout::toStage(fit, clouds.bottomLeft()).y() * dpr) / dpr;
+    changed |= QRectF(0, top - 1, size.width(), bottom - top + 2);
+  }
+  if (sailAngle_ != previous.sailAngle_) {
+    const QRectF sails = LandscapeLayout::layerRect(SceneLayer::sails, 1);
+    const QPointF c = LandscapeLayout::toStage(fit, sails.center());
+    const double r = std::hypot(sails.width(), sails.height()) / 2 * fit.scale + 2;
+    changed |= QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
+  }
+  return changed & box;
 }
 
 namespace {
@@ -93,10 +120,7 @@ void FarScenePainter::paint(QPainter& p, QSizeF size, FarSceneCache* cache) cons
     // every other layer is drawn at full resolution without filtering, which costs a fraction
     // of a filtered draw while the scene is in motion.
     const FarSceneCache::Settled* settled = settledFor(p, size, *cache);
-    withRoundedCorners(p, size, cache->corner_, [&](QPainter& q) {
-      q.drawImage(QPointF(0, 0), settled->back);
-      paintLayers(q, size, movesWhileApproaching, false);
-    });
+    paintApproach(p, size, *cache, *settled);
     return;
   }
   OffscreenLayer local;
@@ -209,6 +233,85 @@ void FarScenePainter::paintSettled(QPainter& p, QSizeF size, FarSceneCache& cach
     q.setRenderHint(QPainter::SmoothPixmapTransform, true);
     q.setRenderHint(QPainter::Antialiasing, true);
     drawLayer(q, fit, SceneLayer::sails);
+    q.restore();
+  });
+}
+
+void FarScenePainter::paintApproach(QPainter& p, QSizeF size, FarSceneCache& cache,
+                                    const FarSceneCache::Settled& settled) const {
+  if (cache.rowsOf_ != images_->layers.get()) {
+    cache.rows_.clear();
+    cache.rowsOf_ = images_->layers.get();
+  }
+  const auto rowsOf = [&cache](const QImage& image) {
+    auto it = cache.rows_.find(&image);
+    if (it != cache.rows_.end()) return it->second;
+    FarSceneCache::Rows rows{image.height(), image.height()};
+    const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32
+                            ? image
+                            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const bool opaqueFormat = !image.hasAlphaChannel();
+    for (int y = argb.height() - 1; y >= 0; --y) {
+      const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+      bool any = opaqueFormat;
+      bool all = true;
+      for (int x = 0; x < argb.width() && !(any && !all); ++x) {
+        const int a = opaqueFormat ? 255 : qAlpha(line[x]);
+        any = any || a != 0;
+        all = all && a == 255;
+      }
+      if (all && rows.opaqueFrom == y + 1) rows.opaqueFrom = y;
+      if (any) rows.visibleFrom = y;
+    }
+    if (argb.height() == 0) rows = {0, 0};
+    cache.rows_.emplace(&image, rows);
+    return rows;
+  };
+  const SceneFit fit = LandscapeLayout::fit(size);
+  const double dpr = dprOf(p) * std::sqrt(std::abs(p.worldTransform().determinant()));
+  // A margin of two device pixels keeps the cut clear of the rows unfiltered scaling may pick.
+  const double margin = 2 / dpr;
+  struct Band {
+    SceneLayer layer;
+    double top;     // its first row with coverage, in the box
+    double opaque;  // where it turns opaque across the whole box (+inf: never)
+  };
+  std::vector<Band> bands;
+  for (SceneLayer layer : sceneLayersOf(images_->theme)) {
+    if (!movesWhileApproaching(layer)) continue;
+    const SharedImage* frame = frameOf(layer);
+    if (frame == nullptr) continue;
+    const QImage& image = **frame;
+    const QRectF r = LandscapeLayout::layerRect(layer, approach_);
+    const double top = LandscapeLayout::toStage(fit, r.topLeft()).y();
+    const double height = r.height() * fit.scale;
+    const FarSceneCache::Rows rows = cache.culling_ ? rowsOf(image) : FarSceneCache::Rows{0, image.height()};
+    const double rowHeight = image.height() > 0 ? height / image.height() : 0;
+    // Only a layer as wide as the stage hides what lies behind it (the sails do not).
+    const bool fullWidth = r.left() <= 0 && r.right() >= LandscapeLayout::kStageWidth;
+    const double opaque = fullWidth && rows.opaqueFrom < image.height() ? top + rows.opaqueFrom * rowHeight
+                                                                         : std::numeric_limits<double>::infinity();
+    bands.push_back({layer, top + rows.visibleFrom * rowHeight, opaque});
+  }
+  // Where the layers from index i on hide everything behind them.
+  std::vector<double> hiddenFrom(bands.size() + 1, std::numeric_limits<double>::infinity());
+  for (std::size_t i = bands.size(); i-- > 0;) hiddenFrom[i] = std::min(hiddenFrom[i + 1], bands[i].opaque);
+  withRoundedCorners(p, size, cache.corner_, [&](QPainter& q) {
+    const auto rows = [&](double top, double bottom, auto draw) {
+      top = std::max(0.0, top - margin);
+      bottom = std::min(size.height(), bottom + margin);
+      if (bottom <= top) return;
+      q.save();
+      q.setClipRect(QRectF(0, top, size.width(), bottom - top), Qt::IntersectClip);
+      draw();
+      q.restore();
+    };
+    rows(0, hiddenFrom[0], [&] { q.drawImage(QPointF(0, 0), settled.back); });
+    q.save();
+    q.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    q.setRenderHint(QPainter::Antialiasing, false);
+    for (std::size_t i = 0; i < bands.size(); ++i)
+      rows(bands[i].top, hiddenFrom[i + 1], [&] { drawLayer(q, fit, bands[i].layer); });
     q.restore();
   });
 }

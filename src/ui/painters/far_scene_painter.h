@@ -15,11 +15,15 @@
 // outside the cloud band, three blits within it, plus the turning sails. While the scene approaches (every layer but the sky and
 // the stars moves each frame) those two come from the settled composition and the moving layers
 // are drawn without filtering, a fraction of the cost of filtered draws; the motion hides the
-// difference. Without a cache every layer is drawn filtered.
+// difference. Each of them is drawn only over the rows where it can show: from its first row
+// with coverage down to where a layer in front of it turns fully opaque across the whole width
+// (the cache knows those rows of every image), so the hills, mountains and sky are not drawn
+// where the meadow and the hills cover them anyway. Without a cache every layer is drawn filtered.
 
 #include <QPainter>
 #include <QSizeF>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -33,6 +37,9 @@ class FarSceneCache {
   void clear();
   // Bytes held (for benches).
   qsizetype bytes() const;
+  // Whether the approach skips the rows hidden behind opaque layers (on by default; off only to
+  // compare the two in tests and benches).
+  void setCulling(bool on) { culling_ = on; }
 
  private:
   friend class FarScenePainter;
@@ -46,6 +53,15 @@ class FarSceneCache {
     QRectF band;    // the rows the clouds may cover (whole device pixels), in the box's units
   };
   std::vector<Settled> settled_;
+  // Of each layer image: the first row with any coverage and the first row from which every
+  // row is fully opaque across the image (its height when there is none).
+  struct Rows {
+    int visibleFrom = 0;
+    int opaqueFrom = 0;
+  };
+  std::map<const QImage*, Rows> rows_;
+  const void* rowsOf_ = nullptr;
+  bool culling_ = true;
   const void* cloudsOf_ = nullptr;
   QSize cloudsPixels_;
   QImage clouds_;
@@ -65,6 +81,12 @@ class FarScenePainter {
 
   void paint(QPainter& p, QSizeF size, FarSceneCache* cache = nullptr) const;
   bool shouldRepaint(const FarScenePainter& previous) const;
+  // The part of a box of `size` (at device pixel ratio `dpr`) that looks different from what
+  // `previous` painted there, as painted with a cache: the whole box when the set, the approach
+  // or the frame tick differ or the scene is not settled; otherwise the cloud band when the
+  // clouds moved by a device pixel, and the sails' square when they turned. Empty when nothing
+  // shows a change.
+  QRectF changedRect(const FarScenePainter& previous, QSizeF size, double dpr) const;
 
  private:
   // The same scene at another approach.
@@ -72,6 +94,7 @@ class FarScenePainter {
   void paintLayers(QPainter& p, QSizeF size, bool (*which)(SceneLayer), bool smooth = true) const;
   const FarSceneCache::Settled* settledFor(QPainter& p, QSizeF size, FarSceneCache& cache) const;
   void paintSettled(QPainter& p, QSizeF size, FarSceneCache& cache) const;
+  void paintApproach(QPainter& p, QSizeF size, FarSceneCache& cache, const FarSceneCache::Settled& settled) const;
   void drawLayer(QPainter& p, const SceneFit& fit, SceneLayer layer) const;
   const SharedImage* frameOf(SceneLayer layer) const;
 

@@ -36,21 +36,29 @@ void PaintedLandscape::setElapsed(std::chrono::microseconds elapsed) {
   if (elapsed == elapsed_) return;
   const FarScenePainter before = painter();
   elapsed_ = elapsed;
-  if (painter().shouldRepaint(before)) scheduleRepaint(false);
+  const FarScenePainter now = painter();
+  if (!now.shouldRepaint(before)) return;
+  const QRectF changed = now.changedRect(before, QSizeF(size()), dpr_);
+  if (!changed.isEmpty()) scheduleRepaint(false, changed);
 }
 
-void PaintedLandscape::scheduleRepaint(bool now) {
+void PaintedLandscape::scheduleRepaint(bool now, QRectF area) {
+  dirty_ |= area.isEmpty() ? QRectF(rect()) : area;
   // Moving scenes repaint at most every kAnimationFrame; other changes at once.
   const auto since = std::chrono::nanoseconds(lastPaint_.isValid() ? lastPaint_.nsecsElapsed() : 0);
   const auto frame = (still_ || approach_ == 1) ? kSettledFrame : kAnimationFrame;
+  const auto flush = [this] {
+    update(dirty_.toAlignedRect());
+    dirty_ = QRectF();
+  };
   if (now || !lastPaint_.isValid() || since >= frame) {
-    update();
+    flush();
   } else if (!repaintPending_) {
     repaintPending_ = true;
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(frame - since).count() + 1;
-    QTimer::singleShot(static_cast<int>(wait), this, [this] {
+    QTimer::singleShot(static_cast<int>(wait), this, [this, flush] {
       repaintPending_ = false;
-      update();
+      flush();
     });
   }
 }

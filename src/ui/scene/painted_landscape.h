@@ -10,7 +10,9 @@
 // per attempt ("while decoding the far-look landscape") and the view keeps what it showed; the
 // next lease update retries. With `still` set the settled scene (approach 1) is painted and
 // nothing moves. An approaching scene repaints at most about 30 times a second, a settled one 15;
-// a settled scene paints from the painter's cache (a few blits a frame).
+// a settled scene paints from the painter's cache (a few blits a frame) and repaints only what
+// changed: the cloud band when the clouds moved by a device pixel, the sails' square when they
+// turned, and the whole box when the layers step to their next frame.
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -59,7 +61,8 @@ class PaintedLandscape : public QWidget {
   void updateLease();
   void swap(const std::shared_ptr<LandscapeLease>& lease, std::optional<SceneImages> images);
   void await(const std::shared_ptr<LandscapeLease>& lease);
-  void scheduleRepaint(bool now);
+  // Repaints `area` (the whole view when empty) now or at the frame pace.
+  void scheduleRepaint(bool now, QRectF area = QRectF());
 
   double approach_ = 1;
   std::chrono::microseconds elapsed_{0};
@@ -74,6 +77,7 @@ class PaintedLandscape : public QWidget {
   FarSceneCache cache_;
   QElapsedTimer lastPaint_;
   bool repaintPending_ = false;
+  QRectF dirty_;  // what the pending repaint covers
 };
 
 }  // namespace pelu

@@ -86,4 +86,142 @@ TEST(FarScenePainterTest, CloudsWrapWithoutAGap) {
   for (int x : {100, 1200, 1990, 2100, 2350}) EXPECT_EQ(image.pixelColor(x, 250 - 116).red(), 255) << x;
 }
 
+// Layers with structure: a graded sky; clouds in translucent stripes; every other layer clear
+// at the top, a translucent checked band, then opaque rows whose colour changes along x and with
+// the frame; the sails a cross. Moves, scalings and cuts all show in such pictures.
+SceneImages structuredSet(SceneTheme theme) {
+  auto frames = std::make_shared<SceneLayerFrames>();
+  int salt = 0;
+  for (SceneLayer layer : sceneLayersOf(theme)) {
+    const int n = sceneLayerFrameCount(layer, theme);
+    for (int f = 0; f < n; ++f) {
+      QImage image(120, 60, QImage::Format_ARGB32);
+      ++salt;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          QColor c;
+          if (layer == SceneLayer::sky) c = QColor(10, 40 + y * 3, 200);
+          else if (layer == SceneLayer::clouds || layer == SceneLayer::stars)
+            c = (x / 3) % 4 == 0 ? QColor(255, 255, 255, 180) : QColor(0, 0, 0, 0);
+          else if (layer == SceneLayer::sails) c = (x / 20 == 2 || y / 10 == 2) ? QColor(90, 40, 20) : QColor(0, 0, 0, 0);
+          else if (y < 20) c = QColor(0, 0, 0, 0);
+          else if (y < 30) c = (x + y) % 2 == 0 ? QColor(40 * (salt % 6), 90, 30, 128) : QColor(0, 0, 0, 0);
+          else c = QColor((salt * 37 + x * 2) % 256, (salt * 53) % 256, (x * 5 + y) % 256);
+          image.setPixelColor(x, y, c);
+        }
+      (*frames)[layer].push_back(
+          std::make_shared<const QImage>(image.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+    }
+  }
+  return SceneImages{theme, SceneTier::half, frames};
+}
+
+// How many pixels of two pictures differ.
+int differing(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) n += la[x] != lb[x] ? 1 : 0;
+  }
+  return n;
+}
+
+// Where two pictures differ ("same" when they do not).
+std::string difference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return "sizes differ";
+  QRect box;
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        box |= QRect(x, y, 1, 1);
+        ++n;
+      }
+  if (n == 0) return "same";
+  return std::to_string(n) + " px in " + std::to_string(box.x()) + "," + std::to_string(box.y()) + " " +
+         std::to_string(box.width()) + "x" + std::to_string(box.height());
+}
+
+QImage canvas(QSize size, double dpr) {
+  QImage image((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+// The approach draws each layer only over the rows where it can show: the picture is the one of
+// every layer drawn whole, but for the rounding of Qt's unfiltered scaling where a cut starts
+// (a source row may land one device row apart along a handful of rows).
+TEST(FarScenePainterTest, TheApproachSkipsOnlyRowsNothingShows) {
+  for (SceneTheme theme : {SceneTheme::sunny, SceneTheme::night}) {
+    const SceneImages set = structuredSet(theme);
+    for (double approach : {0.0, 0.37, 0.8, 0.999}) {
+      for (const QSize size : {QSize(1920, 1080), QSize(700, 300)}) {
+        SCOPED_TRACE(::testing::Message() << enumText(theme) << " " << approach << " " << size.width());
+        QImage culled = canvas(size, 1);
+        QImage whole = canvas(size, 1);
+        FarSceneCache on;
+        FarSceneCache off;
+        off.setCulling(false);
+        const FarScenePainter painter(3700ms, set, false, approach);
+        {
+          QPainter p(&culled);
+          painter.paint(p, QSizeF(size), &on);
+        }
+        {
+          QPainter p(&whole);
+          painter.paint(p, QSizeF(size), &off);
+        }
+        EXPECT_LT(differing(culled, whole), size.width() * size.height() / 200) << difference(culled, whole);
+      }
+    }
+  }
+}
+
+// A settled view repaints only the changed part: painting the next frame over the last one,
+// clipped to that part, gives the picture a whole repaint gives.
+TEST(FarScenePainterTest, RepaintingTheChangedPartGivesTheWholeNextFrame) {
+  const SceneImages set = structuredSet(SceneTheme::sunny);
+  for (double dpr : {1.0, 2.0}) {
+    const QSize size(900, 400);
+    QImage shown = canvas(size, dpr);
+    FarSceneCache cache;
+    FarScenePainter last(1000ms, set, false, 1);
+    {
+      QPainter p(&shown);
+      last.paint(p, QSizeF(size), &cache);
+    }
+    int partial = 0;
+    for (int ms = 1016; ms <= 1600; ms += 16) {
+      const FarScenePainter next(std::chrono::milliseconds(ms), set, false, 1);
+      const QRectF changed = next.changedRect(last, QSizeF(size), dpr);
+      if (!changed.isEmpty()) {
+        if (changed != QRectF(QPointF(0, 0), QSizeF(size))) ++partial;
+        // As in a window: the part is cleared (the parent's background) and painted again.
+        QPainter p(&shown);
+        p.setClipRect(changed.toAlignedRect());
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(changed.toAlignedRect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        next.paint(p, QSizeF(size), &cache);
+      }
+      last = next;
+      QImage fresh = canvas(size, dpr);
+      {
+        QPainter p(&fresh);
+        FarSceneCache own;
+        next.paint(p, QSizeF(size), &own);
+      }
+      if (!(shown == fresh)) FAIL() << difference(shown, fresh) << ", dpr " << dpr << " at " << ms << " ms";
+    }
+    EXPECT_GT(partial, 10);  // most frames repaint a part only
+  }
+  // Nothing settled or a new frame tick: the whole box.
+  const FarScenePainter a(1000ms, set, false, 1);
+  EXPECT_EQ(FarScenePainter(1000ms, set, false, 0.5).changedRect(a, QSizeF(300, 100), 1), QRectF(0, 0, 300, 100));
+  EXPECT_EQ(FarScenePainter(1250ms, set, false, 1).changedRect(a, QSizeF(300, 100), 1), QRectF(0, 0, 300, 100));
+  EXPECT_TRUE(FarScenePainter(1000ms, set, true, 1).changedRect(FarScenePainter(9000ms, set, true, 1), QSizeF(300, 100), 1).isEmpty());
+}
+
 }  // namespace
