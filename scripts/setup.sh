@@ -12,6 +12,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxss-dev libxtst-dev libxext-dev
+  libwebp-dev  # scaled WebP decode of the cat sheets and landscape layers (Qt's reader cannot scale)
   xvfb xauth x11-utils x11-xserver-utils
   clang libclang-rt-14-dev
   ffmpeg

@@ -8,6 +8,7 @@
 
 #include "base/error_reporter.h"
 #include "app/desktop_scheduler_controller.h"
+#include "ui/cat/cat_warm_up.h"
 #include "data/prefs_store.h"
 #include "startup/platform_services.h"
 #include "platform/termination_signals.h"
@@ -120,7 +121,7 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, co
 #endif
         }
         if (shell) shell->setRoot(controllers, bundle ? bundle->presenter : nullptr);
-        // The cat-atlas warm-up after the first frame comes with the cat screens.
+        warmUpCatAtlasAfterFirstFrame();
         return controllers->startIfOnboarded().then([program] { return program; });
       });
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/kernel/cubic_easing.h"
+#include "ui/kernel/ui_clock.h"
 #include "ui/kernel/ui_environment.h"
 
 namespace pelu {
@@ -12,10 +14,13 @@ AnimationController::AnimationController(int durationMs, QObject* parent)
   timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(16);
   connect(&timer_, &QTimer::timeout, this, &AnimationController::tick);
+  connect(&UiClock::instance(), &UiClock::frame, this, [this] {
+    if (running_ && manualRun_) tick();
+  });
 }
 
 void AnimationController::setValue(double v) {
-  timer_.stop();
+  stop();
   v = std::clamp(v, 0.0, 1.0);
   target_ = v;
   if (v == value_) return;
@@ -37,13 +42,21 @@ void AnimationController::animateTo(double target) {
   start(value_, target, static_cast<int>(std::lround(durationMs_ * std::fabs(target - value_))));
 }
 
-void AnimationController::stop() { timer_.stop(); }
+void AnimationController::animateTo(double target, int durationMs, const CubicEasing* curve) {
+  start(value_, std::clamp(target, 0.0, 1.0), durationMs, curve);
+}
 
-void AnimationController::start(double from, double target, int runMs) {
+void AnimationController::stop() {
+  running_ = false;
   timer_.stop();
+}
+
+void AnimationController::start(double from, double target, int runMs, const CubicEasing* curve) {
+  stop();
   from_ = from;
   target_ = target;
   runMs_ = runMs;
+  curve_ = curve;
   const bool jump = runMs <= 0 || (!ignoresReducedMotion_ && UiEnvironment::instance().reducedMotion());
   if (jump) {
     const bool changed = value_ != target;
@@ -56,16 +69,19 @@ void AnimationController::start(double from, double target, int runMs) {
     value_ = from;
     emit valueChanged(value_);
   }
-  clock_.start();
-  timer_.start();
+  UiClock& clock = UiClock::instance();
+  startMs_ = clock.nowMs();
+  running_ = true;
+  manualRun_ = clock.isManual();
+  if (!manualRun_) timer_.start();
 }
 
 void AnimationController::tick() {
-  const double p = std::min(1.0, static_cast<double>(clock_.elapsed()) / runMs_);
-  value_ = from_ + (target_ - from_) * p;
+  const double p = std::min(1.0, static_cast<double>(UiClock::instance().nowMs() - startMs_) / runMs_);
+  value_ = from_ + (target_ - from_) * (curve_ ? curve_->transform(p) : p);
   if (p >= 1.0) {
     value_ = target_;
-    timer_.stop();
+    stop();
     emit valueChanged(value_);
     emit finished();
     return;

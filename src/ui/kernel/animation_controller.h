@@ -1,15 +1,18 @@
 #pragma once
-// A value that runs from 0 to 1 (or back) over a duration, ticked by a precise ~60 Hz timer.
-// Under reduced motion (UiEnvironment) every run jumps to its end, unless the controller was
-// told to ignore reduced motion.
+// A value that runs from 0 to 1 (or back) over a duration, ticked by a precise ~60 Hz timer on
+// the UI clock (ui_clock.h; in manual time it ticks on the clock's frames). Under reduced motion
+// (UiEnvironment) every run jumps to its end, unless the controller was told to ignore reduced
+// motion. A run may follow an easing curve (the value then moves along the curve from its start
+// to its target); runs are linear by default.
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
 #include <optional>
 
 namespace pelu {
+
+class CubicEasing;
 
 class AnimationController : public QObject {
   Q_OBJECT
@@ -32,9 +35,12 @@ class AnimationController : public QObject {
   void reverse();
   // Runs from the current value to `target` over the part of the duration it covers.
   void animateTo(double target);
+  // Runs from the current value to `target` over exactly `durationMs`, along `curve` (linear
+  // when null; the curve object must outlive the run, e.g. a CubicEasing static).
+  void animateTo(double target, int durationMs, const CubicEasing* curve);
   void stop();
 
-  bool isAnimating() const { return timer_.isActive(); }
+  bool isAnimating() const { return running_; }
   double target() const { return target_; }
 
  signals:
@@ -42,7 +48,7 @@ class AnimationController : public QObject {
   void finished();
 
  private:
-  void start(double from, double target, int durationMs);
+  void start(double from, double target, int durationMs, const CubicEasing* curve = nullptr);
   void tick();
 
   int durationMs_;
@@ -51,8 +57,11 @@ class AnimationController : public QObject {
   double from_ = 0;
   double target_ = 0;
   int runMs_ = 0;
+  const CubicEasing* curve_ = nullptr;
+  bool running_ = false;
+  bool manualRun_ = false;
+  qint64 startMs_ = 0;
   QTimer timer_;
-  QElapsedTimer clock_;
 };
 
 // Runs `fn` once after `ms` on a precise timer, unless `context` is destroyed first. Returns

@@ -54,6 +54,26 @@ const CubicEasing& CubicEasing::easeInOut() {
   static constexpr CubicEasing c(0.42, 0.0, 0.58, 1.0);
   return c;
 }
+const CubicEasing& CubicEasing::easeIn() {
+  static constexpr CubicEasing c(0.42, 0.0, 1.0, 1.0);
+  return c;
+}
+const CubicEasing& CubicEasing::easeOut() {
+  static constexpr CubicEasing c(0.0, 0.0, 0.58, 1.0);
+  return c;
+}
+const CubicEasing& CubicEasing::easeInOutSine() {
+  static constexpr CubicEasing c(0.445, 0.05, 0.55, 0.95);
+  return c;
+}
+const CubicEasing& CubicEasing::softInOut() {
+  static constexpr CubicEasing c(0.37, 0.0, 0.63, 1.0);
+  return c;
+}
+const CubicEasing& CubicEasing::strongInOut() {
+  static constexpr CubicEasing c(0.65, 0.0, 0.35, 1.0);
+  return c;
+}
 const CubicEasing& CubicEasing::linear() {
   static constexpr CubicEasing c(0.0, 0.0, 1.0, 1.0);
   return c;

@@ -92,6 +92,9 @@ void PeluControl::leaveEvent(QEvent* e) {
 void PeluControl::mouseMoveEvent(QMouseEvent* e) {
   const bool inside = hitRect().contains(e->position());
   setHovered(inside);
+  // Dragging off a pressed control cancels the press: it springs back and the release does
+  // nothing.
+  if (pressed_ && !inside) setPressed(false);
   if (hasAction()) {
     if (inside)
       setCursor(Qt::PointingHandCursor);

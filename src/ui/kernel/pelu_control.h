@@ -1,7 +1,8 @@
 #pragma once
 // Base of the app's pressable controls: an action (absent = disabled look and no focus), hover,
 // press and focus states, activation by click or by Enter / Space on key press, the pointer
-// cursor, and one accessibility node (SemanticsSource).
+// cursor, and one accessibility node (SemanticsSource). Dragging off a pressed control cancels
+// the press (no action on release).
 //
 // The disabled look follows the control's own action only; an ancestor being disabled does not
 // change how the control paints.

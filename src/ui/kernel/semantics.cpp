@@ -20,8 +20,10 @@ class PeluAccessible : public QAccessibleWidget {
   QAccessible::State state() const override {
     QAccessible::State st = QAccessibleWidget::state();
     const Semantics s = source_->semantics();
-    st.disabled = !s.enabled;
-    st.focusable = s.focusable && s.enabled;
+    // A widget in a disabled subtree (a disabled settings block) is not enabled either.
+    const bool enabled = s.enabled && widget()->isEnabled();
+    st.disabled = !enabled;
+    st.focusable = s.focusable && enabled;
     st.checkable = s.checkable;
     st.checked = s.checkable && s.checked;
     if (s.hidden) st.invisible = true;
@@ -45,11 +47,11 @@ class PeluAccessible : public QAccessibleWidget {
 
   QStringList actionNames() const override {
     const Semantics s = source_->semantics();
-    return s.enabled ? s.actions : QStringList{};
+    return s.enabled && widget()->isEnabled() ? s.actions : QStringList{};
   }
 
   void doAction(const QString& name) override {
-    if (source_->semantics().enabled) source_->doSemanticsAction(name);
+    if (source_->semantics().enabled && widget()->isEnabled()) source_->doSemanticsAction(name);
   }
 
  private:

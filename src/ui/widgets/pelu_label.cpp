@@ -83,6 +83,7 @@ Semantics PeluLabel::semantics() const {
   s.role = header_ ? QAccessible::Heading : QAccessible::StaticText;
   s.name = text_;
   s.header = header_;
+  s.hidden = semanticsHidden_;
   return s;
 }
 

@@ -26,6 +26,8 @@ class PeluLabel : public QWidget, public SemanticsSource {
   void setWrap(bool on);  // off: one line, ending in an ellipsis when it does not fit
   void setHeader(bool on);  // a heading for assistive technology
   bool isHeader() const { return header_; }
+  // Leaves the text out of the accessibility tree (its owner reads it as part of its own node).
+  void setSemanticsHidden(bool hidden) { semanticsHidden_ = hidden; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -47,6 +49,7 @@ class PeluLabel : public QWidget, public SemanticsSource {
   Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignVCenter;
   bool wrap_ = true;
   bool header_ = false;
+  bool semanticsHidden_ = false;
 };
 
 }  // namespace pelu

@@ -7,7 +7,6 @@
 // - ShellLabel: a QLabel painted in one PeluTextStyle and colour role through PeluText (fixed
 //   line pitch, word wrap, at most `maxLines` lines).
 // - ShellCard: a sticker box (surface fill, outline, hard shadow) holding a layout.
-// - ShellCatHead: one still head frame of the cat's head sheet, head-only crop.
 
 #include <QImage>
 #include <QLabel>
@@ -76,33 +75,6 @@ class ShellCard final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-};
-
-class ShellCatHead final : public QWidget {
-  Q_OBJECT
- public:
-  // `frame` is a head frame number (24..156); `width` the shown width in logical pixels.
-  ShellCatHead(int frame, int width, QWidget* parent = nullptr);
-
-  void setFrame(int frame);
-  int frame() const { return frame_; }
-
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
-
-  // The head-only picture of a frame at full scale, cut from the head sheet next to the
-  // program; a null image when the sheet is missing or unreadable. The sheet is decoded once
-  // for all frames asked for before, and again only for a frame not cut yet.
-  static QImage picture(int frame);
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  int frame_;
-  int width_;
-  QImage scaled_;  // the picture scaled to the widget's device pixels
-  int scaledFrame_ = -1;
 };
 
 }  // namespace pelu

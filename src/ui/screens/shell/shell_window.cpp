@@ -3,9 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -19,7 +17,10 @@
 #include "platform/interfaces/overlay_host.h"
 #include "platform/interfaces/tray_status.h"
 #include "platform/interfaces/window_geometry.h"
-#include "ui/cat/cat_frames.h"
+#include "ui/break/break_screen.h"
+#include "ui/break/pills.h"
+#include "ui/cat/cat_scope.h"
+#include "ui/cat/painted_cat.h"
 #include "ui/screens/shell/shell_widgets.h"
 #include "ui/theme/pelu_fonts.h"
 #include "ui/theme/pelu_tokens.h"
@@ -30,20 +31,6 @@
 namespace pelu {
 
 namespace {
-
-QString kindTitle(BreakKind kind) {
-  switch (kind) {
-    case BreakKind::micro: return QStringLiteral("Eye break");
-    case BreakKind::short_: return QStringLiteral("Rest break");
-    case BreakKind::long_: return QStringLiteral("Long rest");
-  }
-  return {};
-}
-
-QString inText(Micros d) {
-  const auto s = std::chrono::duration_cast<std::chrono::seconds>(d).count();
-  return s < 60 ? QStringLiteral("%1 s").arg(s) : QStringLiteral("%1 min").arg(s / 60);
-}
 
 void report(std::exception_ptr e) { ErrorReporter::report(e, "ShellWindow"); }
 
@@ -63,49 +50,36 @@ QVBoxLayout* cardColumn(ShellCard* card, int side, int ends) {
   return column;
 }
 
-// The cat's still faces: looking at the user on the app page and in the pill, looking up and
-// away on the break page.
-constexpr int kAppCatFrame = CatFrames::headOfSteps(2, 2, 0);
-constexpr int kPillCatFrame = CatFrames::headOfSteps(2, 2, 0);
-constexpr int kBreakCatFrame = CatFrames::headOfSteps(0, 0, 0);
-
-// The pill: insets, gaps and the trailing button's widest size, and the hard shadow the pill
-// window keeps below the stadium.
-constexpr int kPillInsetLeft = 12;
-constexpr int kPillInsetRight = 10;
-constexpr int kPillGap = 10;
-constexpr int kPillTrailingMax = 116;
-constexpr int kPillShadow = geometry::kPillShadow;
-
-constexpr int kBreakCardWidth = 600;
-constexpr int kBreakDoneWidth = 240;
+// The app page's cat stays within the half tier of the sheets (134 px at pixel ratio 1), which
+// start-up decodes once and keeps: showing the window never decodes the full-size head sheet.
+constexpr double kAppCatWidth = 134;
 
 }  // namespace
 
-ShellBreakContent ShellBreakContent::of(const BreakRequest& request) {
-  ShellBreakContent content;
-  content.title = kindTitle(request.kind);
-  content.message = QStringLiteral("Look at something far away for %1 seconds.").arg(request.durationSec);
-  if (request.exerciseId.empty()) return content;
-  try {
-    ExerciseOptions options;
-    options.desktop = true;
-    Exercise exercise = buildExercise(request.exerciseId, request.durationSec, options);
-    if (request.blinkSet) exercise = appendBlinkSet(exercise, options);
-    if (exercise.steps.empty()) return content;
-    content.title = QString::fromStdString(exercise.title);
-    content.exercise = std::move(exercise);
-  } catch (const std::exception&) {
-    // An id or length the catalog cannot build keeps the plain message.
+std::shared_ptr<const Exercise> shellExerciseFor(const BreakRequest& request, const AppControllers* controllers) {
+  if (controllers != nullptr) {
+    try {
+      return std::make_shared<const Exercise>(controllers->scheduler()->exerciseFor(request));
+    } catch (const std::exception&) {
+      // An id the catalog cannot build: the kind's own exercise below.
+    }
   }
-  return content;
-}
-
-std::pair<QString, QString> ShellBreakContent::stepAt(Micros elapsed) const {
-  if (!exercise) return {message, QString()};
-  const int count = static_cast<int>(exercise->steps.size());
-  const ExerciseStep& step = exercise->steps[static_cast<std::size_t>(std::min(exercise->stepIndexAt(elapsed), count - 1))];
-  return {QString::fromStdString(step.text), step.caption ? QString::fromStdString(*step.caption) : QString()};
+  ExerciseOptions options;
+  options.desktop = true;
+  const std::int64_t seconds = std::clamp<std::int64_t>(request.durationSec, 1, kMaxExerciseSec);
+  const char* fallback = request.kind == BreakKind::micro ? "far_look_blinks"
+                         : request.kind == BreakKind::short_ ? "short_break"
+                                                             : "long_break";
+  for (const std::string& id : {request.exerciseId, std::string(fallback)}) {
+    if (id.empty()) continue;
+    try {
+      Exercise exercise = buildExercise(id, seconds, options);
+      if (request.blinkSet && request.kind == BreakKind::micro) exercise = appendBlinkSet(exercise, options);
+      return std::make_shared<const Exercise>(std::move(exercise));
+    } catch (const std::exception&) {
+    }
+  }
+  return std::make_shared<const Exercise>();
 }
 
 ShellWindow::ShellWindow(QWidget* parent) : QWidget(parent) {
@@ -114,6 +88,8 @@ ShellWindow::ShellWindow(QWidget* parent) : QWidget(parent) {
   PeluFonts::ensureRegistered();
   if (TokenScope::appTokens() == nullptr) TokenScope::set(this, PeluTokens::light());
   resize(480, 760);
+  // Every cat of the window follows the pointer anywhere over it.
+  new CatScope(this, true);
   stack_ = new QStackedLayout(this);
   stack_->setContentsMargins(0, 0, 0, 0);
   // The window takes the size of its mode (app, pill, full screen); no page may hold it larger.
@@ -124,7 +100,11 @@ ShellWindow::ShellWindow(QWidget* parent) : QWidget(parent) {
   stack_->setCurrentWidget(appPage_);
 }
 
-ShellWindow::~ShellWindow() = default;
+ShellWindow::~ShellWindow() {
+  // The break screen goes while the window's members still stand: a report it owes is passed on.
+  const QList<BreakScreen*> screens = breakPage_->findChildren<BreakScreen*>(Qt::FindDirectChildrenOnly);
+  for (BreakScreen* screen : screens) delete screen;
+}
 
 void ShellWindow::buildApp() {
   appPage_ = new QWidget(this);
@@ -137,7 +117,7 @@ void ShellWindow::buildApp() {
 
   auto* card = new ShellCard(appPage_);
   auto* cardLayout = cardColumn(card, 24, 28);
-  auto* cat = new ShellCatHead(kAppCatFrame, 176, card);
+  auto* cat = new PaintedCat(kAppCatWidth, CatVariant::head, card);
   cat->setObjectName(QStringLiteral("home.cat"));
   auto* status = centredLabel(PeluTokens::cardTitle(), &PeluTokens::ink, card, "home.status");
   status->setText(QStringLiteral("Starting…"));
@@ -168,121 +148,101 @@ void ShellWindow::buildApp() {
 }
 
 void ShellWindow::buildPill() {
-  pillPage_ = new QWidget(this);
+  pillPage_ = new PillWindowBackdrop(nullptr, this);
   pillPage_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  auto* layout = new QHBoxLayout(pillPage_);
-  // The pill is the window less the hard shadow below it.
-  layout->setContentsMargins(kPillInsetLeft, 0, kPillInsetRight, kPillShadow);
-  layout->setSpacing(kPillGap);
-  auto* cat = new ShellCatHead(kPillCatFrame, 44, pillPage_);
-  auto* text = new ShellLabel(PeluTokens::pill(), &PeluTokens::ink, pillPage_);
-  text->setMaxLines(2);
-  text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  text->setObjectName(QStringLiteral("pill.text"));
-  pillText_ = text;
-  pillPostpone_ = new ShellButton(ShellButton::Kind::text, QStringLiteral("Postpone"), pillPage_);
-  pillPostpone_->setObjectName(QStringLiteral("pill.postpone"));
-  pillPostpone_->setMaximumWidth(kPillTrailingMax);
-  layout->addWidget(cat, 0, Qt::AlignVCenter);
-  layout->addWidget(pillText_, 1);
-  layout->addWidget(pillPostpone_, 0, Qt::AlignVCenter);
-  connect(pillPostpone_, &QPushButton::clicked, this, [this] {
-    if (!presenter_) return;
-    const PillSurface* pill = pillOf(presenter_->surface());
-    if (pill == nullptr) return;
-    if (pill->isHeadsUp()) {
-      const Friction friction = controllers_ ? controllers_->scheduler()->config().friction : Friction::balanced;
-      presenter_->postponeFromPill(FrictionPolicy::longestSnoozeFor(friction, pill->kind));
-    } else {
-      presenter_->noticeAction();
-    }
-  });
   stack_->addWidget(pillPage_);
 }
 
 void ShellWindow::buildBreak() {
   breakPage_ = new QWidget(this);
+  breakPage_->setObjectName(QStringLiteral("shell.breakPage"));
   breakPage_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   auto* layout = new QVBoxLayout(breakPage_);
-  layout->setContentsMargins(48, 48, 48, 48);
-  layout->setSpacing(0);
-
-  auto* card = new ShellCard(breakPage_);
-  card->setMaximumWidth(kBreakCardWidth);
-  card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  auto* cardLayout = cardColumn(card, 40, 32);
-  auto* cat = new ShellCatHead(kBreakCatFrame, 168, card);
-  cat->setObjectName(QStringLiteral("break.cat"));
-  auto* title = centredLabel(PeluTokens::stepTitle(), &PeluTokens::inkMuted, card, "break.title");
-  breakTitle_ = title;
-  auto* text = centredLabel(PeluTokens::stepCopy(), &PeluTokens::ink, card, "break.text");
-  breakText_ = text;
-  auto* caption = centredLabel(PeluTokens::stepCaption(), &PeluTokens::inkMuted, card, "break.caption");
-  breakCaption_ = caption;
-  // The caption comes with its gap; both go when a step has none.
-  breakCaptionBox_ = new QWidget(card);
-  auto* captionLayout = new QVBoxLayout(breakCaptionBox_);
-  captionLayout->setContentsMargins(0, 10, 0, 0);
-  captionLayout->addWidget(caption);
-  cardLayout->addWidget(cat, 0, Qt::AlignHCenter);
-  cardLayout->addSpacing(20);
-  cardLayout->addWidget(breakTitle_);
-  cardLayout->addSpacing(8);
-  cardLayout->addWidget(breakText_);
-  cardLayout->addWidget(breakCaptionBox_);
-
-  auto* done = new ShellButton(ShellButton::Kind::primary, QStringLiteral("Done"), breakPage_);
-  done->setObjectName(QStringLiteral("break.done"));
-  done->setFixedWidth(kBreakDoneWidth);
-  auto* skip = new ShellButton(ShellButton::Kind::text, QStringLiteral("Skip"), breakPage_);
-  skip->setObjectName(QStringLiteral("break.skip"));
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(16);
-  buttons->addStretch(1);
-  // Skip is centred on Done's body, above the room Done keeps for its shadow.
-  auto* skipBox = new QVBoxLayout;
-  skipBox->setContentsMargins(0, 0, 0, ShellCard::kShadow);
-  skipBox->addWidget(skip, 0, Qt::AlignVCenter);
-  buttons->addLayout(skipBox);
-  buttons->addWidget(done, 0, Qt::AlignVCenter);
-  buttons->addStretch(1);
-
-  layout->addStretch(1);
-  layout->addWidget(card, 0, Qt::AlignHCenter);
-  layout->addSpacing(36);
-  layout->addLayout(buttons);
-  layout->addStretch(1);
-
-  breakStepTimer_ = new QTimer(this);
-  breakStepTimer_->setSingleShot(true);
-  connect(breakStepTimer_, &QTimer::timeout, this, &ShellWindow::showBreakStep);
-  connect(done, &QPushButton::clicked, this, [this] {
-    const BreakSurface* b = presenter_ ? breakOf(presenter_->surface()) : nullptr;
-    if (b == nullptr) return;
-    const std::int64_t seconds = breakClock_.isValid() ? breakClock_.elapsed() / 1000 : 0;
-    presenter_->report(FeedbackCompleted{b->request.kind, seconds, 0, false, false});
-  });
-  connect(skip, &QPushButton::clicked, this, [this] {
-    const BreakSurface* b = presenter_ ? breakOf(presenter_->surface()) : nullptr;
-    if (b != nullptr) presenter_->report(FeedbackSkipped{b->request.kind});
-  });
+  layout->setContentsMargins(0, 0, 0, 0);
   stack_->addWidget(breakPage_);
 }
 
-void ShellWindow::showBreakStep() {
-  const Micros elapsed = breakClock_.isValid() ? Micros(breakClock_.nsecsElapsed() / 1000) : Micros(0);
-  const auto [text, caption] = breakContent_.stepAt(elapsed);
-  breakText_->setText(text);
-  breakCaption_->setText(caption);
-  breakCaptionBox_->setVisible(!caption.isEmpty());
-  // Wake once at the next step's start; none after the last step or without an exercise.
-  breakStepTimer_->stop();
-  if (!breakContent_.exercise || stack_->currentWidget() != breakPage_) return;
-  const Exercise& exercise = *breakContent_.exercise;
-  const int next = exercise.stepIndexAt(elapsed) + 1;
-  if (next >= static_cast<int>(exercise.steps.size())) return;
-  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(exercise.stepStart(next) - elapsed);
-  breakStepTimer_->start(static_cast<int>(std::max<std::int64_t>(wait.count(), 1)));
+QWidget* ShellWindow::pill() const { return pillPage_->child(); }
+
+BreakScreen* ShellWindow::breakScreen() const { return breakScreen_.data(); }
+
+void ShellWindow::showPill(const SurfaceRef& surface, const PillSurface& pill) {
+  if (shownPill_ == surface.get() && pillPage_->child() != nullptr) return;
+  shownPill_ = surface.get();
+  QPointer<ShellWindow> self(this);
+  if (pill.isHeadsUp()) {
+    bool offer = pill.showsPostpone();
+    Friction friction = Friction::balanced;
+    if (controllers_) {
+      auto* desktop = dynamic_cast<DesktopSchedulerController*>(controllers_->scheduler().get());
+      friction = controllers_->scheduler()->config().friction;
+      if (desktop != nullptr && desktop->state().pending)
+        offer = canPostpone(desktop->config().friction, pill.kind, desktop->state().pending->snoozeCount);
+    }
+    std::function<void()> postpone;
+    if (offer) {
+      const Micros length = HeadsUpPill::postponeFor(friction, pill.kind);
+      postpone = [self, length] {
+        if (self && self->presenter_) self->presenter_->postponeFromPill(length);
+      };
+    }
+    pillPage_->setChild(new HeadsUpPill(pill.kind, pill.lead, std::move(postpone)));
+  } else {
+    std::function<void()> postpone;
+    if (pill.showsPostpone()) postpone = [self] {
+        if (self && self->presenter_) self->presenter_->noticeAction();
+      };
+    pillPage_->setChild(new NoticePill(QString::fromStdString(pill.message.value_or(std::string())), std::move(postpone)));
+  }
+}
+
+void ShellWindow::showBreak(const SurfaceRef& surface, const BreakSurface& shown) {
+  if (shownBreak_ == surface.get() && breakScreen_) return;
+  dropBreakScreen();
+  shownBreak_ = surface.get();
+  const BreakRequest& request = shown.request;
+  const std::shared_ptr<const Exercise> exercise = shellExerciseFor(request, controllers_.get());
+  const ScheduleConfig config =
+      controllers_ ? controllers_->scheduler()->config() : ScheduleConfig::forPlatform(PlatformKind::windows);
+  BreakScreenOptions options;
+  options.canSnooze = true;
+  if (controllers_) {
+    auto* desktop = dynamic_cast<DesktopSchedulerController*>(controllers_->scheduler().get());
+    if (desktop != nullptr && desktop->state().pending)
+      options.canSnooze = canPostpone(request.friction, request.kind, desktop->state().pending->snoozeCount);
+  }
+  // Reports name the screen that made them (a replaced screen may still owe one).
+  QPointer<ShellWindow> self(this);
+  auto reporter = std::make_shared<BreakScreen*>(nullptr);
+  auto sink = [self, reporter](const BreakFeedback& feedback) {
+    if (self) self->onBreakFeedback(*reporter, feedback);
+  };
+  auto* screen = new BreakScreen(request, exercise, config, sink, options, breakPage_);
+  *reporter = screen;
+  breakScreen_ = screen;
+  breakPage_->layout()->addWidget(screen);
+  screen->show();
+  screen->setFocus();
+}
+
+void ShellWindow::dropBreakScreen() {
+  if (!breakScreen_) return;
+  BreakScreen* old = breakScreen_;
+  breakScreen_ = nullptr;
+  old->hide();
+  // Deleted on a later turn: a report it still owes then arrives outside any of its callbacks.
+  old->deleteLater();
+}
+
+void ShellWindow::onBreakFeedback(BreakScreen* screen, const BreakFeedback& feedback) {
+  if (!presenter_) return;
+  const bool current = screen != nullptr && screen == breakScreen_;
+  if (!current) {
+    // A report owed by a screen already replaced: passed on only while no other break is up,
+    // so it can never end a newer break.
+    if (breakOf(presenter_->surface()) != nullptr) return;
+  }
+  presenter_->report(feedback);
 }
 
 void ShellWindow::setRoot(std::shared_ptr<AppControllers> controllers, std::shared_ptr<OverlayHost> presenter) {
@@ -327,30 +287,20 @@ void ShellWindow::refreshApp() {
 void ShellWindow::onSurface() {
   const SurfaceRef surface = presenter_ ? presenter_->surface() : noSurface();
   if (const PillSurface* pill = pillOf(surface)) {
-    pillText_->setText(pill->message ? QString::fromStdString(*pill->message)
-                                     : QStringLiteral("%1 in %2").arg(kindTitle(pill->kind), inText(pill->lead)));
-    bool offer = pill->showsPostpone();
-    if (pill->isHeadsUp() && controllers_) {
-      const auto& scheduler = controllers_->scheduler();
-      if (const std::optional<int> snoozes = scheduler->pendingSnoozeCount())
-        offer = canPostpone(scheduler->config().friction, pill->kind, *snoozes);
-    }
-    pillPostpone_->setVisible(offer);
-    breakStepTimer_->stop();
+    dropBreakScreen();
+    shownBreak_ = nullptr;
+    showPill(surface, *pill);
     stack_->setCurrentWidget(pillPage_);
   } else if (const BreakSurface* b = breakOf(surface)) {
+    shownPill_ = nullptr;
+    pillPage_->setChild(nullptr);
+    showBreak(surface, *b);
     stack_->setCurrentWidget(breakPage_);
-    if (shownBreak_ != surface.get()) {
-      shownBreak_ = surface.get();
-      breakClock_.start();
-      breakContent_ = ShellBreakContent::of(b->request);
-      breakTitle_->setText(breakContent_.title);
-      showBreakStep();
-      presenter_->report(FeedbackShown{b->request.kind});
-    }
   } else {
+    shownPill_ = nullptr;
     shownBreak_ = nullptr;
-    breakStepTimer_->stop();
+    pillPage_->setChild(nullptr);
+    dropBreakScreen();
     stack_->setCurrentWidget(appPage_);
     refreshApp();
   }
@@ -360,15 +310,8 @@ void ShellWindow::onSurface() {
 void ShellWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const PeluTokens& tokens = PeluTokens::of(this);
-  if (stack_->currentWidget() != pillPage_) {
-    p.fillRect(rect(), tokens.background);
-    return;
-  }
-  // The pill window: the stadium sticker on a backdrop in the shadow colour, which the window's
-  // shape leaves visible only as the hard shadow below the stadium.
-  p.fillRect(rect(), tokens.shadow);
-  const QRectF pill(0, 0, width(), std::max(0, height() - kPillShadow));
-  StickerDecoration::of(tokens, tokens.surface, pill.height() / 2, std::nullopt).paint(&p, pill);
+  // The pill page's backdrop is the shadow colour; everything else stands on the background.
+  p.fillRect(rect(), stack_->currentWidget() == pillPage_ ? tokens.shadow : tokens.background);
 }
 
 }  // namespace pelu

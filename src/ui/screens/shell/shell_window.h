@@ -1,15 +1,16 @@
 #pragma once
 // The program's one window with a minimal overlay host: it renders what the desktop break
-// presenter holds — the app page when no surface is up, a pill (heads-up, notice or the
-// postponed label), or a plain full-screen break with Done and Skip — and reports the break's
-// feedback to the presenter. The real screens replace the pages; the wiring stays.
+// presenter holds — the app page when no surface is up, a pill (the heads-up pill with its
+// countdown, or a notice pill for a notice or the postponed label, on the pill window's
+// backdrop), or the full-screen break screen — and reports the break screen's feedback to the
+// presenter. Each new surface gets a fresh pill or break screen; a replaced one is deleted
+// later, never from inside its own callback.
 //
 // The pages use the app's design system (token set, Nunito text styles, sticker boxes, the
 // app's buttons and the cat's head); without an app-wide token set the window takes the light
 // set. The window paints its own background and its pages are transparent, so asking the window
 // to repaint always yields a paint event of the window itself (the presenter waits for it).
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -17,31 +18,26 @@
 #include <optional>
 
 #include "core/exercises/exercise.h"
+#include "core/scheduler/break_feedback.h"
 #include "core/scheduler/break_request.h"
+#include "platform/interfaces/overlay_surface.h"
 
 class QLabel;
-class QPushButton;
 class QStackedLayout;
-class QTimer;
 
 namespace pelu {
 
 class AppControllers;
+class BreakScreen;
+class PillWindowBackdrop;
 class ShellButton;
-class ShellCatHead;
 class OverlayHost;
 
-// What the break page shows: the exercise of the request (built as on the desktop) or, when it
-// has none or cannot be built, a plain message for the break's kind and length.
-struct ShellBreakContent {
-  QString title;
-  std::optional<Exercise> exercise;
-  QString message;  // shown when there is no exercise
-
-  static ShellBreakContent of(const BreakRequest& request);
-  // The step text and caption at `elapsed` into the break (the last step once it has run out).
-  std::pair<QString, QString> stepAt(Micros elapsed) const;
-};
+// The exercise a break page plays for `request`: the one the scheduler prepared (or builds for
+// it) when there are controllers, else the catalog's exercise of the request as the desktop
+// builds it, and for a request without one (or one the catalog cannot build) the plain far look
+// of a micro break or the hourly / longer rest of the request's kind, at its length.
+std::shared_ptr<const Exercise> shellExerciseFor(const BreakRequest& request, const AppControllers* controllers);
 
 class ShellWindow final : public QWidget {
   Q_OBJECT
@@ -55,6 +51,10 @@ class ShellWindow final : public QWidget {
 
   // The page on screen: "app", "pill" or "break" (for tests).
   QString pageName() const;
+  // The break screen on the break page, or null.
+  BreakScreen* breakScreen() const;
+  // The pill on the pill page (a HeadsUpPill or a NoticePill), or null.
+  QWidget* pill() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -66,7 +66,10 @@ class ShellWindow final : public QWidget {
   void buildApp();
   void buildPill();
   void buildBreak();
-  void showBreakStep();
+  void showPill(const SurfaceRef& surface, const PillSurface& pill);
+  void showBreak(const SurfaceRef& surface, const BreakSurface& shown);
+  void dropBreakScreen();
+  void onBreakFeedback(BreakScreen* screen, const BreakFeedback& feedback);
 
   std::shared_ptr<AppControllers> controllers_;
   std::shared_ptr<OverlayHost> presenter_;
@@ -74,18 +77,11 @@ class ShellWindow final : public QWidget {
   QWidget* appPage_ = nullptr;
   QLabel* appStatus_ = nullptr;
   ShellButton* appAction_ = nullptr;
-  QWidget* pillPage_ = nullptr;
-  QLabel* pillText_ = nullptr;
-  QPushButton* pillPostpone_ = nullptr;
+  PillWindowBackdrop* pillPage_ = nullptr;
+  const void* shownPill_ = nullptr;   // the PillSurface object the pill stands for
   QWidget* breakPage_ = nullptr;
-  QLabel* breakTitle_ = nullptr;
-  QLabel* breakText_ = nullptr;
-  QLabel* breakCaption_ = nullptr;
-  QWidget* breakCaptionBox_ = nullptr;
-  QTimer* breakStepTimer_ = nullptr;  // single shot at the next step's start
-  ShellBreakContent breakContent_;
-  QElapsedTimer breakClock_;
-  const void* shownBreak_ = nullptr;  // the BreakSurface object already reported as shown
+  QPointer<BreakScreen> breakScreen_;
+  const void* shownBreak_ = nullptr;  // the BreakSurface object the break screen stands for
 };
 
 }  // namespace pelu

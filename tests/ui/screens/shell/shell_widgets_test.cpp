@@ -15,7 +15,9 @@
 #include "ui/kernel/pelu_control.h"
 #include "ui/screens/shell/shell_window.h"
 #include "ui/theme/pelu_text.h"
+#include "ui/break/break_screen.h"
 #include "ui/widgets/pelu_buttons.h"
+#include "ui/widgets/pelu_label.h"
 
 namespace pelu {
 namespace {
@@ -30,44 +32,33 @@ BreakRequest requestFor(std::string id, std::int64_t seconds, BreakKind kind = B
   return r;
 }
 
-// The break page shows the exercise when the catalog builds it and the plain message otherwise.
-TEST(ShellBreakContentTest, ExerciseOrPlainMessage) {
+// The break page plays the catalog's exercise of the request, and the kind's own exercise when
+// the request has none the catalog can build.
+TEST(ShellExerciseForTest, CatalogExerciseOrTheKindsOwn) {
   struct Case {
     BreakRequest request;
-    const char* title;
-    bool exercise;
+    const char* id;
+    std::int64_t seconds;
   };
   const Case cases[] = {
-      {requestFor("", 20), "Eye break", false},                          // none chosen
-      {requestFor("rest_scene_tree", 20), "Eye break", false},           // not in the catalog
-      {requestFor("far_look_blinks", 0), "Eye break", false},            // no length
-      {requestFor("far_look_blinks", 90'000), "Eye break", false},       // beyond the longest
-      {requestFor("", 300, BreakKind::short_), "Rest break", false},
-      {requestFor("far_look_blinks", 20), "Look far away", true},
+      {requestFor("", 20), "far_look_blinks", 20},                       // none chosen
+      {requestFor("rest_scene_tree", 20), "far_look_blinks", 20},        // not in the catalog
+      {requestFor("far_look_blinks", 0), "far_look_blinks", 1},          // no length: the shortest
+      {requestFor("far_look_blinks", 90'000), "far_look_blinks", 86'400},  // beyond the longest
+      {requestFor("", 300, BreakKind::short_), "short_break", 300},
+      {requestFor("", 600, BreakKind::long_), "long_break", 600},
+      {requestFor("kim_far", 40), "kim_far", 40},
   };
   for (const Case& c : cases) {
-    const ShellBreakContent content = ShellBreakContent::of(c.request);
     SCOPED_TRACE(c.request.toString());
-    EXPECT_EQ(content.title.toStdString(), c.title);
-    EXPECT_EQ(content.exercise.has_value(), c.exercise);
-    if (!c.exercise) {
-      EXPECT_EQ(content.stepAt(0us).first,
-                QStringLiteral("Look at something far away for %1 seconds.").arg(c.request.durationSec));
-    }
+    const auto e = shellExerciseFor(c.request, nullptr);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->exerciseId, c.id);
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(e->total()).count(), c.seconds);
   }
-}
-
-TEST(ShellBreakContentTest, StepAtFollowsTheStepsAndHoldsTheLastOne) {
-  const ShellBreakContent content = ShellBreakContent::of(requestFor("kim_far", 40));
-  ASSERT_TRUE(content.exercise);
-  const Exercise& e = *content.exercise;
-  ASSERT_GE(e.steps.size(), 2u);
-  for (int i = 0; i < static_cast<int>(e.steps.size()); ++i) {
-    const auto [text, caption] = content.stepAt(e.stepStart(i));
-    EXPECT_EQ(text.toStdString(), e.steps[static_cast<std::size_t>(i)].text) << i;
-    EXPECT_EQ(caption.toStdString(), e.steps[static_cast<std::size_t>(i)].caption.value_or("")) << i;
-  }
-  EXPECT_EQ(content.stepAt(e.total() + 5s).first.toStdString(), e.steps.back().text);
+  BreakRequest blink = requestFor("far_look_blinks", 20);
+  blink.blinkSet = true;
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(shellExerciseFor(blink, nullptr)->total()).count(), 110);
 }
 
 // The design-system body is what the user presses; the push button callers hold reports it.
@@ -113,14 +104,8 @@ TEST(ShellLabelTest, HeightFollowsTheLinesUpToTheLimit) {
   EXPECT_EQ(label.heightForWidth(10'000), static_cast<int>(std::ceil(pitch)));
 }
 
-TEST(ShellCatHeadTest, OutsideTheHeadSheetThereIsNoPicture) {
-  EXPECT_TRUE(ShellCatHead::picture(0).isNull());  // a body frame
-  EXPECT_TRUE(ShellCatHead::picture(CatFrames::kFrameCount).isNull());
-  EXPECT_EQ(ShellCatHead(CatFrames::kHappy, 44).sizeHint(), QSize(44, 41));
-}
-
-// The break page names the exercise of the request and shows its first step.
-TEST(ShellWindowBreakPageTest, ShowsTheExerciseTitleAndStep) {
+// The break page is the break screen playing the request's exercise.
+TEST(ShellWindowBreakPageTest, ShowsTheBreakScreenWithTheExercise) {
   ManualShellTimers timers;
   auto presenter = std::make_shared<WindowsBreakPresenter>(
       true, [](WindowMode, bool) { return Job<void>::fromValue(); }, [] { return Job<void>::fromValue(); }, timers);
@@ -128,11 +113,9 @@ TEST(ShellWindowBreakPageTest, ShowsTheExerciseTitleAndStep) {
   window.setRoot(nullptr, presenter);
   ASSERT_TRUE(waitForJob(presenter->showBreak(requestFor("far_look_blinks", 20))));
   ASSERT_EQ(window.pageName(), "break");
-  ExerciseOptions options;
-  options.desktop = true;
-  const Exercise e = buildExercise("far_look_blinks", 20, options);
-  EXPECT_EQ(window.findChild<QLabel*>("break.title")->text(), QStringLiteral("Look far away"));
-  EXPECT_EQ(window.findChild<QLabel*>("break.text")->text().toStdString(), e.steps.front().text);
+  ASSERT_NE(window.breakScreen(), nullptr);
+  EXPECT_EQ(window.findChild<PeluLabel*>("break.title")->text(), QStringLiteral("Look far away"));
+  EXPECT_EQ(window.breakScreen()->exercise()->exerciseId, "far_look_blinks");
 }
 
 }  // namespace

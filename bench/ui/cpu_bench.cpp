@@ -1,0 +1,121 @@
+// Run-time costs of live cats and the landscape, measured over real time (run under Xvfb from
+// the build folder):
+// - idle wake-ups: timer events delivered in 10 s with an empty window, a head cat and a full
+//   cat at rest (the head cat wakes only for its blink and glance events);
+// - the CPU share (user + system time over wall time) of a 180 px full cat animating in a window,
+//   and of the far landscape approaching at 1920 x 1080, driven by the shared frame clock.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <sys/resource.h>
+
+#include "testing/job_wait.h"
+#include "ui/cat/cat_scope.h"
+#include "ui/cat/painted_cat.h"
+#include "ui/kernel/frame_clock.h"
+#include "ui/scene/painted_landscape.h"
+#include "ui/theme/pelu_tokens.h"
+#include "ui/theme/token_scope.h"
+
+using namespace pelu;
+
+namespace {
+
+double cpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+void pump(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+class TimerCount : public QObject {
+ public:
+  int timers = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Timer) ++timers;
+    return false;
+  }
+};
+
+struct Window {
+  QWidget window;
+  explicit Window(QSize size) {
+    TokenScope::set(&window, PeluTokens::light());
+    new CatScope(&window, true);
+    window.resize(size);
+  }
+};
+
+int wakeups(std::optional<CatVariant> variant) {
+  Window w(QSize(400, 400));
+  PaintedCat* cat = nullptr;
+  if (variant) {
+    cat = new PaintedCat(*variant == CatVariant::full ? 180 : 88, *variant, &w.window);
+    cat->move(20, 20);
+  }
+  w.window.show();
+  pump(1500);  // sheets decoded, first frames shown
+  if (cat != nullptr) cat->controller()->setHold(true);  // no glances: rest only
+  pump(500);
+  TimerCount count;
+  qApp->installEventFilter(&count);
+  pump(10'000);
+  qApp->removeEventFilter(&count);
+  return count.timers;
+}
+
+double catCpu() {
+  Window w(QSize(400, 400));
+  auto* cat = new PaintedCat(180, CatVariant::full, &w.window);
+  cat->move(20, 20);
+  w.window.show();
+  pump(1500);
+  const double cpu0 = cpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  pump(10'000);  // breathing, blinking, glancing
+  return (cpuSeconds() - cpu0) / (wall.nsecsElapsed() / 1e9);
+}
+
+double landscapeCpu(bool dark) {
+  Window w(QSize(1920, 1080));
+  TokenScope::set(&w.window, dark ? PeluTokens::dark() : PeluTokens::light());
+  auto* view = new PaintedLandscape(&w.window);
+  view->setGeometry(0, 0, 1920, 1080);
+  w.window.show();
+  QElapsedTimer ready;
+  ready.start();
+  while (!view->images() && ready.elapsed() < 30'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const double cpu0 = cpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  auto ticker = FrameClock::instance().createTicker([view, &wall](std::chrono::microseconds) {
+    const double s = wall.nsecsElapsed() / 1e9;
+    view->setApproach(std::min(1.0, s / 3.0));
+    view->setElapsed(std::chrono::microseconds(wall.nsecsElapsed() / 1000));
+  });
+  ticker->start();
+  pump(3000);  // the approach
+  ticker->stop();
+  return (cpuSeconds() - cpu0) / (wall.nsecsElapsed() / 1e9);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  std::printf("idle timer wake-ups in 10 s: empty window %d, head cat %d, full cat at rest %d\n", wakeups(std::nullopt),
+              wakeups(CatVariant::head), wakeups(CatVariant::full));
+  std::printf("full cat animating (180 px): %.2f %% of one core\n", 100 * catCpu());
+  std::printf("landscape approaching at 1920x1080: sunny %.1f %%, night %.1f %% of one core\n",
+              100 * landscapeCpu(false), 100 * landscapeCpu(true));
+  return 0;
+}
