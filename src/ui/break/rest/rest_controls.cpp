@@ -90,10 +90,10 @@ void RestControls::setState(const RestControlsState& state) {
     return;
   }
   // Only the enabled states changed.
-  if (auto* done = findChild<PeluPrimaryButton*>(QStringLiteral("break.done"))) {
+  if (auto* done = column_->findChild<PeluPrimaryButton*>(QStringLiteral("break.done"))) {
     done->setOnPressed(state_.active && state_.doneEnabled ? actions_.onDone : std::function<void()>());
   }
-  for (auto* b : findChildren<PeluTextButton*>()) {
+  for (auto* b : column_->findChildren<PeluTextButton*>()) {
     if (b->objectName() == QStringLiteral("break.skip")) {
       b->setOnPressed(state_.active ? actions_.onSkip : std::function<void()>());
     } else {

@@ -154,7 +154,7 @@ TEST(RestControls, GentleKeepsAnEmptyRowAndInactiveDisablesAll) {
   s.active = false;
   p->setState(s);
   QTest::qWait(1);  // the replaced column goes
-  for (auto* b : p->findChildren<PeluControl*>()) EXPECT_FALSE(b->hasAction()) << b->objectName().toStdString();
+  for (auto* b : p->findChildren<PeluControl*>()) EXPECT_FALSE(b->hasAction()) << b->metaObject()->className() << " " << b->objectName().toStdString() << " " << (b->parentWidget() ? b->parentWidget()->metaObject()->className() : "");
 }
 
 }  // namespace
