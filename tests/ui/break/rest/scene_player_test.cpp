@@ -235,6 +235,10 @@ TEST(ScenePlayerSmoke, GeneratedClipPlaysAndTurnsVisible) {
   EXPECT_EQ(store->values()[kVideoAttemptKey], "");
   EXPECT_FALSE(player.still().isNull());
   EXPECT_TRUE(QTest::qWaitFor([&] { return player.videoOpacity() > 0.99; }, 3000));
+  // The clip loops (6 s) without an error.
+  QTest::qWait(7000);
+  EXPECT_TRUE(player.videoVisible());
+  EXPECT_FALSE(player.failed());
   VideoCapability::setInstance(nullptr);
 }
 
