@@ -8,8 +8,9 @@ the layer table:
 
 A layer includes only itself and the layers to its right (ui and platform are peers: the
 screens see the platform only through its contract in platform/interfaces). Further:
-  * core includes only the standard library and nlohmann-json, and reads no clock (every step
-    is handed its Now; base/now_source.h makes the readings);
+  * core includes only the standard library and nlohmann-json (and, in its *_win32.cpp files,
+    <windows.h> for the system zone), and reads no clock (every step is handed its Now;
+    base/now_source.h makes the readings);
   * testing (every fake and harness) is included only by tests, tools and bench;
   * the native layer (platform/windows/ffi/native, platform/windows/ffi/standin) is included
     only by the platform and start-up layers (and by testing, tests, tools and bench);
@@ -108,6 +109,8 @@ def check(root):
                 faults.append(f"{where}:{line}: core reads a clock ({m.group(0)}); hand it a Now instead")
         for line, kind, target in includes(file):
             if kind == "<":
+                if layer == "core" and rel.endswith("_win32.cpp") and target == "windows.h":
+                    continue  # the system zone asks the Windows time-zone functions
                 if layer == "core" and target not in STD_HEADERS and not target.startswith("nlohmann/"):
                     faults.append(f"{where}:{line}: core includes <{target}> (only the standard library "
                                   "and nlohmann-json)")

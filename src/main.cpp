@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
   pelu::DesktopStartupOptions options;
   // SIGTERM from the session or service manager ends the program in order, state saved.
   options.handleTerminationSignals = true;
+  // Reduced motion and the text scale follow the desktop.
+  options.followDesktopUiSettings = true;
   pelu::startDesktopProgram(window, QApplication::arguments(), options).onFailure([](std::exception_ptr e) {
     std::fprintf(stderr, "Pelu Pelu: start-up failed: %s\n", pelu::ErrorReporter::describe(e).c_str());
     QCoreApplication::exit(1);

@@ -8,8 +8,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <utility>
 #include <sys/resource.h>
 
 #include "testing/job_wait.h"
@@ -30,10 +33,11 @@ double cpuSeconds() {
   return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
 }
 
+// Runs the event loop for `ms`, sleeping while nothing happens.
 void pump(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 class TimerCount : public QObject {
@@ -85,15 +89,13 @@ double catCpu() {
   return (cpuSeconds() - cpu0) / (wall.nsecsElapsed() / 1e9);
 }
 
-double landscapeCpu(bool dark) {
+std::pair<double, double> landscapeCpu(bool dark) {
   Window w(QSize(1920, 1080));
   TokenScope::set(&w.window, dark ? PeluTokens::dark() : PeluTokens::light());
   auto* view = new PaintedLandscape(&w.window);
   view->setGeometry(0, 0, 1920, 1080);
   w.window.show();
-  QElapsedTimer ready;
-  ready.start();
-  while (!view->images() && ready.elapsed() < 30'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  for (int i = 0; i < 300 && !view->images(); ++i) pump(100);
   const double cpu0 = cpuSeconds();
   QElapsedTimer wall;
   wall.start();
@@ -104,8 +106,14 @@ double landscapeCpu(bool dark) {
   });
   ticker->start();
   pump(3000);  // the approach
+  const double approaching = (cpuSeconds() - cpu0) / (wall.nsecsElapsed() / 1e9);
+  const double cpu1 = cpuSeconds();
+  QElapsedTimer settledWall;
+  settledWall.start();
+  pump(5000);  // settled: drifting clouds, turning sails, stepping frames
   ticker->stop();
-  return (cpuSeconds() - cpu0) / (wall.nsecsElapsed() / 1e9);
+  const double settled = (cpuSeconds() - cpu1) / (settledWall.nsecsElapsed() / 1e9);
+  return {approaching, settled};
 }
 
 }  // namespace
@@ -115,7 +123,10 @@ int main(int argc, char** argv) {
   std::printf("idle timer wake-ups in 10 s: empty window %d, head cat %d, full cat at rest %d\n", wakeups(std::nullopt),
               wakeups(CatVariant::head), wakeups(CatVariant::full));
   std::printf("full cat animating (180 px): %.2f %% of one core\n", 100 * catCpu());
-  std::printf("landscape approaching at 1920x1080: sunny %.1f %%, night %.1f %% of one core\n",
-              100 * landscapeCpu(false), 100 * landscapeCpu(true));
+  for (bool dark : {false, true}) {
+    const auto [approaching, settled] = landscapeCpu(dark);
+    std::printf("landscape at 1920x1080 (%s): approaching %.1f %%, settled %.1f %% of one core\n",
+                dark ? "night" : "sunny", 100 * approaching, 100 * settled);
+  }
   return 0;
 }

@@ -58,7 +58,14 @@ void BM_CatFrame180(benchmark::State& state) {
   }
   state.SetLabel(std::string(dark ? "dark" : "light") + (tier == CatTier::one ? " one" : " half"));
 }
-BENCHMARK(BM_CatFrame180)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CatFrame180)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 SceneImages sceneSet(SceneTheme theme, SceneTier tier) {
   app();
@@ -73,17 +80,17 @@ SceneImages sceneSet(SceneTheme theme, SceneTier tier) {
 void BM_LandscapeApproach1080(benchmark::State& state) {
   const SceneImages set = sceneSet(state.range(0) != 0 ? SceneTheme::night : SceneTheme::sunny, SceneTier::one);
   QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-  OffscreenLayer layer;
+  FarSceneCache cache;
   int i = 0;
   for (auto _ : state) {
     QPainter p(&target);
     const auto elapsed = std::chrono::microseconds(i * 16'667);
-    FarScenePainter(elapsed, set, false, (i % 180) / 180.0).paint(p, QSizeF(1920, 1080), &layer);
+    FarScenePainter(elapsed, set, false, (i % 180) / 180.0).paint(p, QSizeF(1920, 1080), &cache);
     ++i;
   }
   state.SetLabel(state.range(0) != 0 ? "night" : "sunny");
 }
-BENCHMARK(BM_LandscapeApproach1080)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LandscapeApproach1080)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // is done, and the resident memory after it settles.
 //
 //   pelu-bench-cat-startup          the program's way: the half-tier sheets, decoded at size
+//   pelu-bench-cat-startup --shell-only   the shell's own cat alone (no warm-up of the body)
 //   pelu-bench-cat-startup --old    the former way, for comparison: the whole head sheet decoded
 //                                   with Qt's reader to cut one head
 // Run under Xvfb from the build folder. Each run is a fresh process (peaks are per process).
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   clock.start();
   QApplication app(argc, argv);
   const bool old = app.arguments().contains(QStringLiteral("--old"));
+  const bool shellOnly = app.arguments().contains(QStringLiteral("--shell-only"));
   FirstPaint watch;
   app.installEventFilter(&watch);
   ShellWindow window;
@@ -65,7 +67,11 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();
   const double firstPaintMs = clock.nsecsElapsed() / 1e6;
   app.removeEventFilter(&watch);
-  if (!old) {
+  if (shellOnly) {
+    // The shell's head cat decodes the half-tier head sheet on its own.
+    while (!CatAtlas::instance().hasImage(CatSheet::head, CatTier::half))
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  } else if (!old) {
     auto warm = CatAtlas::instance().warmUp();
     waitForJob(warm, 60000);
     if (!warm.isOk()) {
@@ -82,7 +88,7 @@ int main(int argc, char** argv) {
   malloc_trim(0);
   const long idleKb = statusKb("VmRSS:");
   std::printf("%s: first painted window %.1f ms, peak memory %.1f MiB, idle memory %.1f MiB\n",
-              old ? "whole-sheet decode (former)" : "half-tier warm-up", firstPaintMs, peakKb / 1024.0,
+              old ? "whole-sheet decode (former)" : shellOnly ? "shell cat only" : "half-tier warm-up", firstPaintMs, peakKb / 1024.0,
               idleKb / 1024.0);
   return 0;
 }

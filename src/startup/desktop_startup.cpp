@@ -16,8 +16,10 @@
 #include "platform/windows/desktop_sound_players.h"
 #include "platform/windows/ffi/win32_api.h"
 #include "platform/windows/native_video_probe.h"
+#include "platform/windows/desktop_ui_settings_factory.h"
 #include "platform/windows/qt_host_window_service.h"
 #include "platform/windows/windows_services.h"
+#include "ui/kernel/ui_environment.h"
 #include "ui/screens/shell/shell_window.h"
 
 namespace pelu {
@@ -60,8 +62,26 @@ bool wantsHiddenStart(const QStringList& arguments) {
   return false;
 }
 
+namespace {
+
+// The desktop's reduced-motion and text-scale settings drive the UI environment for the life of
+// the process.
+void followDesktopUiSettings() {
+  static DesktopUiSettings* reader = nullptr;
+  if (reader) return;
+  reader = makeDesktopUiSettings().release();
+  QObject::connect(reader, &DesktopUiSettings::changed, [](const UiSettingsReading& r) {
+    UiEnvironment::instance().setReducedMotion(r.reducedMotion);
+    UiEnvironment::instance().setTextScale(r.textScale);
+  });
+  reader->start();
+}
+
+}  // namespace
+
 Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, const QStringList& arguments,
                                                          DesktopStartupOptions options) {
+  if (options.followDesktopUiSettings) followDesktopUiSettings();
   auto program = std::make_shared<DesktopProgram>();
   QPointer<ShellWindow> shell(&window);
   QtHostWindowService::shared().attach(&window);

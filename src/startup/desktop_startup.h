@@ -35,6 +35,9 @@ struct DesktopStartupOptions {
   // SIGTERM, SIGINT and SIGHUP end the program through the orderly quit (the program turns it
   // on; a test that runs start-up inside its own process leaves its signals alone).
   bool handleTerminationSignals = false;
+  // Reduced motion and the text scale follow the desktop's settings (the program turns it on;
+  // tests set the UI environment themselves).
+  bool followDesktopUiSettings = false;
 };
 
 // Exactly "--hidden" among the arguments (the program's name not counted).

@@ -194,14 +194,22 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->geometry());
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->shownSent() && screen->enterValue() >= 1.0; }, 5000));
-  screenshot("3_break_far");
+  screenshot("3_break_step");
   const std::shared_ptr<const Exercise> exercise = screen->exercise();
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->finished(); }, 20000));
   QTest::qWait(300);
   const std::vector<CueSound> cues = rig.cues();
   ASSERT_FALSE(cues.empty());
-  EXPECT_EQ(cues.front(), CueSound::far);
+  // The played cues follow the exercise's schedule in order, from its first cue to "done".
+  const std::vector<ScheduledCue> schedule = CueSchedule::forExercise(*exercise);
+  EXPECT_EQ(cues.front(), schedule.front().sound);
   EXPECT_EQ(cues.back(), CueSound::done);
+  std::size_t at = 0;
+  for (CueSound played : cues) {
+    while (at < schedule.size() && schedule[at].sound != played) ++at;
+    EXPECT_LT(at, schedule.size()) << "a cue outside the schedule's order: " << enumName(played);
+    ++at;
+  }
   const QStringList spoken = rig.spoken->texts();
   ASSERT_FALSE(spoken.isEmpty());
   EXPECT_EQ(spoken.front(), ExercisePlayer::stepAnnouncement(exercise->steps.front(), screen->cueHint()));
@@ -220,7 +228,6 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   EXPECT_EQ(line.value("kind", ""), "micro");
   EXPECT_GE(line.value("actualSec", -1), 20);
   EXPECT_EQ(line.value("farLookSec", -1), exercise->farLookSec());
-  EXPECT_GT(line.value("farLookSec", -1), 0);
   EXPECT_FALSE(line.value("blinkSet", false));
 
   auto quit = scheduler->quit();
@@ -255,7 +262,7 @@ TEST(BreakFlowTest, ADueBlinkSetSlotIsPlayedAndMarkedDone) {
   ASSERT_TRUE(waitForJob(started, 20000));
   ASSERT_TRUE(started.isOk()) << started.errorText();
   auto program = started.value();
-  auto* scheduler = dynamic_cast<DesktopSchedulerController*>(program->controllers->scheduler().get());
+  auto* scheduler = program->controllers->desktopScheduler().get();
   ASSERT_NE(scheduler, nullptr);
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "pill"; }, 15000));

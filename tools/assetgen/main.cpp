@@ -73,8 +73,15 @@ int main(int argc, char** argv) {
   }
 
   if (!out.isEmpty()) {
-    jobs.push_back([&] { writeWebp(buildHeadSheet(), under(out, CatSheetLayout::head().asset)); });
-    jobs.push_back([&] { writeWebp(buildBodySheet(), under(out, CatSheetLayout::body().asset)); });
+    // Each sheet at full size and at half size (the half tier's own file, area-averaged: every
+    // picture lies on whole pixels at half scale).
+    const auto writeSheet = [&](const QImage& sheet, const CatSheetLayout& layout) {
+      writeWebp(sheet, under(out, layout.asset));
+      writeWebp(sheet.scaled(sheet.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                under(out, layout.halfAsset()));
+    };
+    jobs.push_back([writeSheet] { writeSheet(buildHeadSheet(), CatSheetLayout::head()); });
+    jobs.push_back([writeSheet] { writeSheet(buildBodySheet(), CatSheetLayout::body()); });
     for (SceneTheme theme : {SceneTheme::sunny, SceneTheme::night}) {
       for (const LandscapeAsset& a : landscapeAssets(theme)) {
         jobs.push_back([&, theme, a] { writeWebp(paintLandscapeLayer(theme, a.layer, a.frame), under(out, a.path)); });

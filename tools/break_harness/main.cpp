@@ -6,6 +6,9 @@
 //       shows one break in a window and prints every report; closes after the final one.
 //   pelu-break-harness --matrix <folder> [--dark]
 //       shows a break for every friction × kind and saves <friction>_<kind>.png of each.
+//   pelu-break-harness --pills <folder> [--dark]
+//       saves the heads-up pill (with and without Postpone), a notice pill and a two-line notice
+//       on the pill window's backdrop: pills.png.
 //   pelu-break-harness --catalog <folder> [--dark] [--speed <x>]
 //       plays every exercise of the catalog to its end (exercise time runs <x> times faster,
 //       30 by default; a finished break completes by itself after 1 s), saving a screenshot of
@@ -29,6 +32,8 @@
 #include "core/scheduler/schedule_config.h"
 #include "ui/break/break_screen.h"
 #include "ui/break/completion_view.h"
+#include "ui/break/pills.h"
+#include "ui/cat/cat_scope.h"
 #include "ui/exercise_player/exercise_clock.h"
 #include "ui/exercise_player/exercise_player.h"
 #include "ui/kernel/ui_environment.h"
@@ -52,6 +57,7 @@ struct Options {
   double speed = 1;
   QString matrix;
   QString catalog;
+  QString pills;
 };
 
 template <typename E>
@@ -169,6 +175,33 @@ int runMatrix(QApplication& app, const Options& opt) {
   return app.exec();
 }
 
+int runPills(QApplication& app, const Options& opt) {
+  QDir().mkpath(opt.pills);
+  auto* window = new QWidget;
+  window->setWindowTitle(QStringLiteral("Pills"));
+  new CatScope(window, true);
+  auto* column = new QVBoxLayout(window);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(16);
+  const auto add = [&](QWidget* pill) {
+    auto* backdrop = new PillWindowBackdrop(pill);
+    backdrop->setFixedSize(320, 72);
+    column->addWidget(backdrop, 0, Qt::AlignHCenter);
+  };
+  add(new HeadsUpPill(BreakKind::micro, 10s, [] {}));
+  add(new HeadsUpPill(BreakKind::short_, 45s));
+  add(new NoticePill(QStringLiteral("Postponed 5 min")));
+  add(new NoticePill(QStringLiteral("A rest break is coming in one minute. Save your work."), [] {}));
+  window->show();
+  QTimer::singleShot(1500, [&app, window, opt] {
+    const QString path = QDir(opt.pills).filePath(QStringLiteral("pills.png"));
+    const bool ok = window->grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+    app.exit(ok ? 0 : 1);
+  });
+  return app.exec();
+}
+
 int runCatalog(QApplication& app, const Options& opt) {
   QDir().mkpath(opt.catalog);
   speedUp(opt.speed);
@@ -236,7 +269,7 @@ int runCatalog(QApplication& app, const Options& opt) {
       const Micros into = e - exercise->stepStart(i);
       // Past the copy's cross-fade and most of the motion (1.5 s of exercise time, or the middle
       // of a shorter step).
-      if (!shotKinds->contains(kind) && into >= std::min<Micros>(1500ms, step.duration / 2)) {
+      if (!shotKinds->contains(kind) && guard->enterValue() >= 1.0 && into >= std::min<Micros>(1500ms, step.duration / 2)) {
         shotKinds->insert(kind);
         stage->shoot(QDir(opt.catalog).filePath(
             QStringLiteral("%1_%2.png").arg(QString::fromStdString(id), QString::fromLatin1(enumName(step.kind).data()))));
@@ -265,6 +298,7 @@ int main(int argc, char** argv) {
     else if (a == "--seconds") opt.seconds = v.toInt();
     else if (a == "--speed") opt.speed = std::max(0.1, v.toDouble());
     else if (a == "--matrix") opt.matrix = v;
+    else if (a == "--pills") opt.pills = v;
     else if (a == "--catalog") {
       opt.catalog = v;
       if (opt.speed == 1) opt.speed = 30;
@@ -289,6 +323,7 @@ int main(int argc, char** argv) {
   (opt.dark ? buildDarkTheme() : buildLightTheme()).apply();
   UiEnvironment::instance().setReducedMotion(opt.reduced);
   if (!opt.matrix.isEmpty()) return runMatrix(app, opt);
+  if (!opt.pills.isEmpty()) return runPills(app, opt);
   if (!opt.catalog.isEmpty()) return runCatalog(app, opt);
 
   speedUp(opt.speed);

@@ -2,7 +2,11 @@
 //
 //   pelu-cat-demo                      shows the pages in a window (tabs)
 //   pelu-cat-demo --screenshots DIR    saves cats-light.png, cats-dark.png, steps-light.png,
-//                                      steps-dark.png, scene.png, blink-light.png and quits
+//                                      steps-dark.png, scene.png and quits
+//   pelu-cat-demo --landscape DIR      saves 1920 x 1080 landscapes (sunny and night) mid-approach
+//                                      and settled, as the break screen paints them
+//   pelu-cat-demo --shell DIR          saves the shell window's app page, pill and break page
+//                                      with the painted cat, in light and dark
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +32,9 @@
 #include "ui/painters/ring_painters.h"
 #include "ui/scene/landscape_layout.h"
 #include "ui/scene/painted_landscape.h"
+#include "testing/manual_shell_timers.h"
+#include "platform/windows/windows_break_presenter.h"
+#include "ui/screens/shell/shell_window.h"
 #include "ui/theme/pelu_fonts.h"
 #include "ui/theme/pelu_tokens.h"
 #include "ui/theme/token_scope.h"
@@ -262,6 +269,67 @@ int screenshots(const QString& dir) {
   return failures == 0 ? 0 : 1;
 }
 
+int landscapeShots(const QString& dir) {
+  QDir().mkpath(dir);
+  int failures = 0;
+  for (bool dark : {false, true}) {
+    QWidget window;
+    TokenScope::set(&window, dark ? PeluTokens::dark() : PeluTokens::light());
+    window.resize(1920, 1080);
+    auto* view = new PaintedLandscape(&window);
+    view->setGeometry(0, 0, 1920, 1080);
+    view->setElapsed(12s);
+    window.show();
+    pumpUntil([&] { return view->images().has_value(); }, 30000);
+    for (double approach : {0.3, 1.0}) {
+      view->setApproach(approach);
+      pump(150);
+      const QString path = QDir(dir).filePath(
+          QStringLiteral("landscape-%1-%2.png").arg(dark ? "night" : "sunny").arg(approach == 1 ? "settled" : "approaching"));
+      if (!window.grab().save(path)) ++failures;
+      // A detail at full size: the windmill hill.
+      const QString detail = QString(path).replace(QStringLiteral(".png"), QStringLiteral("-detail.png"));
+      if (!window.grab(QRect(1280, 380, 640, 360)).save(detail)) ++failures;
+      std::printf("%s\n%s\n", qPrintable(path), qPrintable(detail));
+    }
+  }
+  return failures == 0 ? 0 : 1;
+}
+
+int shellShots(const QString& dir) {
+  QDir().mkpath(dir);
+  int failures = 0;
+  for (bool dark : {false, true}) {
+    const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    ManualShellTimers timers;
+    auto presenter = std::make_shared<WindowsBreakPresenter>(
+        true, [](WindowMode, bool) { return Job<void>::fromValue(); }, [] { return Job<void>::fromValue(); }, timers);
+    ShellWindow window;
+    TokenScope::set(&window, dark ? PeluTokens::dark() : PeluTokens::light());
+    window.setRoot(nullptr, presenter);
+    window.resize(480, 760);
+    window.show();
+    const auto grab = [&](const QString& name) {
+      pumpUntil([&] { return allSheets(&window); }, 20000);
+      pump(400);
+      const QString path = QDir(dir).filePath(name.arg(look));
+      if (!window.grab().save(path)) ++failures;
+      std::printf("%s\n", qPrintable(path));
+    };
+    grab(QStringLiteral("shell-app-%1.png"));
+    presenter->showHeadsUp(BreakKind::micro, std::chrono::seconds(10));
+    window.resize(320, 68);
+    grab(QStringLiteral("shell-pill-%1.png"));
+    BreakRequest request;
+    request.kind = BreakKind::micro;
+    request.durationSec = 20;
+    presenter->showBreak(request);
+    window.resize(1100, 700);
+    grab(QStringLiteral("shell-break-%1.png"));
+  }
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -270,6 +338,10 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments();
   const int at = static_cast<int>(args.indexOf(QStringLiteral("--screenshots")));
   if (at >= 0 && at + 1 < args.size()) return screenshots(args[at + 1]);
+  const int landscape = static_cast<int>(args.indexOf(QStringLiteral("--landscape")));
+  if (landscape >= 0 && landscape + 1 < args.size()) return landscapeShots(args[landscape + 1]);
+  const int shell = static_cast<int>(args.indexOf(QStringLiteral("--shell")));
+  if (shell >= 0 && shell + 1 < args.size()) return shellShots(args[shell + 1]);
 
   QTabWidget tabs;
   tabs.setWindowTitle(QStringLiteral("Pelu Pelu · cat and scene demo"));

@@ -1,5 +1,6 @@
 // Design sampler: every token, text style, icon and control of the design system, in light and
-// dark. Usage: pelu-design-sampler <output-folder>   (writes light.png and dark.png there)
+// dark. Usage: pelu-design-sampler <output-folder>   (writes light.png and dark.png there, and a
+// page per control family: <page>-light.png and <page>-dark.png)
 // Without a folder it stays open for a look.
 
 #include <QApplication>
@@ -15,7 +16,10 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "control_pages.h"
+#include "ui/kernel/ui_clock.h"
 #include "ui/kernel/ui_environment.h"
+#include <QMenu>
 #include "ui/theme/pelu_background.h"
 #include "ui/theme/pelu_fonts.h"
 #include "ui/theme/pelu_text.h"
@@ -330,6 +334,7 @@ int main(int argc, char** argv) {
   if (!fontOk) std::fprintf(stderr, "design sampler: Nunito not found, using the system sans-serif\n");
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   UiEnvironment::instance().setReducedMotion(true);  // pressed look appears at once
+  UiClock::instance().setManual(true);                // mid-animation states stay where they are set
 
   buildLightTheme().apply();
   Sampler s = buildSampler();
@@ -356,11 +361,43 @@ int main(int argc, char** argv) {
     if (!zoom.save(zoomPath)) rc = 1;
     std::printf("%s\n", qPrintable(zoomPath));
   };
+  std::vector<sampler::ControlPage> pages = sampler::buildControlPages();
+  // A menu with its hard shadow, as a page of its own.
+  auto* menu = new QMenu;
+  menu->addAction(QStringLiteral("Take a break now"));
+  menu->addAction(QStringLiteral("Pause for 1 hour"));
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("Quit"));
+  const auto shootPages = [&](const QString& theme) {
+    for (auto& page : pages) {
+      page.root->show();
+      QApplication::processEvents();
+      if (page.afterShow) page.afterShow();
+      QApplication::processEvents();
+      // The page's own height for its width (a top-level window may be taller).
+      const int w = page.root->width();
+      const int h = page.content->layout()->totalHeightForWidth(w);
+      const QRect area(0, 0, w, h > 0 ? std::min(h, page.root->height()) : page.root->height());
+      const QString path = QDir(out).filePath(page.name + "-" + theme + ".png");
+      if (!page.root->grab(area).save(path)) rc = 1;
+      std::printf("%s\n", qPrintable(path));
+    }
+    menu->ensurePolished();
+    menu->resize(menu->sizeHint());
+    QPixmap shot(menu->size() + QSize(40, 40));
+    shot.fill(PeluTokens::of(s.window).background);
+    menu->render(&shot, QPoint(20, 20), QRegion(), QWidget::DrawChildren);
+    const QString path = QDir(out).filePath("menu-" + theme + ".png");
+    if (!shot.save(path)) rc = 1;
+    std::printf("%s\n", qPrintable(path));
+  };
   QTimer::singleShot(200, [&] {
     shoot(QStringLiteral("light.png"));
+    shootPages(QStringLiteral("light"));
     buildDarkTheme().apply();
     QTimer::singleShot(200, [&] {
       shoot(QStringLiteral("dark.png"));
+      shootPages(QStringLiteral("dark"));
       app.exit(rc);
     });
   });

@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
-#include <ctime>
 
+#include "core/time/system_zone.h"
 #include "core/util/floor_mod.h"
 
 namespace pelu {
@@ -64,40 +64,19 @@ LocalDateTime SystemLocalZone::toLocal(WallTime t) const {
   std::int64_t seconds;
   int micros;
   split(t, seconds, micros);
-  const std::time_t tt = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  if (localtime_r(&tt, &tm) == nullptr) return fromUtcSeconds(seconds, micros, 0);
-  LocalDateTime out;
-  out.year = tm.tm_year + 1900;
-  out.month = tm.tm_mon + 1;
-  out.day = tm.tm_mday;
-  out.hour = tm.tm_hour;
-  out.minute = tm.tm_min;
-  out.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;
-  out.microsecond = micros;
-  out.utcOffsetSeconds = static_cast<int>(tm.tm_gmtoff);
-  return out;
+  auto out = system_zone::toLocal(seconds);
+  // Out of the system's range: the instant is shown as UTC.
+  if (!out) return fromUtcSeconds(seconds, micros, 0);
+  out->microsecond = micros;
+  return *out;
 }
 
 WallTime SystemLocalZone::fromLocal(int year, int month, int day, int hour, int minute, int second,
                                     int microsecond) const {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  const std::time_t tt = mktime(&tm);
-  std::int64_t seconds;
-  if (tt == static_cast<std::time_t>(-1)) {
-    // Out of the C library's range: treat the local time as UTC.
-    seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second;
-  } else {
-    seconds = static_cast<std::int64_t>(tt);
-  }
-  return WallTime(Micros(seconds * kMicrosPerSecond + microsecond));
+  const auto seconds = system_zone::fromLocal(year, month, day, hour, minute, second);
+  // Out of the system's range: the local time is taken as UTC.
+  if (!seconds) return FixedOffsetZone(0).fromLocal(year, month, day, hour, minute, second, microsecond);
+  return WallTime(Micros(*seconds * kMicrosPerSecond + microsecond));
 }
 
 LocalDateTime FixedOffsetZone::toLocal(WallTime t) const {

@@ -2,8 +2,9 @@
 // Wall-clock instants and the local calendar.
 //
 // A wall time is an instant (microseconds since the Unix epoch, UTC). Everything that needs
-// the local date or time of day goes through a LocalZone: the system zone follows the C
-// library (TZ, localtime_r, mktime); tests may install a fixed-offset zone instead.
+// the local date or time of day goes through a LocalZone: the system zone follows the
+// operating system's rules (system_zone.h: TZ and the C library on Linux, the Windows
+// time-zone functions on Windows); tests may install a fixed-offset zone instead.
 
 #include <chrono>
 #include <cstdint>
@@ -40,7 +41,8 @@ class LocalZone {
                              int microsecond) const = 0;
 };
 
-// The C library's local zone (follows TZ; call tzset after changing it).
+// The zone the operating system is set to (on Linux it follows TZ; call tzset after changing
+// it). Instants or dates out of the system's range are taken as UTC.
 class SystemLocalZone final : public LocalZone {
  public:
   LocalDateTime toLocal(WallTime t) const override;

@@ -4,14 +4,13 @@
 // playSound follows the Windows sound call: `sound` points at a whole WAV file in memory
 // (flags kSndMemory), `module` is 0, and the answer is 0 when the system could not play it.
 // A new sound stops the one that is playing; a null sound with flags 0 stops whatever plays.
-// On Windows this is PlaySoundW (winmm); on Linux a stand-in over Qt plays the file the
-// buffer was read from.
+// On Windows this is the native layer's PlaySoundW (NativeCueSoundSystem); on Linux a stand-in
+// over Qt plays the file the buffer was read from.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-#include <QString>
+#include <string>
 
 namespace pelu {
 
@@ -24,8 +23,9 @@ class CueSoundSystem {
  public:
   virtual ~CueSoundSystem() = default;
   // Learns that `buffer` (kept alive for the rest of the process) holds the whole WAV file
-  // read from `file`. The native system plays straight from memory and ignores this.
-  virtual void adopt(const void* buffer, std::size_t size, const QString& file) = 0;
+  // read from `file` (a UTF-8 path). The native system plays straight from memory and ignores
+  // this.
+  virtual void adopt(const void* buffer, std::size_t size, const std::string& file) = 0;
   virtual std::uint32_t playSound(const void* sound, std::intptr_t module, std::uint32_t flags) = 0;
   // The platform's alert sound, without waiting.
   virtual void playAlert() = 0;

@@ -10,9 +10,9 @@ QtCueSoundSystem::QtCueSoundSystem() = default;
 
 QtCueSoundSystem::~QtCueSoundSystem() { stopAll(); }
 
-void QtCueSoundSystem::adopt(const void* buffer, std::size_t, const QString& file) {
+void QtCueSoundSystem::adopt(const void* buffer, std::size_t, const std::string& file) {
   if (buffer == nullptr) return;
-  files_.emplace(buffer, file);
+  files_.emplace(buffer, QString::fromStdString(file));
 }
 
 QSoundEffect* QtCueSoundSystem::effectFor(const void* buffer) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <QObject>
+#include <QString>
 
 #include "platform/windows/cue_sound_system.h"
 
@@ -22,7 +23,7 @@ class QtCueSoundSystem final : public CueSoundSystem {
   QtCueSoundSystem();
   ~QtCueSoundSystem() override;
 
-  void adopt(const void* buffer, std::size_t size, const QString& file) override;
+  void adopt(const void* buffer, std::size_t size, const std::string& file) override;
   std::uint32_t playSound(const void* sound, std::intptr_t module, std::uint32_t flags) override;
   void playAlert() override;
 

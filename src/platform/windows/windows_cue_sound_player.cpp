@@ -74,7 +74,7 @@ void WindowsCueSoundPlayer::loadStep(std::size_t index) {
           if (!looksLikeWav(bytes)) throw CueFormatError("not a WAV", asset);
           const std::byte* buffer = keepForProcess(bytes);
           sounds_[index] = Loaded{buffer, static_cast<std::size_t>(bytes.size())};
-          system_->adopt(buffer, static_cast<std::size_t>(bytes.size()), path);
+          system_->adopt(buffer, static_cast<std::size_t>(bytes.size()), path.toStdString());
         } catch (...) {
           // A missing or malformed file skips only this cue.
           allLoaded_ = false;

@@ -436,4 +436,6 @@ std::int32_t FakeWin32Api::playSound(const void* sound, win32::Handle module, st
   return 1;
 }
 
+bool FakeWin32Api::messageBeep(std::uint32_t type) { return !enter("MessageBeep", args(hex(type))); }
+
 }  // namespace pelu

@@ -163,6 +163,7 @@ class FakeWin32Api : public Win32Api {
   std::int32_t regDeleteValue(win32::Handle key, const std::u16string& name) override;
 
   std::int32_t playSound(const void* sound, win32::Handle module, std::uint32_t flags) override;
+  bool messageBeep(std::uint32_t type) override;
 
  private:
   // Logs the call; answers true when it is to fail (and throws when it is to throw).

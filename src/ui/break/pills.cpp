@@ -31,7 +31,9 @@ PeluTextButton* postponeButton(std::function<void()> onPostpone, const char* key
 
 PeluLabel* pillText(const QString& text) {
   auto* label = new PeluLabel(text, PeluTokens::pill(), &PeluTokens::ink);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // At most two lines: the frame gives the label the height of the lines it shows, and the
+  // label keeps its first lines in it.
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return label;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/cat/cat_atlas.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <cmath>
 
 namespace pelu {
@@ -92,9 +93,15 @@ struct CatAtlas::State : std::enable_shared_from_this<CatAtlas::State> {
 
 namespace {
 
+// The half tier reads the sheet's half-size file whole when it is there; otherwise the sheet
+// is decoded at the tier's size from its own file.
 Job<SharedImage> decodeSheetAsset(CatSheet sheet, CatTier tier) {
-  return decodeImageAsync(assetFile(CatSheetLayout::of(sheet).asset), catTierFactor(tier),
-                          QCoreApplication::instance());
+  const CatSheetLayout& layout = CatSheetLayout::of(sheet);
+  if (tier == CatTier::half) {
+    const QString half = assetFile(layout.halfAsset());
+    if (QFileInfo::exists(half)) return decodeImageAsync(half, 1.0, QCoreApplication::instance());
+  }
+  return decodeImageAsync(assetFile(layout.asset), catTierFactor(tier), QCoreApplication::instance());
 }
 
 }  // namespace

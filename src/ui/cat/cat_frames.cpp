@@ -30,6 +30,13 @@ const CatSheetLayout& CatSheetLayout::body() { return kBody; }
 const CatSheetLayout& CatSheetLayout::head() { return kHead; }
 const CatSheetLayout& CatSheetLayout::of(CatSheet sheet) { return sheet == CatSheet::body ? kBody : kHead; }
 
+std::string CatSheetLayout::halfAsset() const {
+  std::string name(asset);
+  const std::string ext = ".webp";
+  if (name.ends_with(ext)) name.resize(name.size() - ext.size());
+  return name + "_half" + ext;
+}
+
 QRectF CatSheetLayout::slotRect(int slot, double scale) const {
   if (slot < 0 || slot >= frames) rangeError("slot", slot, frames - 1);
   const int column = slot % columns;

@@ -53,6 +53,10 @@ struct CatSheetLayout {
   constexpr int cellHeight() const { return cellBottom - cellTop; }
   constexpr int pitchX() const { return cellWidth() + 4; }
   constexpr int pitchY() const { return cellHeight() + 4; }
+  // The same sheet painted at half size ("assets/cat/cat_head_half.webp"): the half tier
+  // decodes it whole, since a lossless WebP cannot be decoded smaller without a full-size
+  // buffer. The sheet's own asset serves (scaled down) when it is missing.
+  std::string halfAsset() const;
   // The sheet's size at scale 1.
   QSizeF size() const { return QSizeF(columns * pitchX(), rows * pitchY()); }
   QRectF cellRect() const { return QRectF(QPointF(cellLeft, cellTop), QPointF(cellRight, cellBottom)); }

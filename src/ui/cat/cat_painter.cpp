@@ -7,19 +7,67 @@
 
 namespace pelu {
 
-const QImage& CatPaintCache::scaled(const SharedImage& image, const QRectF& src, QSize pixels) {
+const QImage* CatPaintCache::find(const SharedImage& image, const QRectF& src, QSize pixels, QRgb rim, double ratio) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (it->image == image.get() && it->src == src && it->pixels == pixels) {
+    if (it->image == image.get() && it->src == src && it->pixels == pixels && it->rim == rim &&
+        it->scaled.devicePixelRatio() == ratio) {
       if (it != entries_.begin()) entries_.splice(entries_.begin(), entries_, it);
-      return entries_.front().scaled;
+      return &entries_.front().scaled;
     }
   }
-  QImage cut = image->copy(src.toAlignedRect());
-  QImage out = cut.size() == pixels ? cut : cut.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  entries_.push_front(Entry{image.get(), src, pixels, image, std::move(out)});
+  return nullptr;
+}
+
+const QImage& CatPaintCache::keep(Entry entry) {
+  entries_.push_front(std::move(entry));
   while (static_cast<int>(entries_.size()) > capacity_) entries_.pop_back();
   return entries_.front().scaled;
 }
+
+const QImage& CatPaintCache::scaled(const SharedImage& image, const QRectF& src, QSize pixels, double ratio) {
+  if (const QImage* hit = find(image, src, pixels, 0, ratio)) return *hit;
+  QImage cut = image->copy(src.toAlignedRect());
+  QImage out = cut.size() == pixels ? cut : cut.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  out.setDevicePixelRatio(ratio);
+  return keep(Entry{image.get(), src, pixels, 0, image, std::move(out)});
+}
+
+const QImage& CatPaintCache::rim(const SharedImage& image, const QRectF& src, QSize pixels, const QColor& color,
+                                 int margin, double offset, double ratio) {
+  const QRgb key = color.rgba() | 0x01000000u;  // never 0, even for a transparent colour
+  if (const QImage* hit = find(image, src, pixels, key, ratio)) return *hit;
+  QImage picture = scaled(image, src, pixels, 1.0).copy();  // the cache may move on
+  picture.setDevicePixelRatio(1.0);
+  QImage out(pixels + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  for (double dy : {-offset, 0.0, offset})
+    for (double dx : {-offset, 0.0, offset})
+      if (dx != 0 || dy != 0) p.drawImage(QPointF(margin + dx, margin + dy), picture);
+  p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  p.fillRect(out.rect(), color);
+  p.end();
+  out.setDevicePixelRatio(ratio);
+  return keep(Entry{image.get(), src, pixels, key, image, std::move(out)});
+}
+
+namespace {
+
+// Draws a picture made for the device at `dst`: with a plain translation it is a blit at the
+// nearest device pixel (no resampling); otherwise it is drawn scaled into `dst`.
+void blitAt(QPainter& p, const QImage& picture, const QRectF& dst, double dpr) {
+  const QTransform& t = p.worldTransform();
+  if (t.type() <= QTransform::TxTranslate && dpr > 0) {
+    const QPointF at = dst.topLeft() + QPointF(t.dx(), t.dy());
+    const QPointF snapped(std::round(at.x() * dpr) / dpr, std::round(at.y() * dpr) / dpr);
+    p.drawImage(snapped - QPointF(t.dx(), t.dy()), picture);
+    return;
+  }
+  p.drawImage(dst, picture, QRectF(0, 0, picture.width(), picture.height()));
+}
+
+}  // namespace
 
 void drawSpritePart(QPainter& p, const SharedImage& image, const QRectF& src, const QRectF& dst, CatPaintCache* cache) {
   if (!image || image->isNull() || dst.width() <= 0 || dst.height() <= 0) return;
@@ -32,8 +80,8 @@ void drawSpritePart(QPainter& p, const SharedImage& image, const QRectF& src, co
   const double k = dpr * std::sqrt(std::abs(t.determinant()));
   const QSize pixels(std::max(1, static_cast<int>(std::lround(dst.width() * k))),
                      std::max(1, static_cast<int>(std::lround(dst.height() * k))));
-  const QImage& scaled = cache->scaled(image, src, pixels);
-  p.drawImage(dst, scaled, QRectF(0, 0, scaled.width(), scaled.height()));
+  const QImage& scaled = cache->scaled(image, src, pixels, k);
+  blitAt(p, scaled, dst, dpr);
 }
 
 CatPainter::CatPainter(CatVariant variant, std::vector<CatLayer> layers, std::optional<CatSheets> sheets,
@@ -68,9 +116,17 @@ void CatPainter::paint(QPainter& p, QSizeF size, CatPaintCache* cache) const {
     p.setBrush(shadow_);
     p.drawEllipse(CatFrames::shadowDst(size.width()));
   }
-  if (outline_ && outline_->alpha() != 0) {
+  if (outline_ && outline_->alpha() != 0 && cache != nullptr) {
+    // The rim of every visible layer from the cache (a rim is the union of the rims of the
+    // parts), clipped to the box, then the cat over it.
+    p.save();
+    p.setClipRect(box, Qt::IntersectClip);
+    for (const CatLayer& l : visible) drawRim(p, box, l.frame, *cache);
+    p.restore();
+    drawComposite(p, box, visible, cache);
+  } else if (outline_ && outline_->alpha() != 0) {
     OffscreenLayer local;
-    OffscreenLayer& layer = cache != nullptr ? cache->rim : local;
+    OffscreenLayer& layer = cache != nullptr ? cache->rimLayer : local;
     const QRectF grown = box.adjusted(-2.5, -2.5, 2.5, 2.5);
     QPainter& lp = layer.begin(p, grown);
     lp.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -126,6 +182,40 @@ void CatPainter::drawFrame(QPainter& p, const QRectF& box, const CatFrame& frame
                    CatFrames::bodyDst(width), cache);
   drawSpritePart(p, sheets.head, CatFrames::srcRect(frame.head, headScale), CatFrames::headDst(width, frame.lift()),
                  cache);
+}
+
+namespace {
+
+// Draws the cached rim of one sprite part placed at `dst`.
+void drawPartRim(QPainter& p, const SharedImage& image, const QRectF& src, const QRectF& dst, const QColor& color,
+                 CatPaintCache& cache) {
+  if (!image || image->isNull() || dst.width() <= 0 || dst.height() <= 0) return;
+  const double dpr = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
+  const double k = dpr * std::sqrt(std::abs(p.worldTransform().determinant()));
+  const QSize pixels(std::max(1, static_cast<int>(std::lround(dst.width() * k))),
+                     std::max(1, static_cast<int>(std::lround(dst.height() * k))));
+  const double offset = 1.5 * k;
+  const int margin = static_cast<int>(std::ceil(offset)) + 1;
+  const QImage& rim = cache.rim(image, src, pixels, color, margin, offset, k);
+  const double m = margin / k;
+  blitAt(p, rim, dst.adjusted(-m, -m, m, m), dpr);
+}
+
+}  // namespace
+
+void CatPainter::drawRim(QPainter& p, const QRectF& box, const CatFrame& frame, CatPaintCache& cache) const {
+  const CatSheets& sheets = *sheets_;
+  const double headScale = sheets.scaleOf(CatSheet::head);
+  if (variant_ == CatVariant::head) {
+    drawPartRim(p, sheets.head, CatFrames::headVariantSrc(frame.head, headScale), box, *outline_, cache);
+    return;
+  }
+  const double width = box.width();
+  if (sheets.body)
+    drawPartRim(p, sheets.body, CatFrames::srcRect(frame.body, sheets.scaleOf(CatSheet::body)),
+                CatFrames::bodyDst(width), *outline_, cache);
+  drawPartRim(p, sheets.head, CatFrames::srcRect(frame.head, headScale), CatFrames::headDst(width, frame.lift()),
+              *outline_, cache);
 }
 
 bool CatPainter::shouldRepaint(const CatPainter& previous) const {

@@ -36,13 +36,18 @@ struct CatLayer {
 
 class CatPaintCache {
  public:
-  explicit CatPaintCache(int capacity = 48) : capacity_(capacity) {}
-  // The part `src` of `image`, scaled to `pixels`; made once and kept (least recently used go).
-  const QImage& scaled(const SharedImage& image, const QRectF& src, QSize pixels);
+  explicit CatPaintCache(int capacity = 96) : capacity_(capacity) {}
+  // The part `src` of `image`, scaled to `pixels` for a device of `ratio` pixels per unit; made
+  // once and kept (least recently used go).
+  const QImage& scaled(const SharedImage& image, const QRectF& src, QSize pixels, double ratio = 1.0);
+  // The rim of that part: its silhouette moved by +-`offset` pixels in the eight directions,
+  // in `color`, on an image `margin` pixels larger on every side. Made once and kept.
+  const QImage& rim(const SharedImage& image, const QRectF& src, QSize pixels, const QColor& color, int margin,
+                    double offset, double ratio = 1.0);
   void clear() { entries_.clear(); }
   int size() const { return static_cast<int>(entries_.size()); }
 
-  OffscreenLayer rim;
+  OffscreenLayer rimLayer;
   OffscreenLayer fade;
 
  private:
@@ -50,9 +55,12 @@ class CatPaintCache {
     const QImage* image;
     QRectF src;
     QSize pixels;
+    QRgb rim;  // 0 for the picture itself, else the rim's colour
     SharedImage keep;  // holds the sheet while its cut is cached
     QImage scaled;
   };
+  const QImage* find(const SharedImage& image, const QRectF& src, QSize pixels, QRgb rim, double ratio);
+  const QImage& keep(Entry entry);
   int capacity_;
   std::list<Entry> entries_;
 };
@@ -77,6 +85,7 @@ class CatPainter {
  private:
   void drawComposite(QPainter& p, const QRectF& box, const std::vector<CatLayer>& visible, CatPaintCache* cache) const;
   void drawFrame(QPainter& p, const QRectF& box, const CatFrame& frame, CatPaintCache* cache) const;
+  void drawRim(QPainter& p, const QRectF& box, const CatFrame& frame, CatPaintCache& cache) const;
 
   CatVariant variant_;
   std::vector<CatLayer> layers_;

@@ -79,6 +79,8 @@ class StageOverlay final : public QWidget {
   void imagesChanged() {
     sharpKey_.reset();
     sharp_ = QImage();
+    if (!rendering_) sceneCache_->clear();
+    else sceneCache_ = std::make_shared<FarSceneCache>();
     sceneSigma_ = -1;
     update();
   }
@@ -149,7 +151,10 @@ class StageOverlay final : public QWidget {
     wanted_ = false;
     const FarScenePainter painter = landscape_->painter();
     QPointer<StageOverlay> self(this);
-    QThreadPool::globalInstance()->start([self, painter, key] {
+    // One render at a time uses the cache (its settled compositions make most frames a few
+    // blits); the job holds it, so it outlives an overlay removed mid-render.
+    std::shared_ptr<FarSceneCache> cache = sceneCache_;
+    QThreadPool::globalInstance()->start([self, painter, key, cache] {
       QImage picture;
       try {
         const QSize pixels(static_cast<int>(std::ceil(key.size.width() * key.dpr)),
@@ -157,11 +162,10 @@ class StageOverlay final : public QWidget {
         picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         picture.setDevicePixelRatio(key.dpr);
         picture.fill(Qt::transparent);
-        OffscreenLayer layer;
         QPainter sp(&picture);
         sp.setRenderHint(QPainter::Antialiasing);
         sp.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.paint(sp, key.size, &layer);
+        painter.paint(sp, key.size, cache.get());
       } catch (...) {
         picture = QImage();
       }
@@ -230,6 +234,7 @@ class StageOverlay final : public QWidget {
   PaintedLandscape* landscape_ = nullptr;
   QImage sharp_;
   std::optional<SharpKey> sharpKey_;
+  std::shared_ptr<FarSceneCache> sceneCache_ = std::make_shared<FarSceneCache>();
   bool rendering_ = false;
   SharpKey renderingKey_{};
   bool wanted_ = false;

@@ -23,6 +23,7 @@
 #include "core/exercises/exercise.h"
 #include "core/time/local_time.h"
 #include "ui/cat/cat_motion.h"
+#include "ui/kernel/semantics.h"
 
 namespace pelu {
 
@@ -43,7 +44,7 @@ struct CatStageInput {
   bool operator==(const CatStageInput&) const = default;
 };
 
-class CatStage final : public QWidget {
+class CatStage final : public QWidget, public SemanticsSource {
   Q_OBJECT
  public:
   static constexpr double kDotSize = 18;
@@ -53,6 +54,12 @@ class CatStage final : public QWidget {
   ~CatStage() override;
 
   void setInput(const CatStageInput& input);
+  // Hidden from assistive technology: the per-frame picture would only churn the tree.
+  Semantics semantics() const override {
+    Semantics s;
+    s.hidden = true;
+    return s;
+  }
   const CatStageInput& input() const { return input_; }
 
   // What the stage shows for its input (for tests): the stage opacity, the landscape's

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include "base/error_reporter.h"
@@ -27,14 +28,31 @@ void PaintedLandscape::setApproach(double approach) {
   if (approach == approach_) return;
   const FarScenePainter before = painter();
   approach_ = approach;
-  if (painter().shouldRepaint(before)) update();
+  // The settled scene shows at once; the frames of the approach keep the animation pace.
+  if (painter().shouldRepaint(before)) scheduleRepaint(approach_ == 1);
 }
 
 void PaintedLandscape::setElapsed(std::chrono::microseconds elapsed) {
   if (elapsed == elapsed_) return;
   const FarScenePainter before = painter();
   elapsed_ = elapsed;
-  if (painter().shouldRepaint(before)) update();
+  if (painter().shouldRepaint(before)) scheduleRepaint(false);
+}
+
+void PaintedLandscape::scheduleRepaint(bool now) {
+  // Moving scenes repaint at most every kAnimationFrame; other changes at once.
+  const auto since = std::chrono::nanoseconds(lastPaint_.isValid() ? lastPaint_.nsecsElapsed() : 0);
+  const auto frame = (still_ || approach_ == 1) ? kSettledFrame : kAnimationFrame;
+  if (now || !lastPaint_.isValid() || since >= frame) {
+    update();
+  } else if (!repaintPending_) {
+    repaintPending_ = true;
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(frame - since).count() + 1;
+    QTimer::singleShot(static_cast<int>(wait), this, [this] {
+      repaintPending_ = false;
+      update();
+    });
+  }
 }
 
 void PaintedLandscape::setStill(bool still) {
@@ -48,8 +66,9 @@ FarScenePainter PaintedLandscape::painter() const {
 }
 
 void PaintedLandscape::paintEvent(QPaintEvent*) {
+  lastPaint_.start();
   QPainter p(this);
-  painter().paint(p, QSizeF(size()), &layer_);
+  painter().paint(p, QSizeF(size()), &cache_);
 }
 
 void PaintedLandscape::resizeEvent(QResizeEvent*) { updateLease(); }

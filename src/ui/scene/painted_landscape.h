@@ -9,8 +9,10 @@
 // change of look nothing is painted until the new look is ready. A failed set is reported once
 // per attempt ("while decoding the far-look landscape") and the view keeps what it showed; the
 // next lease update retries. With `still` set the settled scene (approach 1) is painted and
-// nothing moves.
+// nothing moves. An approaching scene repaints at most about 30 times a second, a settled one 15;
+// a settled scene paints from the painter's cache (a few blits a frame).
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <chrono>
 #include <memory>
@@ -24,6 +26,12 @@ namespace pelu {
 class PaintedLandscape : public QWidget {
   Q_OBJECT
  public:
+  // An approaching scene repaints at most every kAnimationFrame; a settled one, whose clouds
+  // drift by about a pixel and whose sails turn by about a degree per kSettledFrame, at most
+  // every kSettledFrame.
+  static constexpr std::chrono::milliseconds kAnimationFrame{33};
+  static constexpr std::chrono::milliseconds kSettledFrame{66};
+
   explicit PaintedLandscape(QWidget* parent = nullptr);
   ~PaintedLandscape() override;
 
@@ -51,6 +59,7 @@ class PaintedLandscape : public QWidget {
   void updateLease();
   void swap(const std::shared_ptr<LandscapeLease>& lease, std::optional<SceneImages> images);
   void await(const std::shared_ptr<LandscapeLease>& lease);
+  void scheduleRepaint(bool now);
 
   double approach_ = 1;
   std::chrono::microseconds elapsed_{0};
@@ -62,7 +71,9 @@ class PaintedLandscape : public QWidget {
   std::optional<SceneImages> images_;
   SceneTheme look_ = SceneTheme::sunny;
   double dpr_ = 1;
-  OffscreenLayer layer_;
+  FarSceneCache cache_;
+  QElapsedTimer lastPaint_;
+  bool repaintPending_ = false;
 };
 
 }  // namespace pelu

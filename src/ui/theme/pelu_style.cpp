@@ -16,6 +16,12 @@ namespace pelu {
 namespace {
 
 constexpr double kOutline = 2.5;
+constexpr double kMenuRadius = 16;
+
+// A menu's body lies above its hard shadow, which takes the bottom PeluStyle::kMenuShadow px.
+QRectF menuBody(const QRect& rect) {
+  return QRectF(rect).adjusted(0, 0, 0, -PeluStyle::kMenuShadow);
+}
 
 const PeluTokens& tokensFor(const QWidget* w) { return PeluTokens::of(w); }
 
@@ -50,7 +56,12 @@ PeluStyle::PeluStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusio
 
 void PeluStyle::polish(QWidget* w) {
   QProxyStyle::polish(w);
-  if (qobject_cast<QMenu*>(w)) w->setAttribute(Qt::WA_TranslucentBackground, false);
+  if (qobject_cast<QMenu*>(w)) {
+    w->setAttribute(Qt::WA_TranslucentBackground, false);
+    // Room below the items for the hard shadow.
+    const QMargins m = w->contentsMargins();
+    if (m.bottom() < kMenuShadow) w->setContentsMargins(m.left(), m.top(), m.right(), kMenuShadow);
+  }
 }
 
 void PeluStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const {
@@ -112,10 +123,20 @@ void PeluStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPai
     case PE_FrameMenu: {
       p->save();
       p->setRenderHint(QPainter::Antialiasing);
-      const QRectF r = QRectF(opt->rect).adjusted(kOutline / 2, kOutline / 2, -kOutline / 2, -kOutline / 2);
+      const bool menu = qobject_cast<const QMenu*>(w) != nullptr;
+      const QRectF body = menu ? menuBody(opt->rect) : QRectF(opt->rect);
+      if (menu && pe == PE_PanelMenu) {
+        // The sticker's hard shadow: the body moved down, less the body itself.
+        QPainterPath shape;
+        shape.addRoundedRect(body, kMenuRadius, kMenuRadius);
+        QPainterPath moved;
+        moved.addRoundedRect(body.translated(0, kMenuShadow), kMenuRadius, kMenuRadius);
+        p->fillPath(moved.subtracted(shape), t.shadow);
+      }
+      const QRectF r = body.adjusted(kOutline / 2, kOutline / 2, -kOutline / 2, -kOutline / 2);
       p->setBrush(pe == PE_PanelMenu ? QBrush(t.surface) : Qt::NoBrush);
       p->setPen(QPen(t.outline, kOutline));
-      p->drawRoundedRect(r, 16 - kOutline / 2, 16 - kOutline / 2);
+      p->drawRoundedRect(r, kMenuRadius - kOutline / 2, kMenuRadius - kOutline / 2);
       p->restore();
       return;
     }
@@ -301,8 +322,17 @@ int PeluStyle::styleHint(StyleHint sh, const QStyleOption* opt, const QWidget* w
       // rounded corners come from a window mask.
       if (auto* mask = qstyleoption_cast<QStyleHintReturnMask*>(ret); mask && opt) {
         QPainterPath path;
-        const double r = sh == SH_Menu_Mask ? 16 : 10;
-        path.addRoundedRect(QRectF(opt->rect), r, r);
+        if (sh == SH_Menu_Mask && qobject_cast<const QMenu*>(w)) {
+          // The body and its hard shadow below.
+          const QRectF body = menuBody(opt->rect);
+          path.addRoundedRect(body, kMenuRadius, kMenuRadius);
+          QPainterPath shadow;
+          shadow.addRoundedRect(body.translated(0, kMenuShadow), kMenuRadius, kMenuRadius);
+          path = path.united(shadow);
+        } else {
+          const double r = sh == SH_Menu_Mask ? kMenuRadius : 10;
+          path.addRoundedRect(QRectF(opt->rect), r, r);
+        }
         mask->region = QRegion(path.toFillPolygon().toPolygon());
         return 1;
       }

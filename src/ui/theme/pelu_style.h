@@ -1,7 +1,7 @@
 #pragma once
 // The sticker look for Qt's stock widgets, on top of the Fusion style: sliders (outlined track,
 // accent thumb with a hard crescent shadow), checkboxes and radios (2.5 outlines, accent fill),
-// thin scrollbars without arrows, opaque sticker menus and tooltips. Colours come from
+// thin scrollbars without arrows, opaque sticker menus with their hard shadow, and tooltips. Colours come from
 // PeluTokens::of(widget) at paint time, so token scopes apply to stock widgets too.
 
 #include <QProxyStyle>
@@ -16,6 +16,8 @@ class PeluStyle : public QProxyStyle {
   static constexpr int kIndicatorSize = 20;
   static constexpr int kScrollBarExtent = 6;
   static constexpr int kSliderThumb = 24;
+  // Menus: opaque sticker pop-ups (radius 16, 2.5 outline) with a hard shadow this tall below.
+  static constexpr int kMenuShadow = 4;
 
   void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override;
   void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const override;

@@ -42,12 +42,13 @@ int lineCountAt(const PeluTextStyle& style, const QString& text, double scale, d
 
 }  // namespace
 
-double BalancedText::balancedWidth(const PeluTextStyle& style, const QString& text, double textScale, double maxWidth) {
+double BalancedText::balancedWidth(const PeluTextStyle& style, const QString& text, double textScale, double maxWidth,
+                                   Qt::LayoutDirection direction) {
   if (!std::isfinite(maxWidth)) return maxWidth;
   if (maxWidth <= 0) return 0;
   const double scale = textScale < 0 ? UiEnvironment::instance().textScale() : textScale;
   Cache& c = cache();
-  const Key key{text, style, maxWidth, scale};
+  const Key key{text, style, maxWidth, scale, direction};
   for (auto it = c.entries.begin(); it != c.entries.end(); ++it) {
     if (it->first == key) {
       c.entries.splice(c.entries.begin(), c.entries, it);

@@ -38,7 +38,9 @@ class BalancedText : public QWidget, public SemanticsSource {
 
   // `textScale` < 0 takes the UI environment's text scale. A non-finite maxWidth is returned
   // unchanged (no search); a negative one gives 0.
-  static double balancedWidth(const PeluTextStyle& style, const QString& text, double textScale, double maxWidth);
+  // The direction is part of the cache key's hash only (the app lays out left to right).
+  static double balancedWidth(const PeluTextStyle& style, const QString& text, double textScale, double maxWidth,
+                              Qt::LayoutDirection direction = Qt::LeftToRight);
   // How many text layouts balancedWidth has run in this process (for checking cache hits).
   static quint64 layoutCount();
   static void clearCache();

@@ -1,5 +1,6 @@
 #include "ui/widgets/hint_chip.h"
 
+#include <QImage>
 #include <QPainter>
 #include <cmath>
 
@@ -64,9 +65,12 @@ Semantics HintChip::semantics() const {
 void HintChip::paintEvent(QPaintEvent*) {
   const double opacity = fade_->value();
   if (opacity <= 0) return;
-  QPainter p(this);
+  // Painted whole into a layer, then faded as one.
+  QImage layer(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(devicePixelRatioF());
+  layer.fill(Qt::transparent);
+  QPainter p(&layer);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setOpacity(opacity);
   const PeluTokens& t = PeluTokens::of(this);
   const double bw = kBorder * scale_;
   const QRectF box(rect());
@@ -77,6 +81,10 @@ void HintChip::paintEvent(QPaintEvent*) {
   const double px = (kPadX + kBorder) * scale_, py = (kPadY + kBorder) * scale_;
   PeluText::paint(&p, box.adjusted(px, py, -px, -py), text_, PeluTokens::hint(), t.ink,
                   Qt::AlignHCenter | Qt::AlignVCenter);
+  p.end();
+  QPainter out(this);
+  out.setOpacity(opacity);
+  out.drawImage(QPointF(0, 0), layer);
 }
 
 }  // namespace pelu

@@ -34,8 +34,9 @@ class HintChip : public QWidget, public SemanticsSource {
   void setShown(bool visible);
   double scale() const { return scale_; }
   void setScale(double scale);
-  // The painted opacity now, 0..1.
+  // The painted opacity now, 0..1, and its animation.
   double opacity() const;
+  AnimationController& fade() { return *fade_; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }

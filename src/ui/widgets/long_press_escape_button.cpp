@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ui/kernel/animation_controller.h"
+#include "ui/kernel/ui_environment.h"
 #include "ui/kernel/cubic_easing.h"
 #include "ui/theme/pelu_text.h"
 #include "ui/theme/pelu_tokens.h"
@@ -73,6 +74,10 @@ LongPressEscapeButton::LongPressEscapeButton(std::function<void()> onComplete, c
   setSizePolicy(sp);
   ring_ = new PeluFocusRing(this, CornerRadii::all(999));
   ring_->setOutlineRect([this] { return bodyRect(); });
+  connect(&UiEnvironment::instance(), &UiEnvironment::textScaleChanged, this, [this] {
+    updateGeometry();
+    update();
+  });
 }
 
 LongPressEscapeButton::~LongPressEscapeButton() = default;
@@ -129,6 +134,7 @@ void LongPressEscapeButton::down() {
 
 void LongPressEscapeButton::release() {
   if (completed_) return;
+  if (fill_->value() == 0.0 && !fill_->isAnimating()) return;  // nothing to run back
   fill_->animateTo(0.0, kReleaseMs, &CubicEasing::easeOutCubic());
 }
 

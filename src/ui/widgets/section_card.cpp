@@ -34,31 +34,46 @@ int ceilInt(double v) { return static_cast<int>(std::ceil(v - 1e-9)); }
 // --- PeekCatPlaceholder ---------------------------------------------------------------------
 
 PeekCatPlaceholder::PeekCatPlaceholder(QWidget* parent) : QWidget(parent) {
+  installPeluAccessibility();
   setObjectName(QStringLiteral("pelu.peekCat"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+Semantics PeekCatPlaceholder::semantics() const {
+  Semantics s;
+  s.role = QAccessible::Graphic;
+  s.hidden = true;
+  return s;
 }
 
 void PeekCatPlaceholder::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const PeluTokens& t = PeluTokens::of(this);
-  // A round head with two ears, 88 wide, rising from the bottom of the box.
+  // A round head with two rounded ears and two eyes, rising from the bottom of the box (the
+  // card's edge hides the rest).
   const double w = width(), h = height();
-  QPainterPath head;
-  head.addEllipse(QRectF(w * 0.12, h * 0.28, w * 0.76, h * 0.95));
+  QPainterPath ear;
+  const auto addEar = [&](double tipX, double baseA, double baseB) {
+    ear.moveTo(baseA, h * 0.62);
+    ear.quadTo(tipX - (tipX - baseA) * 0.25, h * 0.02, tipX, h * 0.06);
+    ear.quadTo(tipX + (baseB - tipX) * 0.25, h * 0.02, baseB, h * 0.50);
+    ear.closeSubpath();
+  };
+  addEar(w * 0.25, w * 0.14, w * 0.46);
+  addEar(w * 0.75, w * 0.54, w * 0.86);
   QPainterPath ears;
-  ears.moveTo(w * 0.18, h * 0.55);
-  ears.lineTo(w * 0.22, h * 0.08);
-  ears.lineTo(w * 0.44, h * 0.32);
-  ears.closeSubpath();
-  ears.moveTo(w * 0.82, h * 0.55);
-  ears.lineTo(w * 0.78, h * 0.08);
-  ears.lineTo(w * 0.56, h * 0.32);
-  ears.closeSubpath();
-  const QPainterPath shape = head.united(ears);
+  ears.addPath(ear);
+  QPainterPath head;
+  head.addEllipse(QRectF(w * 0.08, h * 0.26, w * 0.84, h * 1.1));
+  const QPainterPath shape = head.united(ears.simplified());
   p.setPen(QPen(t.outline, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(t.surface);
   p.drawPath(shape);
+  p.setPen(Qt::NoPen);
+  p.setBrush(t.ink);
+  p.drawEllipse(QPointF(w * 0.36, h * 0.68), 3.5, 4.5);
+  p.drawEllipse(QPointF(w * 0.64, h * 0.68), 3.5, 4.5);
 }
 
 // --- SectionCard ----------------------------------------------------------------------------

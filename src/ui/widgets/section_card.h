@@ -36,11 +36,12 @@ class PeluLabel;
 class StickerPress;
 
 // The stand-in for the painted cat's peeking head: an outlined round head with two ears.
-class PeekCatPlaceholder : public QWidget {
+class PeekCatPlaceholder : public QWidget, public SemanticsSource {
   Q_OBJECT
  public:
   explicit PeekCatPlaceholder(QWidget* parent = nullptr);
   QSize sizeHint() const override { return QSize(88, 70); }
+  Semantics semantics() const override;
 
  protected:
   void paintEvent(QPaintEvent*) override;

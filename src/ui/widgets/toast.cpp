@@ -1,6 +1,7 @@
 #include "ui/widgets/toast.h"
 
 #include <QAccessible>
+#include <QImage>
 #include <QPainter>
 #include <QResizeEvent>
 #include <cmath>
@@ -20,6 +21,10 @@ PeluToast::PeluToast(const QString& text, QWidget* parent) : QWidget(parent), te
   installPeluAccessibility();
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
+  connect(&UiEnvironment::instance(), &UiEnvironment::textScaleChanged, this, [this] {
+    updateGeometry();
+    update();
+  });
 }
 
 void PeluToast::setText(const QString& text) {
@@ -57,9 +62,13 @@ Semantics PeluToast::semantics() const {
 
 void PeluToast::paintEvent(QPaintEvent*) {
   if (opacity_ <= 0) return;
-  QPainter p(this);
+  // Painted whole into a layer, then faded as one (the fill and outline must not show through
+  // each other).
+  QImage layer(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(devicePixelRatioF());
+  layer.fill(Qt::transparent);
+  QPainter p(&layer);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setOpacity(opacity_);
   const PeluTokens& t = PeluTokens::of(this);
   const QRectF box(rect());
   const double half = kOutline / 2;
@@ -70,6 +79,10 @@ void PeluToast::paintEvent(QPaintEvent*) {
   const double px = kPadX + kOutline, py = kPadY + kOutline;
   PeluText::paint(&p, box.adjusted(px, py, -px, -py), text_, PeluTokens::label(), t.onPrimary,
                   Qt::AlignHCenter | Qt::AlignVCenter);
+  p.end();
+  QPainter out(this);
+  out.setOpacity(opacity_);
+  out.drawImage(QPointF(0, 0), layer);
 }
 
 // --- ToastHost ------------------------------------------------------------------------------
@@ -86,6 +99,7 @@ ToastHost::ToastHost(QWidget* child, int bottomInset, QWidget* parent)
   });
   connect(hideTimer_, &UiTimer::timeout, this, &ToastHost::hide_);
   connect(removeTimer_, &UiTimer::timeout, this, &ToastHost::remove);
+  connect(&UiEnvironment::instance(), &UiEnvironment::textScaleChanged, this, [this] { place(); });
   setChild(child);
 }
 

@@ -88,6 +88,9 @@ TEST(Calendar, KeepsDaysConsecutiveAcrossDaylightSavingChanges) {
   // Local midnight of the change days lies before the change, in the old offset.
   EXPECT_EQ(pelu::startOfDay(utc(2024, 3, 10, 16)), utc(2024, 3, 10, 5));
   EXPECT_EQ(pelu::startOfDay(utc(2024, 11, 3, 17)), utc(2024, 11, 3, 4));
+  // A local time that the spring change skips resolves to the instant after the change.
+  EXPECT_EQ(pelu::fromLocal(2024, 3, 10, 2, 30), utc(2024, 3, 10, 7, 30));
+  EXPECT_EQ(pelu::localText(utc(2024, 3, 10, 7, 30)), "2024-03-10T03:30:00.000000");
   // The day after spring-forward is 23 hours after its start; the key still changes at midnight.
   EXPECT_EQ(pelu::dayKeyOf(utc(2024, 3, 11, 3, 59)), "2024-03-10");
   EXPECT_EQ(pelu::dayKeyOf(utc(2024, 3, 11, 4, 0)), "2024-03-11");

@@ -28,8 +28,8 @@ TEST(QtCueSoundSystem, PlaysOnlyAdoptedSoundsFromMemoryAndStops) {
   const char bufferA = 0;
   const char bufferB = 0;
   QtCueSoundSystem system;
-  system.adopt(&bufferA, 1, a);
-  system.adopt(&bufferB, 1, b);
+  system.adopt(&bufferA, 1, a.toStdString());
+  system.adopt(&bufferB, 1, b.toStdString());
   EXPECT_EQ(system.effectCount(), 0);  // nothing opened while idle
 
   const char unknown = 0;

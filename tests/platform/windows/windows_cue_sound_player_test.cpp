@@ -41,7 +41,9 @@ struct FakeSystem final : CueSoundSystem {
   bool throwOnPlay = false;
   int alerts = 0;
 
-  void adopt(const void*, std::size_t, const QString& file) override { adopted.push_back(file); }
+  void adopt(const void*, std::size_t, const std::string& file) override {
+    adopted.push_back(QString::fromStdString(file));
+  }
   std::uint32_t playSound(const void* sound, std::intptr_t module, std::uint32_t flags) override {
     calls.push_back({sound, module, flags});
     if (throwOnPlay) throw std::runtime_error("system gone");

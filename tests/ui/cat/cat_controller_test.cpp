@@ -211,6 +211,17 @@ TEST_F(CatControllerFixture, EventsDueTogetherRunInQueueOrderAndDisposeSilences)
   EXPECT_EQ(timers.live(), 0);
 }
 
+TEST_F(CatControllerFixture, EventsDueAtTheSameTimeRunInTheOrderTheyWereQueued) {
+  // The idle glance (queued first) and the blink loop both fall due at 3000 ms. Each takes its
+  // draws from the random source in turn, so the glance's target shows which ran first.
+  random.values = {0.0, 800.0 / 2600, 400.0 / 3400, 0.35, 0.5, 0.95, 0.5};
+  auto c = make(false, {CatVariant::head, true, true});
+  c->start(&tickers);
+  run(*c, 3000ms);
+  EXPECT_NEAR(c->gazeX(timers.now() + 2s), -1, 1e-9);  // index 3: (-1, 0), drawn by the glance
+  EXPECT_NEAR(c->gazeY(timers.now() + 2s), 0, 1e-9);
+}
+
 TEST(CatControllerTimers, WakeDelaysRoundUpToWholeMilliseconds) {
   EXPECT_EQ(WakeTimers::timerMilliseconds(0us), 1);
   EXPECT_EQ(WakeTimers::timerMilliseconds(-5ms), 1);

@@ -31,8 +31,8 @@ QImage render(const FarScenePainter& painter, QSize size, bool layered) {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter p(&image);
-  OffscreenLayer layer;
-  painter.paint(p, QSizeF(size), layered ? &layer : nullptr);
+  FarSceneCache cache;
+  painter.paint(p, QSizeF(size), layered ? &cache : nullptr);
   p.end();
   return image;
 }

@@ -99,7 +99,7 @@ TEST_F(EscapeButtonTest, DraggingOffCancelsTheHold) {
   showAt(QSize(400, 200));
   QTest::mousePress(b, Qt::LeftButton, {}, b->bodyRect().center().toPoint());
   advance(1000);
-  QTest::mouseMove(b, QPoint(-30, -30));
+  drag(b, QPoint(-30, -30));
   advance(250);
   EXPECT_EQ(b->progress(), 0.0);
   advance(3000);
@@ -212,6 +212,21 @@ TEST_F(EscapeButtonTest, LabelReadsOnAccentOverTheFillAndInkElsewhere) {
   // The outline itself.
   EXPECT_EQ(img.pixelColor(origin + QPoint(static_cast<int>(body.center().x()), static_cast<int>(body.top() + 1))),
             t.outline);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EscapeButtonTest, FollowsTheTextScale) {
+  auto* b = make("I need to go somewhere else now");
+  showAt(QSize(600, 300));
+  const QSize before = b->sizeHint();
+  UiEnvironment::instance().setTextScale(1.5);
+  QApplication::processEvents();
+  EXPECT_GT(b->sizeHint().width(), before.width());
+  EXPECT_GT(b->bodyRect().width(), before.width());
+  UiEnvironment::instance().setTextScale(1.0);
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ TEST_F(SectionCardTest, TappableCardPressesTintsAndActivates) {
   column->addStretch(1);
   showAt(QSize(400, 300));
   const QPoint c = card->bodyRect().center().toPoint();
-  QTest::mouseMove(card, c);
-  EXPECT_TRUE(waitFor([&] { return card->isHovered(); }));
+  hover(card, c);
+  EXPECT_TRUE(card->isHovered());
   QTest::mousePress(card, Qt::LeftButton, {}, c);
   advance(120);
   EXPECT_EQ(card->press().translation(), 3.0);
@@ -66,7 +66,7 @@ TEST_F(SectionCardTest, TappableCardPressesTintsAndActivates) {
 
   // Drag off: the press springs back without a tap.
   QTest::mousePress(card, Qt::LeftButton, {}, c);
-  QTest::mouseMove(card, QPoint(c.x(), card->height() + 40));
+  drag(card, QPoint(c.x(), card->height() + 40));
   EXPECT_FALSE(card->press().pressed());
   QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(c.x(), card->height() + 40));
   EXPECT_EQ(taps, 1);

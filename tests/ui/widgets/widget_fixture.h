@@ -3,6 +3,8 @@
 // (advance() drives animations and timers by hand) and normal motion.
 
 #include <QApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -51,6 +53,19 @@ class WidgetFixture : public ::testing::Test {
     return done();
   }
   QImage shot() { return window->grab().toImage(); }
+  // Pointer moves sent to the widget itself (the real pointer is shared by every test on the
+  // display, so it is never warped): a hover with no button, or a drag with the left one held.
+  static void hover(QWidget* w, QPoint p) {
+    QEnterEvent enter(p, w->mapTo(w->window(), p), w->mapToGlobal(p));
+    QApplication::sendEvent(w, &enter);
+    move(w, p, Qt::NoButton);
+  }
+  static void drag(QWidget* w, QPoint p) { move(w, p, Qt::LeftButton); }
+  static void move(QWidget* w, QPoint p, Qt::MouseButtons buttons) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(p), w->mapTo(w->window(), QPointF(p)), w->mapToGlobal(QPointF(p)),
+                  Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
   QColor pixelAt(QWidget* w, QPointF p) { return shot().pixelColor(w->mapTo(window, p.toPoint())); }
 
   PeluBackground* window = nullptr;

@@ -111,6 +111,8 @@ inline constexpr std::uint32_t kSndAsync = 0x0001;
 inline constexpr std::uint32_t kSndNoDefault = 0x0002;
 inline constexpr std::uint32_t kSndMemory = 0x0004;
 inline constexpr std::uint32_t kSndAlias = 0x00010000;
+// MessageBeep types.
+inline constexpr std::uint32_t kMbIconAsterisk = 0x00000040;
 }  // namespace win32
 
 struct Win32Point {
@@ -256,6 +258,8 @@ class Win32Api {
   // --- sound (winmm) ------------------------------------------------------------------------
   // PlaySoundW; `sound` is a pointer to the sound (or null to stop). Answers the BOOL result.
   virtual std::int32_t playSound(const void* sound, win32::Handle module, std::uint32_t flags) = 0;
+  // MessageBeep: plays the system sound of a message-box type, without waiting.
+  virtual bool messageBeep(std::uint32_t type) = 0;
 };
 
 // The implementation for this platform: the direct calls on Windows, the Qt stand-in on

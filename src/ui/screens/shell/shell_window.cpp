@@ -174,10 +174,10 @@ void ShellWindow::showPill(const SurfaceRef& surface, const PillSurface& pill) {
     bool offer = pill.showsPostpone();
     Friction friction = Friction::balanced;
     if (controllers_) {
-      auto* desktop = dynamic_cast<DesktopSchedulerController*>(controllers_->scheduler().get());
-      friction = controllers_->scheduler()->config().friction;
-      if (desktop != nullptr && desktop->state().pending)
-        offer = canPostpone(desktop->config().friction, pill.kind, desktop->state().pending->snoozeCount);
+      const auto& scheduler = controllers_->scheduler();
+      friction = scheduler->config().friction;
+      if (const std::optional<int> snoozes = scheduler->pendingSnoozeCount())
+        offer = canPostpone(friction, pill.kind, *snoozes);
     }
     std::function<void()> postpone;
     if (offer) {
@@ -207,9 +207,8 @@ void ShellWindow::showBreak(const SurfaceRef& surface, const BreakSurface& shown
   BreakScreenOptions options;
   options.canSnooze = true;
   if (controllers_) {
-    auto* desktop = dynamic_cast<DesktopSchedulerController*>(controllers_->scheduler().get());
-    if (desktop != nullptr && desktop->state().pending)
-      options.canSnooze = canPostpone(request.friction, request.kind, desktop->state().pending->snoozeCount);
+    if (const std::optional<int> snoozes = controllers_->scheduler()->pendingSnoozeCount())
+      options.canSnooze = canPostpone(request.friction, request.kind, *snoozes);
   }
   // Reports name the screen that made them (a replaced screen may still owe one).
   QPointer<ShellWindow> self(this);

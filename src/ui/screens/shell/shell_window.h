@@ -45,8 +45,7 @@ class ShellWindow final : public QWidget {
   explicit ShellWindow(QWidget* parent = nullptr);
   ~ShellWindow() override;
 
-  // Builds the content over the controllers and the break presenter's overlay host (once, at
-  // start-up).
+  // Builds the content over the controllers and the presenter (once, at start-up).
   void setRoot(std::shared_ptr<AppControllers> controllers, std::shared_ptr<OverlayHost> presenter);
 
   // The page on screen: "app", "pill" or "break" (for tests).

@@ -4,14 +4,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "testing/job_wait.h"
 #include "core/scheduler/friction_rules.h"
 #include "platform/windows/windows_break_presenter.h"
-#include "startup/desktop_startup.h"
 #include "ui/break/break_screen.h"
 #include "ui/break/pills.h"
+#include "startup/desktop_startup.h"
+#include "ui/cat/cat_scope.h"
+#include "ui/cat/painted_cat.h"
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
 
@@ -84,6 +87,45 @@ TEST(ShellWindowTest, RendersTheSurfaceAndReportsShownThenOneFinalFeedback) {
   ASSERT_TRUE(waitForJob(presenter->barrier()));
   EXPECT_EQ(feedback, (std::vector<std::string>{"FeedbackShown(BreakKind.micro)", "FeedbackSkipped(BreakKind.micro)"}));
   EXPECT_EQ(modes.back(), "app");
+}
+
+// The window's cats are painted cats inside the window's cat scope: the app page's head at the
+// sheets' half tier, the heads-up pill's 44 px head, and the break screen's stage cat holding
+// the exercise's poses.
+TEST(ShellWindowTest, ShowsThePaintedCatInTheAppPagePillAndBreak) {
+  ManualShellTimers timers;
+  auto presenter = std::make_shared<WindowsBreakPresenter>(
+      true, [](WindowMode, bool) { return Job<void>::fromValue(); }, [] { return Job<void>::fromValue(); }, timers);
+  ShellWindow window;
+  window.setRoot(nullptr, presenter);
+  const auto inScope = [](PaintedCat* cat) {
+    ASSERT_NE(cat, nullptr);
+    ASSERT_NE(CatScope::maybeOf(cat), nullptr);
+    EXPECT_TRUE(CatScope::maybeOf(cat)->enabled());
+  };
+  auto* home = window.findChild<PaintedCat*>("home.cat");
+  inScope(home);
+  EXPECT_EQ(home->variant(), CatVariant::head);
+  EXPECT_EQ(CatAtlas::tierFor(home->variant(), home->catWidth(), 1), CatTier::half);
+  ASSERT_TRUE(waitForJob(presenter->showHeadsUp(BreakKind::micro, 10s)));
+  auto* pillCat = window.findChild<PaintedCat*>("headsUp.cat");
+  inScope(pillCat);
+  EXPECT_EQ(pillCat->variant(), CatVariant::head);
+  EXPECT_EQ(pillCat->catWidth(), 44);
+  BreakRequest request;
+  request.kind = BreakKind::micro;
+  request.durationSec = 20;
+  request.exerciseId = "far_look_blinks";
+  ASSERT_TRUE(waitForJob(presenter->showBreak(request)));
+  auto* stageCat = window.findChild<PaintedCat*>("stage.cat");
+  inScope(stageCat);
+  EXPECT_EQ(stageCat->variant(), CatVariant::full);
+  window.show();
+  QElapsedTimer t;
+  t.start();
+  while (!home->sheets() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_TRUE(home->sheets().has_value());
+  EXPECT_EQ(home->sheets()->tier, CatTier::half);
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ class NativeWin32Api final : public Win32Api {
   std::int32_t regDeleteValue(win32::Handle key, const std::u16string& name) override;
 
   std::int32_t playSound(const void* sound, win32::Handle module, std::uint32_t flags) override;
+  bool messageBeep(std::uint32_t type) override;
 };
 
 }  // namespace pelu

@@ -304,4 +304,6 @@ std::int32_t NativeWin32Api::playSound(const void* sound, win32::Handle module, 
   return PlaySoundW(static_cast<const wchar_t*>(sound), reinterpret_cast<HMODULE>(module), flags);
 }
 
+bool NativeWin32Api::messageBeep(std::uint32_t type) { return MessageBeep(type) != 0; }
+
 }  // namespace pelu

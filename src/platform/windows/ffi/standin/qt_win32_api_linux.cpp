@@ -606,4 +606,9 @@ std::int32_t QtWin32Api::regDeleteValue(Handle key, const std::u16string& name) 
 
 std::int32_t QtWin32Api::playSound(const void*, Handle, std::uint32_t) { return 0; }
 
+bool QtWin32Api::messageBeep(std::uint32_t) {
+  QApplication::beep();
+  return true;
+}
+
 }  // namespace pelu

@@ -135,14 +135,39 @@ TEST_F(NativeApi, OwnRunnerWindowAndForeground) {
   EXPECT_EQ(user32::findOwnRunnerWindow(api), main);
 
   api.showWindow(main, kSwShowNormal);
-  SetForegroundWindow(reinterpret_cast<HWND>(main));
-  if (api.getForegroundWindow() == main) {
-    const auto info = user32::foregroundInfo(api);
-    ASSERT_TRUE(info.has_value());
-    EXPECT_TRUE(info->ownProcess);
-    EXPECT_TRUE(info->captioned);
-    EXPECT_FALSE(isForegroundFullscreen(info));  // our own window never counts
-  }
+  ASSERT_TRUE(SetForegroundWindow(reinterpret_cast<HWND>(main)));
+  ASSERT_EQ(api.getForegroundWindow(), main);
+  const auto info = user32::foregroundInfo(api);
+  ASSERT_TRUE(info.has_value());
+  EXPECT_TRUE(info->ownProcess);
+  EXPECT_TRUE(info->captioned);
+  EXPECT_TRUE(info->visible);
+  EXPECT_EQ(info->windowRect, (IntRect{100, 100, 580, 860}));
+  EXPECT_FALSE(isForegroundFullscreen(info));  // our own window never counts
+
+  // A borderless window covering its monitor, in front.
+  const auto monitor = user32::cursorMonitor(api);
+  ASSERT_TRUE(monitor.has_value());
+  const Handle cover = create(kTestClass, u"Cover", kWsPopup, 0, monitor->rect);
+  api.showWindow(cover, kSwShowNormal);
+  ASSERT_TRUE(SetForegroundWindow(reinterpret_cast<HWND>(cover)));
+  const auto front = user32::foregroundInfo(api);
+  ASSERT_TRUE(front.has_value());
+  EXPECT_FALSE(front->captioned);
+  EXPECT_EQ(front->windowRect, monitor->rect);
+  EXPECT_EQ(front->monitorRect, monitor->rect);
+  EXPECT_FALSE(isForegroundFullscreen(front));  // still this process's
+  ForegroundInfo elsewhere = *front;
+  elsewhere.ownProcess = false;
+  EXPECT_TRUE(isForegroundFullscreen(elsewhere));
+
+  // Minimised and maximised, as the system reports them.
+  api.showWindow(main, kSwShowMinNoActive);
+  EXPECT_TRUE(api.isIconic(main));
+  EXPECT_FALSE(api.isZoomed(main));
+  api.showWindow(main, kSwShowMaximized);
+  EXPECT_FALSE(api.isIconic(main));
+  EXPECT_TRUE(api.isZoomed(main));
 }
 
 TEST_F(NativeApi, DimWindowClassAndLayeredWindow) {
@@ -154,17 +179,17 @@ TEST_F(NativeApi, DimWindowClassAndLayeredWindow) {
   wc.windowProc = proc;
   wc.instance = api.getModuleHandle(std::nullopt);
   wc.background = api.getStockObject(kBlackBrush);
-  wc.className = u"PeluPeluDimWindow";
+  wc.className = u"PeluPeluNativeTestLayered";  // a class of this test alone
   EXPECT_EQ(api.registerClass(wc), ClassRegistration::registered);
   EXPECT_EQ(api.registerClass(wc), ClassRegistration::alreadyExists);
 
-  const Handle dim = create(u"PeluPeluDimWindow", u"Pelu Pelu dim", kWsPopup, 0x08080088u, {0, 0, 640, 480});
+  const Handle dim = create(wc.className, u"Pelu Pelu dim", kWsPopup, 0x08080088u, {0, 0, 640, 480});
   ASSERT_NE(dim, 0);
   EXPECT_TRUE(api.setLayeredWindowAttributes(dim, 0, 0, kLwaAlpha));
   api.showWindow(dim, kSwShowNoActivate);
   EXPECT_TRUE(api.setWindowPos(dim, kHwndTopmost, 0, 0, 640, 480, kSwpShowWindow | kSwpNoActivate));
   EXPECT_TRUE(api.setLayeredWindowAttributes(dim, 0, 200, kLwaAlpha));
-  EXPECT_EQ(api.findWindow(std::u16string(u"PeluPeluDimWindow"), std::u16string(u"Pelu Pelu dim")), dim);
+  EXPECT_EQ(api.findWindow(wc.className, std::u16string(u"Pelu Pelu dim")), dim);
   // DWM attributes: whatever the system answers, the writes never fail the caller.
   user32::setCornerPreference(api, dim, kDwmCornerDoNotRound);
   user32::setTitleBarColors(api, dim, 0xFF231A15, 0xFFF7D163, false, 0xFF4E3F2E);
@@ -217,15 +242,17 @@ TEST_F(NativeApi, ActivityShellAndPower) {
   const auto last = api.lastInputTick();
   ASSERT_TRUE(last.has_value());
   EXPECT_LT(idleFromTicks(b, *last).count(), 0x7FFFFFFF);
-  // Optional functions: answered or none, never a crash; asked twice (looked up once).
+  // Functions looked up at run time: asked twice (looked up once), answered both times.
   for (int i = 0; i < 2; ++i) {
     const auto quns = api.queryUserNotificationState();
-    if (quns) {
-      EXPECT_GE(*quns, 1);
-    }
-    (void)api.querySystemExecutionState();
+    ASSERT_TRUE(quns.has_value());
+    EXPECT_GE(*quns, 1);  // QUNS_NOT_PRESENT … QUNS_APP
+    EXPECT_LE(*quns, 7);
+    const auto execution = api.querySystemExecutionState();
+    ASSERT_TRUE(execution.has_value());
+    // Only execution-state bits (system, display, user present, away mode, continuous).
+    EXPECT_EQ(*execution & ~0x80000047u, 0u) << *execution;
   }
-  EXPECT_EQ(api.playSound(nullptr, 0, 0), api.playSound(nullptr, 0, 0));  // stopping nothing
 }
 
 }  // namespace

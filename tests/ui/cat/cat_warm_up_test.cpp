@@ -1,0 +1,40 @@
+#include "ui/cat/cat_warm_up.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "base/error_reporter.h"
+#include "testing/job_wait.h"
+#include "cat_test_support.h"
+#include "testing/manual_wake_timers.h"
+
+using namespace pelu;
+using namespace pelu::testing;
+
+namespace {
+
+TEST(CatWarmUpTest, StartsAfterTheFirstFrameAndOnlyReportsAFailure) {
+  FakeSheetDecoder decodes;
+  ManualWakeTimers timers;
+  CatAtlas atlas(decodes.decoder(), &timers);
+  ErrorCapture capture;
+  warmUpCatAtlasAfterFirstFrame(&atlas);
+  EXPECT_TRUE(decodes.calls.empty());  // nothing before a frame
+  QWidget window;
+  window.resize(100, 100);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QElapsedTimer t;
+  t.start();
+  while (decodes.calls.size() < 2 && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_EQ(decodes.calls.size(), 2u);
+  decodes.calls[0].job.fail(std::make_exception_ptr(JobError("no head sheet")));
+  decodes.calls[1].job.complete(tinyImage());
+  processPostedEvents();
+  ASSERT_EQ(capture.reports().size(), 1u);
+  EXPECT_EQ(capture.reports()[0].context, "while warming up the cat atlas");
+  EXPECT_TRUE(atlas.hasImage(CatSheet::body, CatTier::half));
+}
+
+}  // namespace
