@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <stdexcept>
 
 #include "app/video_capability.h"
@@ -17,6 +19,11 @@
 #include "ui/kernel/ui_clock.h"
 
 namespace pelu {
+
+// The release steps, reachable from the helpers below.
+struct ScenePlayerRelease {
+  static void run(const std::shared_ptr<VideoController>& c) { ScenePlayer::release(c); }
+};
 
 namespace {
 
@@ -30,6 +37,30 @@ QRectF coverSource(QSizeF image, QSizeF box) {
   const double scale = std::max(box.width() / image.width(), box.height() / image.height());
   const QSizeF src(box.width() / scale, box.height() / scale);
   return {(image.width() - src.width()) / 2, (image.height() - src.height()) / 2, src.width(), src.height()};
+}
+
+// Controllers waiting for their asynchronous release. The queued call holds only a plain pointer,
+// so a call still queued when the program ends never destroys a media pipeline from inside the
+// event queue's own clean-up; what is left here goes with the program's static data.
+std::map<VideoController*, std::shared_ptr<VideoController>>& awaitingRelease() {
+  static std::map<VideoController*, std::shared_ptr<VideoController>> held;
+  return held;
+}
+
+// Runs `then` with the controller released, on a later turn of the event loop.
+void releaseLater(std::shared_ptr<VideoController> controller, std::function<void()> then) {
+  VideoController* key = controller.get();
+  if (key == nullptr) return;
+  awaitingRelease()[key] = std::move(controller);
+  QTimer::singleShot(0, qApp, [key, then = std::move(then)] {
+    auto& held = awaitingRelease();
+    const auto it = held.find(key);
+    if (it == held.end()) return;
+    std::shared_ptr<VideoController> c = std::move(it->second);
+    held.erase(it);
+    ScenePlayerRelease::run(c);
+    if (then) then();
+  });
 }
 
 std::optional<std::string> safeAsset(const std::optional<std::string>& asset) {
@@ -280,8 +311,7 @@ void ScenePlayer::fail(std::shared_ptr<VideoController> controller) {
   detach(true);
   auto capability = VideoCapability::instance();
   QPointer<ScenePlayer> self(this);
-  QTimer::singleShot(0, qApp, [self, controller, capability] {
-    release(controller);
+  releaseLater(std::move(controller), [self, capability] {
     if (self) {
       self->failed_ = true;
       self->clearLatch();
@@ -297,9 +327,7 @@ void ScenePlayer::teardown() {
   detach(false);
   if (wasReady) {
     QPointer<ScenePlayer> self(this);
-    auto capability = VideoCapability::instance();
-    QTimer::singleShot(0, qApp, [self, c, capability] {
-      release(c);
+    releaseLater(c, [self] {
       if (self) self->clearLatch();
     });
   }

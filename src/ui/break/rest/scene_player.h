@@ -33,6 +33,7 @@ namespace pelu {
 
 class AnimationController;
 class UiTimer;
+struct ScenePlayerRelease;
 
 class ScenePlayer final : public QWidget {
   Q_OBJECT
@@ -78,6 +79,7 @@ class ScenePlayer final : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  friend struct ScenePlayerRelease;
   bool wanted() const;
   void reconcile();
   void start(unsigned generation);
