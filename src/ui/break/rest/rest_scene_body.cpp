@@ -147,11 +147,42 @@ class RestTopBlock final : public QWidget {
   double naturalHeight(double w) const { return layoutAt(w).height; }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  // The block is painted into a cached picture that is redrawn only when what it shows changes;
+  // the scene repainting beneath it (a video frame) then costs one image blit here.
+  void paintEvent(QPaintEvent* e) override {
+    const PeluTokens& tokens = PeluTokens::of(this);
+    const RestFrame& f = body_->frame_;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                            .arg(body_->copyText())
+                            .arg(body_->copyOpacity(), 0, 'f', 3)
+                            .arg(body_->text_->value(), 0, 'f', 3)
+                            .arg(std::lround(f.p * 2000))
+                            .arg(QString::fromStdString(f.label))
+                            .arg(body_->night_->value(), 0, 'f', 3)
+                            .arg(body_->ring_->value(), 0, 'f', 3)
+                            .arg(body_->check_->value(), 0, 'f', 3)
+                            .arg(body_->checkProgress(), 0, 'f', 3) +
+                        QStringLiteral("|%1|%2|%3|%4")
+                            .arg(reinterpret_cast<quintptr>(&tokens))
+                            .arg(tokens.ink.rgba())
+                            .arg(width())
+                            .arg(height());
+    const qreal dpr = devicePixelRatioF();
+    if (key != cacheKey_ || cache_.isNull()) {
+      cacheKey_ = key;
+      cache_ = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+      cache_.setDevicePixelRatio(dpr);
+      cache_.fill(Qt::transparent);
+      QPainter c(&cache_);
+      paintBlock(c, tokens);
+    }
     QPainter p(this);
+    p.drawImage(e->rect(), cache_, QRectF(QPointF(e->rect().topLeft()) * dpr, QSizeF(e->rect().size()) * dpr));
+  }
+
+  void paintBlock(QPainter& p, const PeluTokens& tokens) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const PeluTokens& tokens = PeluTokens::of(this);
     const double topOpacity = body_->in_.phone ? body_->text_->value() : 1.0;
     if (topOpacity <= 0) return;
     p.setOpacity(topOpacity);
@@ -244,6 +275,8 @@ class RestTopBlock final : public QWidget {
   RestSceneBody* body_;
   double factor_ = 1;
   bool wide_ = true;
+  QString cacheKey_;
+  QImage cache_;
 };
 
 // --- scrim, dim layer and the phone's dark screen ----------------------------------------------
@@ -257,6 +290,9 @@ class RestLayers final : public QWidget {
   }
   double scrimHeight = 0;
   double scrimTop = 0;
+  QImage scrim_;
+  QRgb scrimColor_ = 0;
+  QPointF scrimFor_;
 
  protected:
   void paintEvent(QPaintEvent* e) override {
@@ -268,13 +304,25 @@ class RestLayers final : public QWidget {
       if (body_->columnMode_ || !body_->top_) {
         p.fillRect(rect(), tokens.panel);
       } else {
-        QLinearGradient g(0, scrimTop, 0, scrimTop + scrimHeight);
-        QColor clear = tokens.panel;
-        clear.setAlpha(0);
-        g.setColorAt(0, tokens.panel);
-        g.setColorAt(0.66, tokens.panel);
-        g.setColorAt(1, clear);
-        p.fillRect(QRectF(0, scrimTop, width(), scrimHeight).intersected(QRectF(e->rect())), g);
+        // The gradient is drawn once into a picture and blitted on every repaint.
+        const int h = std::max(1, static_cast<int>(std::ceil(scrimTop + scrimHeight)));
+        const QSize want(width(), std::min(h, height()));
+        if (scrim_.size() != want || scrimColor_ != tokens.panel.rgba() || scrimFor_ != QPointF(scrimTop, scrimHeight)) {
+          scrimColor_ = tokens.panel.rgba();
+          scrimFor_ = QPointF(scrimTop, scrimHeight);
+          scrim_ = QImage(want, QImage::Format_ARGB32_Premultiplied);
+          scrim_.fill(Qt::transparent);
+          QPainter c(&scrim_);
+          QLinearGradient g(0, scrimTop, 0, scrimTop + scrimHeight);
+          QColor clear = tokens.panel;
+          clear.setAlpha(0);
+          g.setColorAt(0, tokens.panel);
+          g.setColorAt(0.66, tokens.panel);
+          g.setColorAt(1, clear);
+          c.fillRect(QRectF(0, 0, want.width(), want.height()), g);
+        }
+        const QRect r = e->rect().intersected(QRect(QPoint(0, 0), want));
+        if (!r.isEmpty()) p.drawImage(r, scrim_, r);
       }
       p.setOpacity(1);
     }

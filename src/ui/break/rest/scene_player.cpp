@@ -415,6 +415,7 @@ void ScenePlayer::loadStill() {
   const QSizeF device = QSizeF(size()) * devicePixelRatioF();
   if (!encoded.isEmpty() && !device.isEmpty())
     scale = std::min(1.0, std::max(device.width() / encoded.width(), device.height() / encoded.height()));
+  stillScale_ = scale;
   QPointer<ScenePlayer> self(this);
   const std::string wantedAsset = *asset;
   decodeImageAsync(path, scale, this).onDone([self, wantedAsset](const Job<SharedImage>& j) {
@@ -429,6 +430,17 @@ void ScenePlayer::loadStill() {
 void ScenePlayer::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   stillScaled_ = QImage();
+  // A larger box than the still was decoded for: decode it again at the size it is now shown
+  // (the smaller picture stays on screen meanwhile).
+  if (const auto asset = safeAsset(scene_.stillFor())) {
+    const QSize encoded = encodedImageSize(assetFile(*asset));
+    const QSizeF device = QSizeF(size()) * devicePixelRatioF();
+    if (!encoded.isEmpty() && !device.isEmpty()) {
+      const double needed =
+          std::min(1.0, std::max(device.width() / encoded.width(), device.height() / encoded.height()));
+      if (needed > stillScale_ * 1.05) loadStill();
+    }
+  }
 }
 
 void ScenePlayer::showEvent(QShowEvent* event) {

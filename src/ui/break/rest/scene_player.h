@@ -115,7 +115,8 @@ class ScenePlayer final : public QWidget {
 
   QImage still_;
   std::optional<std::string> stillAsset_;
-  QImage stillScaled_;  // the still cover-scaled to the widget at its device size
+  QImage stillScaled_;
+  double stillScale_ = 0;  // the scale of the decode last asked for  // the still cover-scaled to the widget at its device size
 };
 
 }  // namespace pelu
