@@ -33,7 +33,9 @@
 #include "platform/windows/windows_services.h"
 #include "ui/break/break_screen.h"
 #include "startup/desktop_startup.h"
-#include "ui/screens/shell/shell_window.h"
+#include "ui/break/pills.h"
+#include "ui/screens/shell/break_overlay_host.h"
+#include "ui/screens/shell/pelu_pelu_app.h"
 #include "ui/theme/pelu_fonts.h"
 #include "ui/theme/pelu_theme.h"
 
@@ -41,6 +43,11 @@ using namespace pelu;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The break the program window shows over its pages.
+BreakScreen* shownBreak(const PeluPeluApp& window) {
+  return window.overlayHost() ? qobject_cast<BreakScreen*>(window.overlayHost()->overlay()) : nullptr;
+}
 
 double cpuSeconds() {
   timespec ts{};
@@ -88,7 +95,7 @@ int firstFrame(int runs) {
     waitForJob(prefs.setOnboarded());
     waitForJob(prefs.setDisclaimerAcceptedAt(NowSource::systemWallClock()));
   }
-  ShellWindow window;
+  PeluPeluApp window;
   DesktopStartupOptions options;
   options.installSounds = false;
   options.exit = [] {};
@@ -114,8 +121,8 @@ int firstFrame(int runs) {
     t.start();
     auto shown = presenter->showBreak(request);
     // The screen exists once the surface is published (synchronously or on the next turn).
-    (void)QTest::qWaitFor([&] { return window.breakScreen() != nullptr; }, 2000);
-    if (BreakScreen* screen = window.breakScreen()) {
+    (void)QTest::qWaitFor([&] { return shownBreak(window) != nullptr; }, 2000);
+    if (BreakScreen* screen = shownBreak(window)) {
       if (screen->firstFramePainted()) {
         painted = true;  // already painted: now is an upper bound
         ms = static_cast<double>(t.nsecsElapsed()) / 1e6;

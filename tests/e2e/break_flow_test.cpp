@@ -33,63 +33,22 @@
 #include "ui/exercise_player/exercise_clock.h"
 #include "ui/exercise_player/exercise_player.h"
 #include "startup/desktop_startup.h"
-#include "ui/screens/shell/shell_window.h"
+#include "ui/screens/shell/break_overlay_host.h"
+#include "ui/screens/shell/pelu_pelu_app.h"
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
 
-// X11 last: its macros clash with Qt's names.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "helpers/program_window.h"
 
 namespace pelu {
 namespace {
 
 using namespace std::chrono_literals;
-
-void screenshot(const QString& name) {
-  QDir().mkpath("e2e-artifacts");
-  QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("e2e-artifacts/%1.png").arg(name));
-}
-
-std::vector<nlohmann::json> historyLines(const QString& support) {
-  std::vector<nlohmann::json> lines;
-  const QDir dir(support + "/history");
-  for (const QString& f : dir.entryList({"*.jsonl"}, QDir::Files)) {
-    QFile file(dir.filePath(f));
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-      if (line.trimmed().isEmpty()) continue;
-      const auto j = nlohmann::json::parse(line.toStdString(), nullptr, false);
-      if (!j.is_discarded()) lines.push_back(j);
-    }
-  }
-  return lines;
-}
-
-std::optional<nlohmann::json> lastCompleted(const QString& support) {
-  std::optional<nlohmann::json> found;
-  for (const auto& j : historyLines(support))
-    if (j.value("outcome", "") == "completed") found = j;
-  return found;
-}
-
-// Clicks a control with the X server's own pointer; presses it directly when another window of
-// the shared X server took the click.
-void click(QWidget* control, const std::function<bool()>& arrived) {
-  const QPoint target = control->mapToGlobal(control->rect().center());
-  if (Display* display = XOpenDisplay(nullptr)) {
-    XTestFakeMotionEvent(display, -1, target.x(), target.y(), CurrentTime);
-    XSync(display, False);
-    QTest::qWait(100);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
-    XCloseDisplay(display);
-  }
-  if (!QTest::qWaitFor(arrived, 2000)) {
-    if (auto* c = qobject_cast<PeluControl*>(control)) c->activate();
-  }
-}
+using e2e::click;
+using e2e::lastCompleted;
+using e2e::screenshot;
+using e2e::shownBreak;
+using e2e::shownPill;
 
 // Everything a run sets up: a temporary home, a stored configuration, the program's cue player
 // over a recording sound system, the recording announcer and a faster exercise clock.
@@ -153,7 +112,7 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   const WallTime base = startOfDay(NowSource::systemWallClock()) + 11h;
   auto real = std::make_shared<QElapsedTimer>();
   real->start();
-  ShellWindow window;
+  PeluPeluApp window;
   DesktopStartupOptions options;
   options.installSounds = false;  // the rig's player is installed
   options.clock = NowSource([base, real] { return base + Micros(real->nsecsElapsed() / 1000); });
@@ -170,15 +129,15 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   screenshot("1_app");
 
   // The heads-up pill in the bottom-right corner, counting down whole seconds.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "pill" && controller.mode() == WindowMode::pill; }, 15000));
-  auto* pill = qobject_cast<HeadsUpPill*>(window.pill());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "pill" && controller.mode() == WindowMode::pill; }, 15000));
+  auto* pill = qobject_cast<HeadsUpPill*>(shownPill(window));
   ASSERT_NE(pill, nullptr);
   const QString first = pill->text();
   EXPECT_TRUE(first.startsWith("Eye break in ")) << first.toStdString();
   QTest::qWait(300);
   screenshot("2_pill");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pill() != pill || pill->text() != first; }, 3000));
-  if (window.pill() == pill) {
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownPill(window) != pill || pill->text() != first; }, 3000));
+  if (shownPill(window) == pill) {
     EXPECT_NE(pill->text(), first);
   }
   const QRect geometry = window.frameGeometry();
@@ -188,10 +147,12 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   rig.speedUp(4);
 
   // The break screen plays the exercise: cues, announcements, the end.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "break" && controller.mode() == WindowMode::breakOverlay; },
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "break" && controller.mode() == WindowMode::breakOverlay; },
                               15000));
-  BreakScreen* screen = window.breakScreen();
+  BreakScreen* screen = shownBreak(window);
   ASSERT_NE(screen, nullptr);
+  // What the break speaks comes after what the home screen said before it.
+  const qsizetype spokenBefore = rig.spoken->texts().size();
   EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->geometry());
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->shownSent() && screen->enterValue() >= 1.0; }, 5000));
   screenshot("3_break_step");
@@ -210,7 +171,7 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
     EXPECT_LT(at, schedule.size()) << "a cue outside the schedule's order: " << enumName(played);
     ++at;
   }
-  const QStringList spoken = rig.spoken->texts();
+  const QStringList spoken = rig.spoken->texts().mid(spokenBefore);
   ASSERT_FALSE(spoken.isEmpty());
   EXPECT_EQ(spoken.front(), ExercisePlayer::stepAnnouncement(exercise->steps.front(), screen->cueHint()));
   screenshot("4_break_finished");
@@ -220,7 +181,7 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   ASSERT_TRUE(screen->completed());
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->completionView() && screen->completionView()->timeMs() > 500; }, 3000));
   screenshot("5_completion");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "app" && controller.mode() == WindowMode::app; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "app" && controller.mode() == WindowMode::app; }, 10000));
   QTest::qWait(300);
   screenshot("6_app_again");
   ASSERT_TRUE(QTest::qWaitFor([&] { return lastCompleted(rig.support).has_value(); }, 10000));
@@ -253,7 +214,7 @@ TEST(BreakFlowTest, ADueBlinkSetSlotIsPlayedAndMarkedDone) {
   const WallTime base = startOfDay(NowSource::systemWallClock()) + 10h + 5min;
   auto real = std::make_shared<QElapsedTimer>();
   real->start();
-  ShellWindow window;
+  PeluPeluApp window;
   DesktopStartupOptions options;
   options.installSounds = false;
   options.exit = [] {};
@@ -265,10 +226,10 @@ TEST(BreakFlowTest, ADueBlinkSetSlotIsPlayedAndMarkedDone) {
   auto* scheduler = program->controllers->desktopScheduler().get();
   ASSERT_NE(scheduler, nullptr);
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "pill"; }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "pill"; }, 15000));
   rig.speedUp(10);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "break" && window.breakScreen() != nullptr; }, 15000));
-  BreakScreen* screen = window.breakScreen();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "break" && shownBreak(window) != nullptr; }, 15000));
+  BreakScreen* screen = shownBreak(window);
   EXPECT_TRUE(screen->request().blinkSet);
   const std::shared_ptr<const Exercise> exercise = screen->exercise();
   EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(exercise->total()).count(), 110);
@@ -286,12 +247,12 @@ TEST(BreakFlowTest, ADueBlinkSetSlotIsPlayedAndMarkedDone) {
         return screen->completed();
       },
       30000))
-      << window.pageName().toStdString() << " finished " << screen->finished() << " elapsed "
+      << window.shownName().toStdString() << " finished " << screen->finished() << " elapsed "
       << screen->clock().elapsed().count() << " exiting " << screen->exiting() << " shown " << screen->shownSent()
-      << " visible " << screen->isVisible() << " same " << (screen == window.breakScreen()) << " started "
+      << " visible " << screen->isVisible() << " same " << (screen == shownBreak(window)) << " started "
       << screen->clock().isStarted() << " painted " << screen->firstFramePainted();
   EXPECT_TRUE(closedShot);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() != "break"; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() != "break"; }, 10000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return lastCompleted(rig.support).has_value(); }, 10000));
   const nlohmann::json line = *lastCompleted(rig.support);
   EXPECT_TRUE(line.value("blinkSet", false));
@@ -300,10 +261,10 @@ TEST(BreakFlowTest, ADueBlinkSetSlotIsPlayedAndMarkedDone) {
 
   // The next micro break is a plain one.
   ExerciseClock::setMonoSource({});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "break" && window.breakScreen() != nullptr; }, 40000))
-      << window.pageName().toStdString() << " " << enumName(scheduler->phase());
-  EXPECT_FALSE(window.breakScreen()->request().blinkSet);
-  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(window.breakScreen()->exercise()->total()).count(), 20);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "break" && shownBreak(window) != nullptr; }, 40000))
+      << window.shownName().toStdString() << " " << enumName(scheduler->phase());
+  EXPECT_FALSE(shownBreak(window)->request().blinkSet);
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(shownBreak(window)->exercise()->total()).count(), 20);
 
   auto quit = scheduler->quit();
   ASSERT_TRUE(waitForJob(quit, 10000));

@@ -7,9 +7,7 @@
 // arrival, the dimmed rest, the options, the return and the preview land in e2e-artifacts/.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -32,40 +30,19 @@
 #include "ui/break/rest/scene_player.h"
 #include "ui/exercise_player/exercise_clock.h"
 #include "ui/kernel/pelu_control.h"
-#include "ui/screens/shell/shell_window.h"
+#include "ui/screens/shell/pelu_pelu_app.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "helpers/program_window.h"
 
 namespace pelu {
 namespace {
 
 using namespace std::chrono_literals;
 
-void screenshot(const QString& name) {
-  QDir().mkpath("e2e-artifacts");
-  QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("e2e-artifacts/%1.png").arg(name));
-}
-
-QStringList historyLines(const QString& support) {
-  QStringList lines;
-  const QDir dir(support + "/history");
-  for (const QString& f : dir.entryList({"*.jsonl"}, QDir::Files)) {
-    QFile file(dir.filePath(f));
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& line : file.readAll().split('\n'))
-      if (!line.trimmed().isEmpty()) lines << QString::fromUtf8(line);
-  }
-  return lines;
-}
-
-void movePointer(int x, int y) {
-  if (Display* display = XOpenDisplay(nullptr)) {
-    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-    XSync(display, False);
-    XCloseDisplay(display);
-  }
-}
+using e2e::historyLines;
+using e2e::movePointer;
+using e2e::screenshot;
+using e2e::shownBreak;
 
 TEST(RestFlowTest, AnHourlyRestFallsDueRestsDimmedAndReturnsEarly) {
   QTemporaryDir home;
@@ -92,7 +69,7 @@ TEST(RestFlowTest, AnHourlyRestFallsDueRestsDimmedAndReturnsEarly) {
     ASSERT_TRUE(waitForJob(prefs.setDisclaimerAcceptedAt(NowSource::systemWallClock())));
   }
 
-  ShellWindow window;
+  PeluPeluApp window;
   DesktopStartupOptions options;
   options.installSounds = false;  // the recording ambient player is installed
   bool exited = false;
@@ -107,9 +84,9 @@ TEST(RestFlowTest, AnHourlyRestFallsDueRestsDimmedAndReturnsEarly) {
   EXPECT_TRUE(VideoCapability::instance()->canPlay());
 
   // The hourly rest falls due: the rest scene on the full-screen window.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "break" && window.breakScreen() != nullptr; }, 30000))
-      << window.pageName().toStdString();
-  BreakScreen* screen = window.breakScreen();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "break" && shownBreak(window) != nullptr; }, 30000))
+      << window.shownName().toStdString();
+  BreakScreen* screen = shownBreak(window);
   ASSERT_TRUE(screen->isRestScene()) << screen->exercise()->exerciseId;
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->scene().has_value(); }, 5000));
   EXPECT_EQ(screen->scene()->id, "lawn");
@@ -148,9 +125,9 @@ TEST(RestFlowTest, AnHourlyRestFallsDueRestsDimmedAndReturnsEarly) {
   screenshot("rest_3_options");
 
   // Done ends the rest early: the return cue ducks the loop; the break completes within 15 s.
-  auto* done = window.findChild<PeluControl*>("break.done");
+  auto* done = screen->findChild<PeluControl*>("break.done");
   ASSERT_NE(done, nullptr);
-  const qsizetype beforeDone = historyLines(support).size();
+  const std::size_t beforeDone = historyLines(support).size();
   done->activate();
   ASSERT_TRUE(QTest::qWaitFor([&] { return body->frame().phase == RestPhase::ret; }, 2000));
   QElapsedTimer returning;
@@ -158,20 +135,20 @@ TEST(RestFlowTest, AnHourlyRestFallsDueRestsDimmedAndReturnsEarly) {
   EXPECT_NE(std::find(ambient->calls.begin(), ambient->calls.end(), "duck 0.6"), ambient->calls.end());
   QTest::qWait(1600);
   screenshot("rest_4_return");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "app"; }, 20000)) << window.pageName().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "app"; }, 20000)) << window.shownName().toStdString();
   EXPECT_LT(returning.elapsed(), 15000 + 1200 + 2000);
   EXPECT_EQ(ambient->calls.back(), "stop");
   ASSERT_TRUE(QTest::qWaitFor([&] { return historyLines(support).size() > beforeDone; }, 10000));
-  const QString line = historyLines(support).last();
-  EXPECT_TRUE(line.contains("completed")) << line.toStdString();
-  EXPECT_TRUE(line.contains("short")) << line.toStdString();
+  const nlohmann::json line = historyLines(support).back();
+  EXPECT_EQ(line.value("outcome", ""), "completed") << line.dump();
+  EXPECT_EQ(line.value("kind", ""), "short") << line.dump();
   // Nothing was left latched.
   EXPECT_TRUE(VideoCapability::instance()->canPlay());
 
   // "Preview a rest break": the same scene, its own page, no schedule or history change.
   ASSERT_TRUE(waitForJob(scheduler->pauseFor(3600s)));
   QTest::qWait(200);
-  const QStringList historyBefore = historyLines(support);
+  const std::vector<nlohmann::json> historyBefore = historyLines(support);
   ambient->calls.clear();
   bool previewGone = false;
   pushRestPreview(&window, config, false, "lawn").onSuccess([&] { previewGone = true; });
@@ -187,7 +164,7 @@ TEST(RestFlowTest, AnHourlyRestFallsDueRestsDimmedAndReturnsEarly) {
   page->findChild<PeluControl*>("break.snooze.300")->activate();
   ASSERT_TRUE(QTest::qWaitFor([&] { return previewGone; }, 5000));
   EXPECT_EQ(historyLines(support), historyBefore);
-  EXPECT_EQ(window.pageName(), "app");
+  EXPECT_EQ(window.shownName(), "app");
 
   AppSupport::setOverride(QString());
   VideoCapability::setInstance(nullptr);
