@@ -38,47 +38,16 @@
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
 #include "e2e/helpers/app_window_test.h"
-
-// X11 last: its macros clash with Qt's names.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "e2e/helpers/program_window.h"
 
 namespace pelu {
 namespace {
 
-// What the program window shows over its pages: the pill inside the pill window, or the break.
-QWidget* shownPill(const PeluPeluApp& window) {
-  auto* backdrop = window.overlayHost() ? qobject_cast<PillWindowBackdrop*>(window.overlayHost()->overlay()) : nullptr;
-  return backdrop != nullptr ? backdrop->child() : nullptr;
-}
-BreakScreen* shownBreak(const PeluPeluApp& window) {
-  return window.overlayHost() ? qobject_cast<BreakScreen*>(window.overlayHost()->overlay()) : nullptr;
-}
-
 using namespace std::chrono_literals;
-
-void screenshot(const QString& name) {
-  QDir().mkpath("e2e-artifacts");
-  QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("e2e-artifacts/%1.png").arg(name));
-}
-
-// Clicks a control with the X server's own pointer; presses it directly when another window of
-// the shared X server took the click.
-void click(QWidget* control, const std::function<bool()>& arrived) {
-  const QPoint target = control->mapToGlobal(control->rect().center());
-  if (Display* display = XOpenDisplay(nullptr)) {
-    XTestFakeMotionEvent(display, -1, target.x(), target.y(), CurrentTime);
-    XSync(display, False);
-    QTest::qWait(100);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
-    XCloseDisplay(display);
-  }
-  if (!QTest::qWaitFor(arrived, 2000)) {
-    if (auto* c = qobject_cast<PeluControl*>(control)) c->activate();
-  }
-}
+using e2e::click;
+using e2e::screenshot;
+using e2e::shownBreak;
+using e2e::shownPill;
 
 // Everything a run sets up: a temporary home, a stored configuration, the program's cue player
 // over a recording sound system, the recording announcer and a faster exercise clock.
