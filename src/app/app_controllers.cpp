@@ -1,7 +1,9 @@
 #include "app/app_controllers.h"
 
+#include "app/android_scheduler_controller.h"
 #include "base/error_reporter.h"
 #include "app/desktop_scheduler_controller.h"
+#include "app/ios_scheduler_controller.h"
 
 namespace pelu {
 
@@ -24,6 +26,30 @@ AppControllers::AppControllers(AppServices services, std::shared_ptr<SettingsCon
   };
 }
 
+namespace {
+
+// The scheduler of the platform kind: Android and iOS have their own; every other kind runs the
+// desktop scheduler. The iOS scheduler shows its breaks through the services' in-app presenter
+// (or the platform's presenter when that is an in-app one).
+std::shared_ptr<SchedulerController> makeScheduler(const AppServices& services, const ScheduleConfig& config,
+                                                   const PickerState& picker, const NowSource& clock) {
+  switch (services.platform.kind) {
+    case PlatformKind::android:
+      return std::make_shared<AndroidSchedulerController>(config, picker, services.prefs, services.platform, clock);
+    case PlatformKind::ios: {
+      std::shared_ptr<InAppPresenter> presenter = services.inAppPresenter;
+      if (!presenter) presenter = std::dynamic_pointer_cast<InAppPresenter>(services.platform.presenter);
+      if (!presenter) throw JobError("The iOS scheduler needs an in-app break presenter");
+      return std::make_shared<IosSchedulerController>(config, services.launchExternal, picker, services.prefs,
+                                                      presenter, services.platform, clock);
+    }
+    default:
+      return std::make_shared<DesktopSchedulerController>(config, picker, services.prefs, services.platform, clock);
+  }
+}
+
+}  // namespace
+
 std::int64_t AppControllers::pickerSeed(WallTime now) { return epochMillis(now) & 0x7fffffff; }
 
 Job<std::shared_ptr<AppControllers>> AppControllers::create(AppServices services, NowSource clock) {
@@ -32,18 +58,15 @@ Job<std::shared_ptr<AppControllers>> AppControllers::create(AppServices services
       .then([shared, clock](const std::shared_ptr<SettingsController>& settings) {
         const std::int64_t seed = pickerSeed(clock().wall);
         return shared->prefs.loadPicker(seed).then([shared, clock, settings](const PickerState& picker) {
-          // The phone scheduler kinds are not built yet; until they are, every
-          // kind runs the desktop scheduler.
-          auto desktop = std::make_shared<DesktopSchedulerController>(settings->config(), picker, shared->prefs,
-                                                                      shared->platform, clock);
-          std::shared_ptr<SchedulerController> scheduler = desktop;
+          std::shared_ptr<SchedulerController> scheduler = makeScheduler(*shared, settings->config(), picker, clock);
+          auto desktop = std::dynamic_pointer_cast<DesktopSchedulerController>(scheduler);
           std::weak_ptr<SchedulerController> weak = scheduler;
           const bool phone = shared->platform.kind == PlatformKind::android || shared->platform.kind == PlatformKind::ios;
           auto stats = std::make_shared<StatsController>(shared->history, [weak, phone]() -> Micros {
             if (phone) return Micros{0};
             auto s = weak.lock();
             return s ? s->longestStretchToday() : Micros{0};
-          });
+          }, [clock] { return clock().wall; });
           auto wall = [clock] { return clock().wall; };
           return OnboardingController::load(shared->prefs, shared->platform.autostart, shared->platform.notifications,
                                             shared->platform.permissions, shared->platform.kind, wall)

@@ -25,7 +25,7 @@ class AppControllers {
 
   // Settings, then the picker state (seeded from the clock), then the scheduler for the
   // platform kind, then statistics and onboarding. `clock` is the program's clock (the
-  // system's by default); the scheduler and the onboarding controller run on it.
+  // system's by default); the scheduler, the statistics and the onboarding controller run on it.
   static Job<std::shared_ptr<AppControllers>> create(AppServices services, NowSource clock = NowSource());
 
   // The tray (when there is one), a statistics refresh (not waited for), the permission

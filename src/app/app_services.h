@@ -10,18 +10,18 @@
 #include "base/job.h"
 #include "data/observable_history_store.h"
 #include "data/prefs_store.h"
+#include "platform/interfaces/in_app_presenter.h"
 #include "platform/interfaces/platform_services.h"
 
 namespace pelu {
 
 struct WindowsServiceBundle;  // platform/windows/windows_services.h
-class InAppBreakPresenter;    // the phones' in-app presenter
 
 struct AppServices {
   PlatformServices platform;
   PrefsStore prefs;
   std::shared_ptr<ObservableHistoryStore> history;
-  std::shared_ptr<InAppBreakPresenter> inAppPresenter;  // none on the desktop
+  std::shared_ptr<InAppPresenter> inAppPresenter;       // none on the desktop
   std::shared_ptr<WindowsServiceBundle> windows;        // the desktop shell, with its quit
   // Opens a link outside the program; answers whether it was opened.
   std::function<Job<bool>(const std::string& uri)> launchExternal;

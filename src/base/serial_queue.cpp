@@ -1,9 +1,12 @@
 #include "base/serial_queue.h"
 
+#include <cstdint>
 #include <deque>
+#include <map>
 
 #include <QMetaObject>
 #include <QObject>
+#include <QThread>
 
 namespace pelu {
 
@@ -84,5 +87,73 @@ bool SerialQueue::isIdle() const { return !s_->running && s_->pending.empty(); }
 std::size_t SerialQueue::pendingCount() const { return s_->pending.size(); }
 
 const std::string& SerialQueue::name() const { return s_->name; }
+
+// --- WorkerQueue -----------------------------------------------------------------------------
+
+struct WorkerQueue::State {
+  std::string name;
+  // Lives on the queue's thread: deliveries are posted to it (and die with it).
+  QObject context;
+  QThread thread;
+  // Lives on the worker thread: tasks are posted to it.
+  QObject* worker = nullptr;
+  // Touched only on the queue's thread.
+  std::map<std::uint64_t, std::function<void(std::exception_ptr)>> pending;
+  std::uint64_t next = 1;
+
+  void deliver(std::uint64_t id) {
+    auto it = pending.find(id);
+    if (it == pending.end()) return;
+    auto finish = std::move(it->second);
+    pending.erase(it);
+    try {
+      finish(nullptr);
+    } catch (...) {
+      ErrorReporter::report(std::current_exception(), name);
+    }
+  }
+};
+
+WorkerQueue::WorkerQueue(std::string name) : s_(std::make_unique<State>()) {
+  s_->name = std::move(name);
+  s_->thread.setObjectName(QString::fromStdString(s_->name));
+  s_->worker = new QObject;
+  s_->worker->moveToThread(&s_->thread);
+  // Deleted on the worker thread as it ends, with the tasks still waiting for it.
+  QObject::connect(&s_->thread, &QThread::finished, s_->worker, &QObject::deleteLater);
+  s_->thread.start();
+}
+
+WorkerQueue::~WorkerQueue() {
+  s_->thread.quit();
+  s_->thread.wait();
+  auto pending = std::move(s_->pending);
+  s_->pending.clear();
+  auto error = std::make_exception_ptr(JobError("queue disposed"));
+  for (auto& [id, finish] : pending) {
+    try {
+      finish(error);
+    } catch (...) {
+      ErrorReporter::report(std::current_exception(), s_->name);
+    }
+  }
+}
+
+void WorkerQueue::post(std::function<void()> task, std::function<void(std::exception_ptr)> deliver) {
+  const std::uint64_t id = s_->next++;
+  s_->pending.emplace(id, std::move(deliver));
+  State* state = s_.get();  // outlives the worker thread, which the destructor joins
+  QMetaObject::invokeMethod(
+      s_->worker,
+      [state, id, task = std::move(task)] {
+        task();
+        QMetaObject::invokeMethod(&state->context, [state, id] { state->deliver(id); }, Qt::QueuedConnection);
+      },
+      Qt::QueuedConnection);
+}
+
+const std::string& WorkerQueue::name() const { return s_->name; }
+
+std::size_t WorkerQueue::pendingCount() const { return s_->pending.size(); }
 
 }  // namespace pelu

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace pelu {
 
 class AppSupport {
@@ -13,6 +15,11 @@ class AppSupport {
   static QString dir();
   // Points the folder at `path` (an empty string restores the platform's location).
   static void setOverride(const QString& path);
+
+  // Moves a damaged file of the folder aside: renames `path` to path + ".corrupt-" +
+  // `epochMillis` and answers the new path. Answers an empty string when the file does not
+  // exist; throws std::runtime_error with the system's message when the rename fails.
+  static QString moveAside(const QString& path, std::int64_t epochMillis);
 };
 
 }  // namespace pelu

@@ -41,13 +41,27 @@ class HistoryIoError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A line of a month file. A line that does not read may be a torn record with a whole one
+// glued after it (written before appends started on a fresh line): each record the program
+// writes begins with {"v":, so the first later start that reads is taken.
+std::optional<HistoryEvent> parseLine(std::string_view line) {
+  if (auto e = HistoryEvent::tryParseLine(line)) return e;
+  static constexpr std::string_view kRecordStart = R"({"v":)";
+  constexpr int kTries = 8;  // a few torn writes in a row at most; bounds the work on a hostile line
+  int tries = 0;
+  for (std::size_t at = line.find(kRecordStart, 1); at != std::string_view::npos && tries < kTries;
+       at = line.find(kRecordStart, at + 1), ++tries) {
+    if (auto e = HistoryEvent::tryParseLine(line.substr(at))) return e;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 JsonlHistoryStore::JsonlHistoryStore(QString folder, Clock clock, Lister lister)
     : folder_(std::move(folder)),
       clock_(clock ? std::move(clock) : Clock(&NowSource::systemWallClock)),
-      lister_(lister ? std::move(lister) : Lister(&JsonlHistoryStore::listFolder)),
-      chain_("History appends", FailureReporting::silent) {}
+      lister_(lister ? std::move(lister) : Lister(&JsonlHistoryStore::listFolder)) {}
 
 Job<std::shared_ptr<JsonlHistoryStore>> JsonlHistoryStore::open(Clock clock) {
   return invokeJob([&]() -> Job<std::shared_ptr<JsonlHistoryStore>> {
@@ -58,7 +72,10 @@ Job<std::shared_ptr<JsonlHistoryStore>> JsonlHistoryStore::open(Clock clock) {
   });
 }
 
-WallTime JsonlHistoryStore::now() const { return clock_(); }
+int JsonlHistoryStore::clockMonth() const {
+  const LocalDateTime local = toLocal(clock_());
+  return monthIndex(local.year, local.month);
+}
 
 std::string JsonlHistoryStore::monthKey(WallTime t) {
   const LocalDateTime local = toLocal(t);
@@ -70,41 +87,101 @@ QString JsonlHistoryStore::fileFor(const std::string& key) const {
 }
 
 Job<void> JsonlHistoryStore::append(const HistoryEvent& event) {
-  return chain_.enqueue([this, event] { appendLocked(event); });
-}
-
-void JsonlHistoryStore::appendLocked(const HistoryEvent& event) {
-  if (!QDir().mkpath(folder_)) throw HistoryIoError("cannot create history folder " + folder_.toStdString());
+  // The clock, the zone and the store's own state are read here, on the caller's thread; the
+  // worker gets plain values.
+  std::optional<int> pruneMonth;
+  try {
+    const int month = clockMonth();
+    const std::string key = monthKeyOfIndex(month);
+    if (key != lastPruneKey_) {
+      lastPruneKey_ = key;
+      pruneMonth = month;
+    }
+  } catch (...) {
+    return Job<void>::fromError(std::current_exception());
+  }
+  const QString file = fileFor(monthKey(event.time));
   const std::string line = event.toJsonLine() + "\n";
-  pelu::appendLocked(nativePath(fileFor(monthKey(event.time))), line);
-
-  // Pruning comes after the record is safe, and its failure is only logged.
-  const std::string key = monthKey(now());
-  if (key != lastPruneKey_) {
-    lastPruneKey_ = key;
+  return files_.run([this, file, line, pruneMonth] {
+    if (!QDir().mkpath(folder_)) throw HistoryIoError("cannot create history folder " + folder_.toStdString());
+    pelu::appendLocked(nativePath(file), line);
+    // Pruning comes after the record is safe, and its failure is only logged.
+    if (!pruneMonth) return;
     try {
-      pruneNow();
+      pruneNow(*pruneMonth);
     } catch (const std::exception& e) {
       ErrorReporter::log("History prune failed: ", e);
     }
-  }
+  });
 }
 
 Job<void> JsonlHistoryStore::prune() {
-  return invokeJob([this] { pruneNow(); });
+  int month = 0;
+  try {
+    month = clockMonth();
+  } catch (...) {
+    return Job<void>::fromError(std::current_exception());
+  }
+  return files_.run([this, month] { pruneNow(month); });
 }
 
-void JsonlHistoryStore::pruneNow() {
-  if (!QDir(folder_).exists()) return;
-  const LocalDateTime local = toLocal(now());
-  const int cutoff = monthIndex(local.year, local.month) - 12;
+std::vector<std::string> JsonlHistoryStore::monthsToPrune(const std::vector<FolderEntry>& entries, int clockMonth,
+                                                          std::vector<std::string>* kept) {
   static const std::regex pattern(R"(^(\d{4})-(\d{2})\.jsonl$)");
-  for (const FolderEntry& entry : lister_(folder_)) {
+  std::vector<std::pair<int, std::string>> months;
+  for (const FolderEntry& entry : entries) {
     if (!entry.isFile) continue;
     std::smatch m;
     if (!std::regex_match(entry.name, m, pattern)) continue;
-    const int index = monthIndex(std::stoi(m[1].str()), std::stoi(m[2].str()));
-    if (index < cutoff) QFile::remove(QDir(folder_).filePath(QString::fromStdString(entry.name)));  // retried by a later prune
+    months.emplace_back(monthIndex(std::stoi(m[1].str()), std::stoi(m[2].str())), entry.name);
+  }
+  // Months that hold history and are not in the future, newest first.
+  std::vector<int> present;
+  for (const auto& [index, name] : months)
+    if (index <= clockMonth) present.push_back(index);
+  std::sort(present.begin(), present.end(), std::greater<>());
+  present.erase(std::unique(present.begin(), present.end()), present.end());
+
+  constexpr int kWindow = 12;     // the months before the clock's month that are kept
+  constexpr int kLongHole = 12;   // this many months in a row without history: the clock may have jumped
+  const int cutoff = clockMonth - kWindow;
+  // The newest month with a hole of kLongHole or more months between it and the clock's month
+  // (the month itself not counted); nothing at or before it is deleted under (a).
+  std::optional<int> beforeHole;
+  int later = clockMonth + 1;  // the month after the current run of empty months
+  for (int index : present) {
+    if (later - index - 1 >= kLongHole) {
+      beforeHole = index;
+      break;
+    }
+    later = index;
+  }
+  std::vector<std::string> doomed;
+  for (const auto& [index, name] : months) {
+    if (index >= cutoff) continue;
+    const bool reachesThePresent = !beforeHole || index > *beforeHole;
+    const int month = index;
+    const auto newer = std::count_if(present.begin(), present.end(), [month](int p) { return p > month; });
+    if (reachesThePresent || newer >= kWindow + 1) {
+      doomed.push_back(name);
+    } else if (kept) {
+      kept->push_back(name);
+    }
+  }
+  return doomed;
+}
+
+void JsonlHistoryStore::pruneNow(int clockMonth) const {
+  if (!QDir(folder_).exists()) return;
+  std::vector<std::string> kept;
+  for (const std::string& name : monthsToPrune(lister_(folder_), clockMonth, &kept))
+    QFile::remove(QDir(folder_).filePath(QString::fromStdString(name)));  // retried by a later prune
+  if (!kept.empty()) {
+    std::sort(kept.begin(), kept.end());
+    ErrorReporter::logLine("History prune kept " + std::to_string(kept.size()) + " month file" +
+                           (kept.size() == 1 ? "" : "s") + " from " + kept.front().substr(0, 7) +
+                           " on, older than the twelve months before " + monthKeyOfIndex(clockMonth) +
+                           ": a year or more without history lies between them and the clock's month");
   }
 }
 
@@ -125,18 +202,28 @@ std::vector<JsonlHistoryStore::FolderEntry> JsonlHistoryStore::listFolder(const 
 }
 
 Job<std::vector<HistoryEvent>> JsonlHistoryStore::read(WallTime from, WallTime to) {
-  return chain_.barrier().then([this, from, to] { return readNow(from, to); });
+  std::vector<QString> files;
+  try {
+    if (from < to) {
+      const LocalDateTime first = toLocal(from);
+      const LocalDateTime last = toLocal(to - std::chrono::milliseconds(1));
+      const int begin = monthIndex(first.year, first.month) - 1;
+      const int end = monthIndex(last.year, last.month) + 1;
+      for (int index = begin; index <= end; ++index) files.push_back(fileFor(monthKeyOfIndex(index)));
+    }
+  } catch (...) {
+    return Job<std::vector<HistoryEvent>>::fromError(std::current_exception());
+  }
+  // Behind the appends given before it on the same worker.
+  return files_.run([this, files = std::move(files), from, to] { return readNow(files, from, to); });
 }
 
-std::vector<HistoryEvent> JsonlHistoryStore::readNow(WallTime from, WallTime to) const {
+std::vector<HistoryEvent> JsonlHistoryStore::readNow(const std::vector<QString>& files, WallTime from,
+                                                     WallTime to) const {
   std::vector<HistoryEvent> out;
-  if (!(from < to) || !QDir(folder_).exists()) return out;
-  const LocalDateTime first = toLocal(from);
-  const LocalDateTime last = toLocal(to - std::chrono::milliseconds(1));
-  const int begin = monthIndex(first.year, first.month) - 1;
-  const int end = monthIndex(last.year, last.month) + 1;
-  for (int index = begin; index <= end; ++index) {
-    QFile file(fileFor(monthKeyOfIndex(index)));
+  if (files.empty() || !QDir(folder_).exists()) return out;
+  for (const QString& path : files) {
+    QFile file(path);
     if (!file.exists()) continue;
     if (!file.open(QIODevice::ReadOnly)) continue;  // unreadable files are skipped
     const QByteArray bytes = file.readAll();
@@ -160,8 +247,7 @@ std::vector<HistoryEvent> JsonlHistoryStore::parseLines(std::string_view bytes) 
       std::size_t stop = start;
       while (stop < n && text[stop] != '\n' && text[stop] != '\r') ++stop;
       if (stop > start) {
-        if (auto e = HistoryEvent::tryParseLine(std::string_view(text).substr(start, stop - start)))
-          out.push_back(std::move(*e));
+        if (auto e = parseLine(std::string_view(text).substr(start, stop - start))) out.push_back(std::move(*e));
       }
       if (stop >= n) break;
       start = stop + ((text[stop] == '\r' && stop + 1 < n && text[stop + 1] == '\n') ? 2 : 1);

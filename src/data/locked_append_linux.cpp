@@ -32,7 +32,7 @@ struct Fd {
 void appendLocked(const std::filesystem::path& path, std::string_view bytes) {
   Fd f;
   do {
-    f.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    f.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   } while (f.fd < 0 && errno == EINTR);
   if (f.fd < 0) fail("cannot open", path, errno);
 
@@ -43,17 +43,36 @@ void appendLocked(const std::filesystem::path& path, std::string_view bytes) {
   if (rc != 0) fail("cannot lock", path, errno);
   f.locked = true;
 
-  if (::lseek(f.fd, 0, SEEK_END) < 0) fail("cannot seek", path, errno);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("cannot write", path, errno);
-    }
-    done += static_cast<std::size_t>(n);
+  const off_t length = ::lseek(f.fd, 0, SEEK_END);
+  if (length < 0) fail("cannot seek", path, errno);
+  std::string fresh;
+  if (length > 0) {
+    char last = '\n';
+    ssize_t n;
+    do {
+      n = ::pread(f.fd, &last, 1, length - 1);
+    } while (n < 0 && errno == EINTR);
+    if (n != 1) fail("cannot read", path, n < 0 ? errno : EIO);
+    if (last != '\n') fresh = "\n";
   }
-  if (::fdatasync(f.fd) != 0 && errno != EINVAL) fail("cannot flush", path, errno);
+  // Any failure from here on takes the file back to its old length.
+  const auto rollBack = [&](const char* what, int err) {
+    while (::ftruncate(f.fd, length) != 0 && errno == EINTR) {
+    }
+    fail(what, path, err);
+  };
+  for (std::string_view part : {std::string_view(fresh), bytes}) {
+    std::size_t done = 0;
+    while (done < part.size()) {
+      const ssize_t n = ::write(f.fd, part.data() + done, part.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        rollBack("cannot write", errno);
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  if (::fdatasync(f.fd) != 0 && errno != EINVAL) rollBack("cannot flush", errno);
   // The lock is released and the file closed by Fd.
 }
 

@@ -36,7 +36,7 @@ struct Handle {
 
 void appendLocked(const std::filesystem::path& path, std::string_view bytes) {
   Handle f;
-  f.h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  f.h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f.h == INVALID_HANDLE_VALUE) fail("cannot open", path, GetLastError());
 
@@ -44,16 +44,34 @@ void appendLocked(const std::filesystem::path& path, std::string_view bytes) {
   if (!LockFileEx(f.h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &ov)) fail("cannot lock", path, GetLastError());
   f.locked = true;
 
-  LARGE_INTEGER zero = {};
-  if (!SetFilePointerEx(f.h, zero, nullptr, FILE_END)) fail("cannot seek", path, GetLastError());
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(f.h, bytes.data() + done, chunk, &written, nullptr)) fail("cannot write", path, GetLastError());
-    done += written;
+  LARGE_INTEGER length = {};
+  if (!GetFileSizeEx(f.h, &length)) fail("cannot seek", path, GetLastError());
+  std::string fresh;
+  if (length.QuadPart > 0) {
+    LARGE_INTEGER lastByte = {};
+    lastByte.QuadPart = length.QuadPart - 1;
+    if (!SetFilePointerEx(f.h, lastByte, nullptr, FILE_BEGIN)) fail("cannot seek", path, GetLastError());
+    char last = '\n';
+    DWORD read = 0;
+    if (!ReadFile(f.h, &last, 1, &read, nullptr) || read != 1) fail("cannot read", path, GetLastError());
+    if (last != '\n') fresh = "\n";
   }
-  if (!FlushFileBuffers(f.h)) fail("cannot flush", path, GetLastError());
+  if (!SetFilePointerEx(f.h, length, nullptr, FILE_BEGIN)) fail("cannot seek", path, GetLastError());
+  // Any failure from here on takes the file back to its old length.
+  const auto rollBack = [&](const char* what, DWORD err) {
+    if (SetFilePointerEx(f.h, length, nullptr, FILE_BEGIN)) SetEndOfFile(f.h);
+    fail(what, path, err);
+  };
+  for (std::string_view part : {std::string_view(fresh), bytes}) {
+    std::size_t done = 0;
+    while (done < part.size()) {
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(part.size() - done, 1u << 30));
+      DWORD written = 0;
+      if (!WriteFile(f.h, part.data() + done, chunk, &written, nullptr)) rollBack("cannot write", GetLastError());
+      done += written;
+    }
+  }
+  if (!FlushFileBuffers(f.h)) rollBack("cannot flush", GetLastError());
 }
 
 }  // namespace pelu

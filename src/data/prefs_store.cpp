@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "core/util/json_text.h"
 #include "data/recovering_key_value_store.h"
 
 namespace pelu {
@@ -45,7 +46,9 @@ std::optional<nlohmann::json> PrefsStore::decodeMap(const OptText& text) {
   if (!text) return std::nullopt;
   const std::string_view trimmed = trimBlanks(*text);
   if (trimmed.empty()) return std::nullopt;
-  nlohmann::json decoded = nlohmann::json::parse(trimmed.begin(), trimmed.end(), nullptr, false);
+  // A number beyond the double range costs only its own field; text nested absurdly deep is
+  // refused.
+  nlohmann::json decoded = parseStoredJson(trimmed);
   if (decoded.is_discarded() || !decoded.is_object()) return std::nullopt;
   return decoded;
 }

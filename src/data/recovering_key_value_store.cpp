@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "base/now_source.h"
+#include "data/app_support.h"
 #include "data/json_prefs_file.h"
 
 namespace pelu {
@@ -84,11 +85,16 @@ Job<bool> quarantineFile(const QString& path, const std::function<WallTime()>& c
   return invokeJob([&]() -> bool {
     if (!QFileInfo::exists(path)) return false;
     const WallTime now = clock ? clock() : NowSource::systemWallClock();
-    const QString target = path + QStringLiteral(".corrupt-") + QString::number(epochMillis(now));
-    QFile file(path);
-    if (!file.rename(target))
-      throw PrefsIoError("cannot move " + path.toStdString() + " to " + target.toStdString() + ": " +
-                         file.errorString().toStdString());
+    QString target;
+    try {
+      target = AppSupport::moveAside(path, epochMillis(now));
+    } catch (const std::runtime_error& e) {
+      throw PrefsIoError(e.what());
+    }
+    if (target.isEmpty()) return false;
+    // Nothing is reset silently: the log says where the old values went.
+    ErrorReporter::logLine("Preferences file " + path.toStdString() + " was damaged; moved aside to " +
+                           target.toStdString());
     return true;
   });
 }

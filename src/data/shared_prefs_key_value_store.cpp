@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "base/error_reporter.h"
 #include "data/app_support.h"
 
 namespace pelu {
@@ -41,7 +42,9 @@ Job<std::optional<std::string>> SharedPrefsKeyValueStore::getString(const std::s
   return invokeJob([&]() -> std::optional<std::string> {
     try {
       return client().getString(key);
-    } catch (const PrefsTypeError&) {
+    } catch (const PrefsTypeError& e) {
+      // Read as none, as if missing; said once per key, so a reset is never silent.
+      if (typeErrorsLogged_.insert(key).second) ErrorReporter::log("Preferences value ignored: ", e);
       return std::nullopt;
     }
   });

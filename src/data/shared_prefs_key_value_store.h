@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <QString>
@@ -35,7 +36,8 @@ class SharedPrefsKeyValueStore : public KeyValueStore {
  public:
   explicit SharedPrefsKeyValueStore(PrefsOptions options = {});
 
-  // A value of another type than string reads as none; every other failure fails the job.
+  // A value of another type than string reads as none (logged once per key: "Preferences value
+  // ignored: " + the error); every other failure fails the job.
   Job<std::optional<std::string>> getString(const std::string& key) override;
   Job<void> setString(const std::string& key, const std::string& value) override;
   Job<void> remove(const std::string& key) override;
@@ -48,6 +50,7 @@ class SharedPrefsKeyValueStore : public KeyValueStore {
   JsonPrefsFile& client();
   PrefsOptions options_;
   std::unique_ptr<JsonPrefsFile> client_;
+  std::set<std::string> typeErrorsLogged_;
 };
 
 }  // namespace pelu

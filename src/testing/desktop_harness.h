@@ -10,8 +10,10 @@
 // Waits throw JobError when a job does not finish in time (a test then fails on the exception).
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QString>
+#include <QThread>
 
 #include <chrono>
 #include <memory>
@@ -48,11 +50,14 @@ inline ActivitySample activeSample() {
   return s;
 }
 
-// Delivers posted events until the controller's queue has run dry.
+// Delivers posted events until the controller's queue has run dry (at most a few seconds: a
+// job may wait for a store's worker thread, whose result arrives as a posted event).
 inline void drain(const DesktopSchedulerController* c = nullptr) {
-  for (int i = 0; i < 400; ++i) {
+  QDeadlineTimer deadline(5000);
+  for (int i = 0; !deadline.hasExpired(); ++i) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (i >= 8 && (!c || c->queueIdle())) return;
+    if (i >= 8) QThread::usleep(100);
   }
 }
 

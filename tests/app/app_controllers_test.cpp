@@ -94,8 +94,27 @@ TEST_F(AppControllersSetTest, ASavedConfigurationReachesTheRunningScheduler) {
   auto accepted = c->settings()->change(changes);
   ASSERT_TRUE(waitForJob(accepted, 5000));
   EXPECT_TRUE(accepted.value());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return c->scheduler()->config().microEvery == 1500s; }, 5000));
+  // The change reaches the scheduler's own state through the reducer, not only its copy of
+  // the configuration.
+  auto* desktop = dynamic_cast<DesktopSchedulerController*>(c->scheduler().get());
+  ASSERT_NE(desktop, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop->state().config->microEvery == 1500s; }, 5000));
+  EXPECT_EQ(c->scheduler()->config().microEvery, 1500s);
+  EXPECT_EQ(prefs.loadConfig().value().microEvery, 1500s);
   run(c->onResumed());
+}
+
+// Every controller runs on the program's clock, the statistics included.
+TEST_F(AppControllersSetTest, TheStatisticsRunOnTheProgramsClock) {
+  const WallTime scripted = fromEpochMillis(1'000'000'000'000);  // 2001-09-09, far from the real today
+  history->append(HistoryEvent::stretch(PlatformKind::windows, 1500, scripted - 1h));
+  auto job = AppControllers::create(services(), NowSource([scripted] { return scripted; }));
+  ASSERT_TRUE(waitForJob(job));
+  ASSERT_TRUE(job.isOk()) << job.errorText();
+  controllers = job.value();
+  EXPECT_EQ(controllers->stats()->today().day, startOfDay(scripted));
+  run(controllers->stats()->refresh());
+  EXPECT_EQ(controllers->stats()->today().longestStretchSec, 1500);
 }
 
 }  // namespace

@@ -481,6 +481,41 @@ TEST(DesktopSchedulerTest, NoticeActionsAndTrayCommands) {
   }
 }
 
+// After dispose nothing reaches the controller any more: no tick, no service stream, no tray
+// command, and its listeners hear nothing.
+TEST(DesktopSchedulerTest, DisposeStopsTheTimerTheStreamsAndTheListeners) {
+  ZoneGuard zone(0);
+  DesktopHarness h;
+  DesktopSchedulerController& c = h.make();
+  int opened = 0;
+  c.onOpenApp = [&] { ++opened; };
+  h.start();
+  ASSERT_TRUE(c.timerActive());
+  int changes = 0;
+  QObject::connect(&c, &SchedulerController::changed, [&] { ++changes; });
+  h.sample(activeSample());
+  ASSERT_EQ(c.lastSample(), activeSample());
+
+  c.dispose();
+  EXPECT_TRUE(c.isDisposed());
+  EXPECT_FALSE(c.timerActive());
+  const SchedulerState before = c.state();
+  ActivitySample idle;
+  idle.inputIdle = 10min;
+  h.sample(idle);
+  h.notifications->act(NoticeAction{NoticeKind::preBreakToast, NoticeActionId::takeNow, std::nullopt});
+  h.tray->click(TrayCommand::pause30m);
+  h.presenter->report(FeedbackCompleted{});
+  drain(&c);
+  EXPECT_EQ(c.lastSample(), activeSample());
+  EXPECT_EQ(c.state(), before);
+  EXPECT_EQ(opened, 0);
+  // A job still asked for runs, but no listener hears of it.
+  finish(c.takeBreakNow());
+  EXPECT_EQ(changes, 0);
+  EXPECT_TRUE(c.queueIdle());
+}
+
 TEST(DesktopSchedulerTest, PauseUntilTomorrowAcrossTheYearEnd) {
   ZoneGuard zone(0);
   DesktopHarness h;

@@ -1,10 +1,13 @@
 #include "base/serial_queue.h"
 
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -179,6 +182,42 @@ TEST(SerialQueueTest, DisposingFailsJobsNotStarted) {
   EXPECT_TRUE(first.isOk());
   processPostedEvents();
   EXPECT_FALSE(secondRan);
+}
+
+// Blocking work runs on the worker thread in the order given; every outcome comes back on the
+// queue's own thread; dropping the queue fails what it has not delivered.
+TEST(WorkerQueueTest, RunsInOrderOffThreadAndDeliversOnTheQueuesThread) {
+  auto queue = std::make_unique<WorkerQueue>("Files");
+  QThread* const self = QThread::currentThread();
+  std::vector<int> ran;  // written only by the worker, read after the deliveries
+  std::vector<QThread*> ranOn;
+  std::vector<Job<int>> jobs;
+  for (int i = 0; i < 5; ++i) {
+    jobs.push_back(queue->run([&, i] {
+      ran.push_back(i);
+      ranOn.push_back(QThread::currentThread());
+      if (i == 2) throw std::runtime_error("disk full");
+      return i * 10;
+    }));
+  }
+  EXPECT_FALSE(jobs[0].isDone());  // never inside run()
+  std::vector<QThread*> deliveredOn;
+  for (const auto& j : jobs) j.onDone([&](const Job<int>&) { deliveredOn.push_back(QThread::currentThread()); });
+  ASSERT_TRUE(waitForJob(jobs.back()));
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(jobs[1].value(), 10);
+  EXPECT_EQ(jobs[2].errorText(), "disk full");  // a failure fails only its own job
+  EXPECT_EQ(jobs[4].value(), 40);
+  EXPECT_EQ(std::set<QThread*>(ranOn.begin(), ranOn.end()).size(), 1u);
+  EXPECT_NE(ranOn.front(), self);
+  EXPECT_EQ(deliveredOn, std::vector<QThread*>(5, self));
+  EXPECT_EQ(queue->pendingCount(), 0u);
+
+  Job<void> late = queue->run([] { QThread::msleep(20); });
+  Job<void> later = queue->run([] {});
+  queue.reset();
+  EXPECT_EQ(late.errorText(), "queue disposed");
+  EXPECT_EQ(later.errorText(), "queue disposed");
 }
 
 TEST(JobTest, ListenersAndChaining) {

@@ -7,10 +7,14 @@
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,9 +22,11 @@
 #include <vector>
 
 #include "base/error_reporter.h"
+#include "base/now_source.h"
 #include "testing/helper_process.h"
 #include "testing/job_wait.h"
 #include "data/app_support.h"
+#include "data/locked_append.h"
 #include "data/memory_history_store.h"
 #include "data/memory_key_value_store.h"
 #include "data/observable_history_store.h"
@@ -137,6 +143,129 @@ TEST_F(HistoryStoreTest, PruneKeepsTheCurrentMonthAndTheTwelveBefore) {
   }
 }
 
+// A clock that jumped a year or more ahead deletes no history, at start-up or after records
+// were written under it; a sane clock keeps the twelve months before its own.
+TEST_F(HistoryStoreTest, PruneNeverDeletesHistoryBecauseOfAClockThatJumped) {
+  QStringList year;  // 2024-03 .. 2025-03: thirteen months of history
+  for (int i = 0; i < 13; ++i)
+    year << QString::fromStdString(JsonlHistoryStore::monthKey(local(2024, 3 + i, 15))) + ".jsonl";
+  struct PruneCase {
+    std::string name;
+    WallTime clock;
+    QStringList extra;  // besides the year of history
+    QStringList gone;
+    std::string log;  // the line about kept files, if any
+  };
+  const std::vector<PruneCase> cases = {
+      {"the clock in the last month of history", local(2025, 3, 20), {}, {}, ""},
+      {"a month on: the oldest month goes", local(2025, 4, 2), {}, {"2024-03.jsonl"}, ""},
+      {"thirteen months ahead", local(2026, 4, 1), {}, {},
+       "History prune kept 13 month files from 2024-03 on, older than the twelve months before 2026-04: a year or "
+       "more without history lies between them and the clock's month"},
+      {"ten years ahead", local(2035, 3, 1), {}, {}, "History prune kept 13 month files from 2024-03 on, older than the "
+       "twelve months before 2035-03: a year or more without history lies between them and the clock's month"},
+      {"thirteen months ahead after a record under that clock", local(2026, 4, 1), {"2026-04.jsonl"},
+       {"2024-03.jsonl"}, "History prune kept 12 month files from 2024-04 on, older than the twelve months before "
+       "2026-04: a year or more without history lies between them and the clock's month"},
+      {"the clock back in the past", local(2020, 1, 1), {}, {}, ""},
+  };
+  for (const PruneCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(folder).removeRecursively();
+    for (const QString& name : year + c.extra) writeFile(name, "{}\n");
+    clockNow = c.clock;
+    ErrorCapture capture;
+    auto store = makeStore();
+    await(store->prune());
+    QStringList expected = year + c.extra;
+    for (const QString& name : c.gone) expected.removeAll(name);
+    expected.sort();
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(capture.lines(), c.log.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.log});
+  }
+
+  // Under the jumped clock, each month of new history costs at most one old month.
+  std::vector<JsonlHistoryStore::FolderEntry> listing;
+  for (int i = 0; i < 13; ++i) listing.push_back({year[i].toStdString(), true});
+  const int jumped = 2026 * 12 + 3;  // April 2026
+  EXPECT_TRUE(JsonlHistoryStore::monthsToPrune(listing, jumped).empty());
+  for (int m = 0; m < 3; ++m) listing.push_back({JsonlHistoryStore::monthKey(local(2026, 4 + m, 1)) + ".jsonl", true});
+  EXPECT_EQ(JsonlHistoryStore::monthsToPrune(listing, jumped + 2),
+            (std::vector<std::string>{"2024-03.jsonl", "2024-04.jsonl", "2024-05.jsonl"}));
+}
+
+TEST_F(HistoryStoreTest, AnAppendAfterATornLineStartsOnAFreshLine) {
+  const HistoryEvent before = breakAt(local(2025, 3, 1, 8, 0), "before");
+  const std::string torn = breakAt(local(2025, 3, 1, 8, 30), "torn").toJsonLine().substr(0, 40);
+  // The fixture: a whole line, then a write that stopped half-way (no final newline).
+  writeFile("2025-03.jsonl", QByteArray::fromStdString(before.toJsonLine() + "\n" + torn));
+  auto store = makeStore();
+  const HistoryEvent after = breakAt(local(2025, 3, 1, 9, 0), "after");
+  await(store->append(after));
+  EXPECT_EQ(readFile("2025-03.jsonl"),
+            QByteArray::fromStdString(before.toJsonLine() + "\n" + torn + "\n" + after.toJsonLine() + "\n"));
+  const auto got = await(store->read(local(2025, 3, 1), local(2025, 4, 1)));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], before);
+  EXPECT_EQ(got[1], after);
+
+  // A record glued onto a torn line by an older version is still read.
+  writeFile("2025-04.jsonl", QByteArray::fromStdString(torn + breakAt(local(2025, 4, 2), "glued").toJsonLine() + "\n"));
+  const auto april = await(store->read(local(2025, 4, 1), local(2025, 5, 1)));
+  ASSERT_EQ(april.size(), 1u);
+  EXPECT_EQ(april[0].exercise, "glued");
+}
+
+// A write that fails half-way (here: the file-size limit) is cut back to the old length.
+TEST_F(HistoryStoreTest, AFailedWriteLeavesTheFileAsItWas) {
+  const QString path = QDir(folder).filePath("2025-03.jsonl");
+  const std::string first = breakAt(local(2025, 3, 1, 8, 0), "first").toJsonLine() + "\n";
+  writeFile("2025-03.jsonl", QByteArray::fromStdString(first.substr(0, first.size() - 1)));  // torn, too
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = saved;
+  limited.rlim_cur = static_cast<rlim_t>(first.size() + 20);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  std::string error;
+  try {
+    appendLocked(path.toStdString(), std::string(200, 'x') + "\n");
+  } catch (const LockedAppendError& e) {
+    error = e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  EXPECT_EQ(readFile("2025-03.jsonl"), QByteArray::fromStdString(first.substr(0, first.size() - 1)));
+}
+
+// File work runs on the store's worker thread; results arrive on the caller's thread, from its
+// event loop.
+TEST_F(HistoryStoreTest, FilesAreReadAndWrittenOffTheCallersThread) {
+  std::set<QThread*> listedOn;
+  auto store = makeStore([&](const QString& f) {
+    listedOn.insert(QThread::currentThread());
+    return JsonlHistoryStore::listFolder(f);
+  });
+  const HistoryEvent e = breakAt(local(2025, 3, 1, 8, 0));
+  Job<void> appended = store->append(e);
+  Job<std::vector<HistoryEvent>> read = store->read(local(2025, 3, 1), local(2025, 4, 1));
+  EXPECT_FALSE(appended.isDone());  // never inside the call
+  QThread* deliveredOn = nullptr;
+  read.onDone([&](const auto&) { deliveredOn = QThread::currentThread(); });
+  ASSERT_EQ(await(read).size(), 1u);  // the read waited for the append given before it
+  EXPECT_TRUE(appended.isOk());
+  EXPECT_EQ(deliveredOn, QThread::currentThread());
+  ASSERT_EQ(listedOn.size(), 1u);
+  EXPECT_NE(*listedOn.begin(), QThread::currentThread());
+
+  // Destroying the store fails what it has not delivered.
+  Job<void> late = store->append(e);
+  store.reset();
+  ASSERT_TRUE(late.isDone());
+  EXPECT_TRUE(late.isFailed());
+}
+
 TEST_F(HistoryStoreTest, ReadsARangeAcrossMonthsInTimeOrder) {
   auto store = makeStore();
   const HistoryEvent feb = breakAt(local(2025, 2, 28, 23, 59));
@@ -199,7 +328,9 @@ TEST_F(HistoryStoreTest, AFailingPruneNeverLosesTheRecord) {
   await(store->append(e));
   EXPECT_EQ(listings, 2);
   // A prune of its own passes the listing error on.
-  EXPECT_EQ(store->prune().errorText(), "listing broke");
+  Job<void> pruned = store->prune();
+  ASSERT_TRUE(waitForJob(pruned));
+  EXPECT_EQ(pruned.errorText(), "listing broke");
 }
 
 TEST_F(HistoryStoreTest, AFailedAppendFailsOnlyItsOwnJob) {
@@ -219,12 +350,19 @@ TEST_F(HistoryStoreTest, AFailedAppendFailsOnlyItsOwnJob) {
 
 TEST_F(HistoryStoreTest, OpenUsesTheApplicationSupportFolder) {
   AppSupport::setOverride(tmp.path());
-  writeFile("2001-01.jsonl", "{}\n");
+  // Thirteen months of history up to the real month, and one month before them.
+  const LocalDateTime today = toLocal(NowSource::systemWallClock());
+  const auto monthFile = [&](int back) {
+    return QString::fromStdString(JsonlHistoryStore::monthKey(fromLocal(today.year, today.month - back, 1))) +
+           ".jsonl";
+  };
+  for (int back = 0; back <= 13; ++back) writeFile(monthFile(back), "{}\n");
   auto opened = await(JsonlHistoryStore::open());
   AppSupport::setOverride({});
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->folder(), folder);
-  EXPECT_FALSE(QFile::exists(QDir(folder).filePath("2001-01.jsonl")));  // pruned on open
+  EXPECT_FALSE(QFile::exists(QDir(folder).filePath(monthFile(13))));  // pruned on open
+  EXPECT_TRUE(QFile::exists(QDir(folder).filePath(monthFile(12))));
 }
 
 TEST(ObservableHistoryStoreTest, CountsSuccessfulAppends) {

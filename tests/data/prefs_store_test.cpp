@@ -132,12 +132,22 @@ TEST_F(PrefsFileTest, DamagedFileIsMovedAsideAndSettingsWorkAgain) {
   struct Damage {
     std::string name;
     QByteArray bytes;
+    std::string reason;  // what the failed read says after "malformed preference file: "
   };
+  const QByteArray deep = QByteArray("{\"pp.x\":") + QByteArray(100'000, '[') + QByteArray(100'000, ']') + "}";
+  const QByteArray huge =
+      QByteArray("{\"pp.onboarded\":\"") + QByteArray(JsonPrefsFile::kMaxFileBytes, 'a') + "\"}";
   // Valid JSON that is not an object can never be saved over: it is repaired like malformed text.
-  const std::vector<Damage> damages = {{"malformed text", "{\"pp.onboarded\": \"tr"},
-                                       {"a JSON array", "[\"pp.onboarded\", \"true\"]"},
-                                       {"a JSON string", "\"true\""},
-                                       {"invalid UTF-8", "{\"pp.ui.theme\": \"d\xff\xfe\"}"}};
+  // So is a value nested so deep that copying or writing it would overflow the stack, and a file
+  // too large to be the program's own.
+  const std::vector<Damage> damages = {
+      {"malformed text", "{\"pp.onboarded\": \"tr", ""},
+      {"a JSON array", "[\"pp.onboarded\", \"true\"]", "not a JSON object"},
+      {"a JSON string", "\"true\"", "not a JSON object"},
+      {"invalid UTF-8", "{\"pp.ui.theme\": \"d\xff\xfe\"}", ""},
+      {"nested 100,000 levels deep", deep, "nested deeper than 32 levels"},
+      {"larger than 4 MiB", huge, std::to_string(huge.size()) + " bytes, more than the 4194304 bytes a preference file may hold"},
+  };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
     for (const QString& f : corruptFiles()) QFile::remove(QDir(dir.path()).filePath(f));
@@ -149,16 +159,6 @@ TEST_F(PrefsFileTest, DamagedFileIsMovedAsideAndSettingsWorkAgain) {
     EXPECT_FALSE(prefs.isOnboarded().value());
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
 
-    // One line for the failed read; the retry after the repair succeeded.
-    std::string parseError;
-    try {
-      JsonPrefsFile::parse(std::string_view(d.bytes.constData(), static_cast<std::size_t>(d.bytes.size())));
-    } catch (const PrefsFormatError& e) {
-      parseError = e.what();
-    }
-    ASSERT_EQ(parseError.rfind("malformed preference file: ", 0), 0u);
-    EXPECT_EQ(capture.lines(), std::vector<std::string>{"Preferences read failed: " + parseError});
-
     // The damaged file sits beside, named path + ".corrupt-" + epoch milliseconds.
     const QStringList moved = corruptFiles();
     ASSERT_EQ(moved.size(), 1);
@@ -168,27 +168,86 @@ TEST_F(PrefsFileTest, DamagedFileIsMovedAsideAndSettingsWorkAgain) {
     EXPECT_EQ(readFile(QDir(dir.path()).filePath(moved[0])), d.bytes);
     EXPECT_FALSE(QFile::exists(path));
 
+    // One line for the failed read, one that says where the file went; the retry after the
+    // repair succeeded.
+    std::string parseError;
+    try {
+      JsonPrefsFile::parse(std::string_view(d.bytes.constData(), static_cast<std::size_t>(d.bytes.size())));
+    } catch (const PrefsFormatError& e) {
+      parseError = e.what();
+    }
+    const std::string failure = d.reason.empty() ? parseError : "malformed preference file: " + d.reason;
+    ASSERT_EQ(failure.rfind("malformed preference file: ", 0), 0u);
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{
+                                   "Preferences read failed: " + failure,
+                                   "Preferences file " + path.toStdString() + " was damaged; moved aside to " +
+                                       QDir(dir.path()).filePath(moved[0]).toStdString(),
+                               }));
+
     // Settings work again and reach the disk.
     EXPECT_TRUE(prefs.setOnboarded().isOk());
     EXPECT_TRUE(prefs.isOnboarded().value());
     EXPECT_EQ(readFile(path), QByteArray("{\"pp.onboarded\":\"true\"}"));
     PrefsStore reopened = PrefsStore::forPlatform(PlatformKind::windows, options);
     EXPECT_TRUE(reopened.isOnboarded().value());
-    EXPECT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines().size(), 2u);
   }
 }
 
-TEST_F(PrefsFileTest, ValuesOfAnotherTypeReadAsNone) {
-  writeFile(R"({"pp.ui.haptics": false, "pp.onboarded": "true", "n": 3})");
+TEST_F(PrefsFileTest, DecodingKeepsFileOrderAndTakesTheLastOfARepeatedKey) {
+  const nlohmann::ordered_json decoded =
+      JsonPrefsFile::parse(R"({"b":"1","a":{"y":[1,{"z":null}],"x":true},"b":"3","n":1e400,"c":-2})");
+  EXPECT_EQ(decoded.dump(), R"({"b":"3","a":{"y":[1,{"z":null}],"x":true},"n":null,"c":-2})");
+  const std::string deepest = std::string(JsonPrefsFile::kMaxDepth - 1, '[') + std::string(JsonPrefsFile::kMaxDepth - 1, ']');
+  EXPECT_NO_THROW(JsonPrefsFile::parse("{\"a\":" + deepest + "}"));
+  EXPECT_THROW(JsonPrefsFile::parse("{\"a\":[" + deepest + "]}"), PrefsFormatError);
+}
+
+TEST_F(PrefsFileTest, ValuesOfAnotherTypeReadAsNoneAndAreLoggedOncePerKey) {
+  writeFile(R"({"pp.ui.haptics": false, "pp.onboarded": "true", "pp.ui.theme": 3, "n": 3})");
   ErrorCapture capture;
   PrefsStore prefs = PrefsStore::forPlatform(PlatformKind::windows, options);
   EXPECT_TRUE(prefs.haptics().value());  // a boolean is not the string "false"
+  EXPECT_TRUE(prefs.haptics().value());
   EXPECT_TRUE(prefs.isOnboarded().value());
+  EXPECT_EQ(prefs.theme().value(), ThemePreference::light);
   JsonPrefsFile raw(path);
   EXPECT_EQ(raw.getInt("n"), 3);
   EXPECT_THROW(raw.getString("n"), PrefsTypeError);
-  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_EQ(capture.lines(), (std::vector<std::string>{
+                                 "Preferences value ignored: preference pp.ui.haptics is not a string",
+                                 "Preferences value ignored: preference pp.ui.theme is not a string",
+                             }));
   EXPECT_TRUE(corruptFiles().empty());
+}
+
+// A save killed between writing its temporary and renaming it leaves the temporary behind; the
+// next start removes it once no save can still be using it.
+TEST_F(PrefsFileTest, StartUpRemovesTheTemporariesOfUnfinishedSaves) {
+  writeFile(R"({"pp.onboarded":"true"})");
+  const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
+  const auto place = [&](const QString& name, bool stale) {
+    QFile f(QDir(dir.path()).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"pp.onboarded\":\"tr");
+    f.flush();
+    if (stale) {
+      ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+  };
+  place("pelu_prefs.json.Ab12Cd", true);
+  place("pelu_prefs.json.zz99YY", true);
+  place("pelu_prefs.json.Q1w2E3", false);        // a save may be writing it now
+  place("pelu_prefs.json.corrupt-1234", true);   // a damaged file moved aside: the user's
+  place("pelu_prefs.json.Ab12Cd7", true);        // not a temporary's name
+  place("other.json.Ab12Cd", true);
+  ErrorCapture capture;
+  PrefsStore prefs = PrefsStore::forPlatform(PlatformKind::windows, options);
+  EXPECT_TRUE(prefs.isOnboarded().value());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+            (QStringList{"other.json.Ab12Cd", "pelu_prefs.json", "pelu_prefs.json.Ab12Cd7", "pelu_prefs.json.Q1w2E3",
+                         "pelu_prefs.json.corrupt-1234"}));
+  EXPECT_EQ(capture.lines().size(), 2u);
 }
 
 TEST_F(PrefsFileTest, OtherPlatformsPassFailuresOn) {

@@ -1,7 +1,6 @@
 #include "relax_art.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -18,6 +17,7 @@
 #include "image_out.h"
 #include "palette.h"
 #include "rng.h"
+#include "video_encoder.h"
 
 namespace pelu::assetgen {
 
@@ -131,26 +131,25 @@ void writeRestScene(const QString& dir) {
   // The video: frames painted over one loop, piped to ffmpeg as raw BGRA, VP8 in WebM, no audio.
   const QString video = dir + "/lawn.webm";
   ensureParent(video);
-  const std::string cmd = "ffmpeg -hide_banner -loglevel error -y -f rawvideo -pix_fmt bgra -s " +
-                          std::to_string(kVideoSize.width()) + "x" + std::to_string(kVideoSize.height()) +
-                          " -r " + std::to_string(kVideoFps) +
-                          " -i - -an -c:v libvpx -b:v 1200k -crf 12 -deadline good -cpu-used 5"
-                          " -auto-alt-ref 0 -pix_fmt yuv420p -threads 2 -fflags +bitexact \"" +
-                          video.toStdString() + "\"";
-  FILE* pipe = popen(cmd.c_str(), "w");
-  if (!pipe) throw std::runtime_error("cannot start ffmpeg for " + video.toStdString());
   const int frames = kLawnLoopMs * kVideoFps / 1000;
-  bool ok = true;
-  for (int i = 0; i < frames && ok; ++i) {
-    const QImage frame = paintLawn(kVideoSize, static_cast<double>(i) / frames).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < frame.height() && ok; ++y)
-      ok = std::fwrite(frame.constScanLine(y), 1, static_cast<std::size_t>(frame.width()) * 4, pipe) ==
-           static_cast<std::size_t>(frame.width()) * 4;
-  }
-  const int rc = pclose(pipe);
-  if (!ok || rc != 0)
-    throw std::runtime_error("ffmpeg failed to encode " + video.toStdString() +
-                             " (is Debian's ffmpeg installed?)");
+  const QStringList arguments = {
+      "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s",
+      QString::number(kVideoSize.width()) + "x" + QString::number(kVideoSize.height()), "-r",
+      QString::number(kVideoFps), "-i", "-", "-an", "-c:v", "libvpx", "-b:v", "1200k", "-crf", "12", "-deadline",
+      "good", "-cpu-used", "5", "-auto-alt-ref", "0", "-pix_fmt", "yuv420p", "-threads", "2", "-fflags", "+bitexact",
+      video};
+  pipeFramesTo(
+      QStringLiteral("ffmpeg"), arguments, frames,
+      [frames](int i) {
+        const QImage frame =
+            paintLawn(kVideoSize, static_cast<double>(i) / frames).convertToFormat(QImage::Format_ARGB32);
+        QByteArray bytes;
+        bytes.reserve(static_cast<qsizetype>(frame.width()) * 4 * frame.height());
+        for (int y = 0; y < frame.height(); ++y)
+          bytes.append(reinterpret_cast<const char*>(frame.constScanLine(y)), static_cast<qsizetype>(frame.width()) * 4);
+        return bytes;
+      },
+      video);
 
   nlohmann::ordered_json lawn;
   lawn["id"] = "lawn";

@@ -6,6 +6,7 @@
 // when the counts read back are the counts written.
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -62,6 +63,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   processPostedEvents();  // the revision changes refresh the statistics by themselves
+  // Their refresh reads on the history's worker thread; a refresh asked for meanwhile would
+  // only ask that one for another pass, so wait for it to end first.
+  const QDeadlineTimer deadline(10000);
+  while (stats.isRefreshing() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   Job<void> refreshed = stats.refresh();
   if (!waitForJob(refreshed) || refreshed.isFailed() || !stats.week()) {
     std::fprintf(stderr, "refresh failed: %s\n", refreshed.errorText().c_str());

@@ -8,6 +8,7 @@
 #include "core/time/now.h"
 #include "core/util/hash.h"
 #include "core/util/json_fields.h"
+#include "core/util/json_text.h"
 
 namespace pelu {
 namespace {
@@ -58,7 +59,7 @@ PickerState PickerState::parse(std::optional<std::string_view> text, std::int64_
   });
   if (blank) return fresh(seed);
   try {
-    const nlohmann::json j = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    const nlohmann::json j = parseStoredJson(*text);
     if (j.is_object()) return fromJson(j);
   } catch (...) {
   }

@@ -3,6 +3,7 @@
 #include "core/history/iso8601.h"
 #include "core/util/hash.h"
 #include "core/util/json_fields.h"
+#include "core/util/json_text.h"
 
 namespace pelu {
 namespace {
@@ -147,7 +148,7 @@ std::optional<HistoryEvent> HistoryEvent::tryParseLine(std::string_view line) no
   while (!line.empty() && isSpace(line.back())) line.remove_suffix(1);
   if (line.empty()) return std::nullopt;
   try {
-    const nlohmann::json j = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+    const nlohmann::json j = parseStoredJson(line);
     if (j.is_discarded()) return std::nullopt;
     return tryFromJson(j);
   } catch (...) {

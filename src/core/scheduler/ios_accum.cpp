@@ -4,6 +4,7 @@
 
 #include "core/util/hash.h"
 #include "core/util/json_fields.h"
+#include "core/util/json_text.h"
 
 namespace pelu {
 namespace {
@@ -17,7 +18,7 @@ IosAccum IosAccum::parse(std::optional<std::string_view> text) noexcept {
   });
   if (blank) return {};
   try {
-    const nlohmann::json j = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    const nlohmann::json j = parseStoredJson(*text);
     if (j.is_object()) return fromJson(j);
   } catch (...) {
   }

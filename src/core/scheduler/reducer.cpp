@@ -19,6 +19,20 @@ constexpr Micros kZero{0};
 // range, so sums with monotonic stamps cannot overflow.
 Micros bounded(Micros d) { return std::clamp(d, Micros(-kMaxStoredMicros), Micros(kMaxStoredMicros)); }
 
+// a + b and a - b saturating at the 64-bit range: extreme idle readings, gaps or clock readings
+// give the nearest representable time instead of overflowing.
+Micros satAdd(Micros a, Micros b) {
+  std::int64_t out;
+  if (__builtin_add_overflow(a.count(), b.count(), &out)) return b.count() > 0 ? Micros::max() : Micros::min();
+  return Micros(out);
+}
+Micros satSub(Micros a, Micros b) {
+  std::int64_t out;
+  if (__builtin_sub_overflow(a.count(), b.count(), &out)) return b.count() < 0 ? Micros::max() : Micros::min();
+  return Micros(out);
+}
+WallTime wallBefore(WallTime wall, Micros length) { return WallTime(satSub(wall.time_since_epoch(), length)); }
+
 int shownMinutes(const std::optional<Micros>& d) {
   if (!d) return -1;
   return static_cast<int>(floorDiv<std::int64_t>(wholeSeconds(*d) + 59, 60));
@@ -267,7 +281,7 @@ class Reducer {
     }
     const bool idleRest = !s.locked;
     if (!w_.restStartMono) {
-      w_.restStartMono = idleRest ? now_.mono - bounded(s.inputIdle.value_or(kZero)) : now_.mono;
+      w_.restStartMono = idleRest ? satSub(now_.mono, bounded(s.inputIdle.value_or(kZero))) : now_.mono;
       w_.restRolledBack = w_.phase == Phase::paused;
     }
     if (idleRest && !w_.restRolledBack) {
@@ -276,8 +290,8 @@ class Reducer {
         *counter = std::max(kZero, *counter - grace);
       w_.restRolledBack = true;
     }
-    const Micros length = now_.mono - *w_.restStartMono;
-    applyRest(length, now_.wall - length);
+    const Micros length = satSub(now_.mono, *w_.restStartMono);
+    applyRest(length, wallBefore(now_.wall, length));
   }
 
   // --- tick --------------------------------------------------------------------------------
@@ -487,10 +501,10 @@ class Reducer {
     gap = std::max(kZero, bounded(gap));
     Micros length = gap;
     if (w_.restStartMono) {
-      const Micros soFar = std::max(kZero, in_.lastTickMono - *w_.restStartMono);
-      length = std::max({gap, soFar + gap, now_.mono - *w_.restStartMono});
+      const Micros soFar = std::max(kZero, satSub(in_.lastTickMono, *w_.restStartMono));
+      length = std::max({gap, satAdd(soFar, gap), satSub(now_.mono, *w_.restStartMono)});
     }
-    const WallTime at = now_.wall - length;
+    const WallTime at = wallBefore(now_.wall, length);
     if (w_.phase == Phase::inBreak && w_.pending) {
       const BreakKind kind = w_.pending->kind;
       fx_.emplace_back(DismissBreak{});

@@ -42,12 +42,12 @@ ScheduleConfig makeIos() {
   return c;
 }
 
-// A duration of 0 or more seconds; anything else keeps the default.
-void readDuration(const json& obj, const char* key, Micros& field) {
+// A duration of `minSeconds` (0 unless given) or more seconds; anything else keeps the default.
+void readDuration(const json& obj, const char* key, Micros& field, std::int64_t minSeconds = 0) {
   const json* v = jsonField(obj, key);
   if (!v) return;
   const auto n = readJsonInt(*v);
-  if (!n || *n < 0) return;
+  if (!n || *n < minSeconds) return;
   if (const auto d = secondsToMicros(*n)) field = *d;
 }
 
@@ -181,12 +181,14 @@ ScheduleConfig ScheduleConfig::fromJson(const json& obj, const ScheduleConfig& d
   ScheduleConfig c = defaults;
   if (!obj.is_object()) return c;
   readDuration(obj, "microEverySec", c.microEvery);
-  readDuration(obj, "microDurationSec", c.microDuration);
+  // A break lasts at least a second: a stored length of 0 would make every break of its kind
+  // fail to build, so it keeps the default like any other unusable value.
+  readDuration(obj, "microDurationSec", c.microDuration, 1);
   readInterval(obj, "shortEverySec", c.shortEvery);
-  readDuration(obj, "shortDurationSec", c.shortDuration);
+  readDuration(obj, "shortDurationSec", c.shortDuration, 1);
   readBool(obj, "shortAsPrompt", c.shortAsPrompt);
   readInterval(obj, "longEverySec", c.longEvery);
-  readDuration(obj, "longDurationSec", c.longDuration);
+  readDuration(obj, "longDurationSec", c.longDuration, 1);
   readDuration(obj, "idleGraceSec", c.idleGrace);
   readDuration(obj, "microResetRestSec", c.microResetRest);
   readDuration(obj, "sessionResetRestSec", c.sessionResetRest);

@@ -6,6 +6,7 @@
 #include "core/util/hash.h"
 #include "core/util/json_duration.h"
 #include "core/util/json_fields.h"
+#include "core/util/json_text.h"
 
 namespace pelu {
 namespace {
@@ -208,7 +209,7 @@ std::optional<SchedulerState> SchedulerState::tryParse(std::string_view text, co
                                                        std::string* error) {
   if (std::all_of(text.begin(), text.end(), isSpace)) return std::nullopt;
   try {
-    const json decoded = json::parse(text, nullptr, false);
+    const json decoded = parseStoredJson(text);
     if (decoded.is_discarded() || !decoded.is_object()) return std::nullopt;
     return fromJson(decoded, config, error);
   } catch (const std::exception& e) {

@@ -14,8 +14,10 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 std::optional<std::int64_t> fromDouble(double d, bool round) {
   if (!std::isfinite(d)) return std::nullopt;
   const double r = round ? std::round(d) : std::trunc(d);  // std::round: halves away from zero
-  // Doubles at or beyond 2^63 do not fit.
-  if (r >= 9223372036854775808.0 || r < -9223372036854775808.0) return std::nullopt;
+  // Doubles at or beyond 2^63 do not fit. -2^63 itself is refused too: an integer literal
+  // below the 64-bit range reaches us as a double rounded to exactly -2^63, and must not
+  // read as the smallest integer.
+  if (r >= 9223372036854775808.0 || r <= -9223372036854775808.0) return std::nullopt;
   return static_cast<std::int64_t>(r);
 }
 
@@ -49,7 +51,7 @@ std::optional<std::int64_t> parseIntText(std::string_view text) {
     text.remove_prefix(1);
   }
   unsigned base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+  if (text.size() > 2 && text[0] == '0' && text[1] == 'x') {  // lower-case "0x" only
     base = 16;
     text.remove_prefix(2);
   }

@@ -335,6 +335,30 @@ TEST(ReducerEvents, SuspensionsCountAsRest) {
   EXPECT_EQ(std::get<LogHistory>(out.effects.at(0)).event.time, in.lastTickWall - seconds(1000));
 }
 
+// A rest longer than the wall clock's distance from the start of time (an extreme idle reading
+// or gap with a wall clock far in the past) dates its record at the earliest time instead of
+// wrapping round to the far future.
+TEST(ReducerEvents, RestBeforeTheStartOfTimeSaturates) {
+  const Micros longest(kMaxStoredMicros);
+  const WallTime earlyWall = WallTime(Micros::min() + longest);
+  SchedulerState in = stateIn(Fixture::counting);
+  in.restStartMono = in.lastTickMono - longest;
+  const Now now{in.lastTickMono + longest, earlyWall};
+  const auto suspended = reduce(in, Suspended{longest}, now, PlatformKind::windows);
+  ASSERT_EQ(handlerBriefs(suspended.effects), (Briefs{"LogHistory:stretch:1200"}));
+  EXPECT_EQ(std::get<LogHistory>(suspended.effects.at(0)).event.time, WallTime(Micros::min()));
+
+  // An idle reading as long as can be stored, at such a wall time, on a tick.
+  SchedulerState counting = stateIn(Fixture::counting);
+  counting.stretchActive = seconds(2000);  // 1880 s once the idle grace is taken back
+  ActivitySample idle;
+  idle.inputIdle = Micros::max();
+  const Now tickNow{counting.lastTickMono + seconds(1), WallTime(Micros::min() + seconds(10))};
+  const auto ticked = reduce(counting, Tick{idle}, tickNow, PlatformKind::windows);
+  ASSERT_EQ(handlerBriefs(ticked.effects), (Briefs{"LogHistory:stretch:1880"}));
+  EXPECT_EQ(std::get<LogHistory>(ticked.effects.at(0)).event.time, WallTime(Micros::min()));
+}
+
 TEST(ReducerEvents, ConfigChangeAndBreakShownAreQuiet) {
   const SchedulerState in = stateIn(Fixture::headsUp);
   const ScheduleConfig strict = desktop().copyWith({.friction = Friction::strict});

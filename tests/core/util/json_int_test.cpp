@@ -26,6 +26,8 @@ TEST(JsonInt, ReadsIntegersNumbersAndTrimmedStrings) {
       {json("+7"), 7, 7},
       {json("-0x10"), -16, -16},
       {json("0x1F"), 31, 31},
+      {json("0X1F"), std::nullopt, std::nullopt},  // only the lower-case prefix is hexadecimal
+      {json("-0X10"), std::nullopt, std::nullopt},
       {json("0x"), std::nullopt, std::nullopt},
       {json("1.5"), std::nullopt, std::nullopt},
       {json("abc"), std::nullopt, std::nullopt},
@@ -34,6 +36,11 @@ TEST(JsonInt, ReadsIntegersNumbersAndTrimmedStrings) {
       {json("-9223372036854775808"), INT64_MIN, INT64_MIN},
       {json("9223372036854775808"), std::nullopt, std::nullopt},
       {json(18446744073709551615ULL), std::nullopt, std::nullopt},
+      // An integer literal just below the range decodes to a double of exactly -2^63.
+      {json::parse("-9223372036854775809"), std::nullopt, std::nullopt},
+      {json::parse("-9223372036854775808"), INT64_MIN, INT64_MIN},
+      {json(-9223372036854775808.0), std::nullopt, std::nullopt},
+      {json(-9223372036854774784.0), -9223372036854774784LL, -9223372036854774784LL},
       {json(1e300), std::nullopt, std::nullopt},
       {json(std::numeric_limits<double>::infinity()), std::nullopt, std::nullopt},
       {json(std::numeric_limits<double>::quiet_NaN()), std::nullopt, std::nullopt},

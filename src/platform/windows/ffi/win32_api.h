@@ -95,6 +95,7 @@ inline constexpr std::uint32_t kRegQword = 11;
 inline constexpr std::int32_t kErrorSuccess = 0;
 inline constexpr std::int32_t kErrorFileNotFound = 2;
 inline constexpr std::int32_t kErrorAccessDenied = 5;
+inline constexpr std::int32_t kErrorInvalidData = 13;
 // The sign-in start list of the current user, and the user's switches for its entries.
 inline constexpr char16_t kRunKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr char16_t kApprovedKey[] =

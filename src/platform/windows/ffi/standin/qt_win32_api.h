@@ -39,7 +39,9 @@ class QtWin32Api final : public Win32Api {
   QWindow* window(win32::Handle handle) const;
   // The registry is kept as a JSON file (by default "registry.json" in the application-support
   // folder), read on first use and rewritten after each change; an empty path keeps it in
-  // memory only.
+  // memory only. A damaged file is moved aside to its path + ".corrupt-" + epoch milliseconds,
+  // with a log line that says where. A Run value that cannot become an autostart entry (see
+  // xdg_autostart.h) is refused with ERROR_INVALID_DATA and changes nothing.
   void setRegistryFile(const QString& path);
 
   // The DWM attributes written to a window.

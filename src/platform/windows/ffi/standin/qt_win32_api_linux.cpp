@@ -1,4 +1,6 @@
 #include "platform/windows/ffi/standin/qt_win32_api.h"
+#include "base/error_reporter.h"
+#include "core/util/json_text.h"
 #include "data/app_support.h"
 #include "platform/windows/ffi/user32_ext.h"
 #include "platform/windows/ffi/session_probe.h"
@@ -7,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +22,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 
@@ -34,6 +38,8 @@ constexpr Handle kUser32Module = 0x7100;
 constexpr Handle kOwnModule = 0x400000;
 constexpr std::intptr_t kDefWindowProc = 0x7180;
 constexpr Handle kStockObjectBase = 0x8000;
+// The registry file holds a few keys; one this large is damaged.
+constexpr qint64 kMaxRegistryFileBytes = 4 * 1024 * 1024;
 
 // A dim window: plain black; its layered alpha is the window opacity.
 class BlackWindow final : public QRasterWindow {
@@ -83,8 +89,37 @@ MemoryRegistry& QtWin32Api::registry() {
   if (registryFile_->isEmpty()) return registry_;
   QFile file(*registryFile_);
   if (file.open(QIODevice::ReadOnly)) {
-    const QByteArray bytes = file.readAll();
-    registry_.loadJson(nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false));
+    // A file too large, not JSON, nested absurdly deep or not of the registry's form is
+    // damaged: it is moved aside (and logged) instead of being read as empty and then
+    // replaced at the first write.
+    std::string damage;
+    nlohmann::json decoded;
+    if (file.size() > kMaxRegistryFileBytes) {
+      damage = "larger than " + std::to_string(kMaxRegistryFileBytes) + " bytes";
+    } else {
+      const QByteArray bytes = file.readAll();
+      decoded = parseStoredJson(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      if (decoded.is_discarded()) {
+        damage = "not valid JSON";
+      } else if (!decoded.is_object() || !decoded.contains("keys") || !decoded["keys"].is_array()) {
+        damage = "not a registry";
+      }
+    }
+    file.close();
+    if (damage.empty()) {
+      registry_.loadJson(decoded);
+    } else {
+      try {
+        const QString moved = AppSupport::moveAside(*registryFile_, QDateTime::currentMSecsSinceEpoch());
+        ErrorReporter::logLine("Registry file " + registryFile_->toStdString() + " was damaged (" + damage +
+                               "); moved aside to " + moved.toStdString());
+      } catch (const std::exception& e) {
+        // Left in place, it is not written over either: the registry stays in memory only.
+        ErrorReporter::logLine("Registry file " + registryFile_->toStdString() + " was damaged (" + damage +
+                               ") and could not be moved aside: " + e.what());
+        registryFile_ = QString();
+      }
+    }
   }
   xdgautostart::importRunValues(registry_);  // the user's changes in the desktop's start-up list
   return registry_;
@@ -588,11 +623,25 @@ std::optional<Win32RegistryValue> QtWin32Api::regQueryValue(Handle key, const st
   return registry().query(key, name);
 }
 std::int32_t QtWin32Api::regSetValue(Handle key, const std::u16string& name, const Win32RegistryValue& value) {
-  const std::int32_t status = registry().set(key, name, value);
-  if (status == kErrorSuccess) {
-    saveRegistry();
-    xdgautostart::exportRunValues(registry_);  // Run values become XDG autostart entries
+  MemoryRegistry& r = registry();
+  const auto runValueBefore = r.value(kHkeyCurrentUser, win32::kRunKey, name);
+  const std::int32_t status = r.set(key, name, value);
+  if (status != kErrorSuccess) return status;
+  // Run values become XDG autostart entries. A Run value whose entry cannot be written (a
+  // command line with control characters, an unwritable folder) would read as on while nothing
+  // starts the program: the write is taken back and fails.
+  const auto failed = xdgautostart::exportRunValues(registry_);
+  const bool isRunValue = r.value(kHkeyCurrentUser, win32::kRunKey, name) != runValueBefore;
+  if (isRunValue && std::find(failed.begin(), failed.end(), name) != failed.end()) {
+    if (runValueBefore) {
+      r.set(key, name, *runValueBefore);
+    } else {
+      r.remove(key, name);
+    }
+    xdgautostart::exportRunValues(registry_);
+    return kErrorInvalidData;
   }
+  saveRegistry();
   return status;
 }
 std::int32_t QtWin32Api::regDeleteValue(Handle key, const std::u16string& name) {

@@ -70,15 +70,16 @@ std::optional<std::string> markerOf(const QString& path, std::optional<bool>* hi
   return name;
 }
 
-void writeFile(const QString& path, const std::string& content) {
+// Answers whether the file now holds `content`.
+bool writeFile(const QString& path, const std::string& content) {
   QFile existing(path);
-  if (existing.open(QIODevice::ReadOnly) && existing.readAll().toStdString() == content) return;
+  if (existing.open(QIODevice::ReadOnly) && existing.readAll().toStdString() == content) return true;
   existing.close();
   QDir().mkpath(QFileInfo(path).absolutePath());
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return;
-  f.write(QByteArray::fromStdString(content));
-  f.commit();
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  const QByteArray bytes = QByteArray::fromStdString(content);
+  return f.write(bytes) == bytes.size() && f.commit();
 }
 
 bool safeArgument(const std::string& arg) {
@@ -164,8 +165,9 @@ std::optional<std::string> desktopEntry(const std::u16string& valueName, const s
          "\nX-GNOME-Autostart-enabled=" + (hidden ? "false" : "true") + "\n" + kMarker + name + "\n";
 }
 
-void exportRunValues(const MemoryRegistry& registry) {
-  if (!enabled()) return;
+std::vector<std::u16string> exportRunValues(const MemoryRegistry& registry) {
+  std::vector<std::u16string> failed;
+  if (!enabled()) return failed;
   const QDir dir(folder());
   std::vector<QString> kept;
   for (const auto& v : runValues(registry)) {
@@ -173,9 +175,10 @@ void exportRunValues(const MemoryRegistry& registry) {
     const auto entry = desktopEntry(v.name, v.commandLine, isHidden(registry, v.name));
     if (!entry) {
       if (markerOf(path)) QFile::remove(path);
+      failed.push_back(v.name);
       continue;
     }
-    writeFile(path, *entry);
+    if (!writeFile(path, *entry)) failed.push_back(v.name);
     kept.push_back(path);
   }
   for (const QString& file : dir.entryList({"*.desktop"}, QDir::Files)) {
@@ -183,6 +186,7 @@ void exportRunValues(const MemoryRegistry& registry) {
     if (std::find(kept.begin(), kept.end(), path) != kept.end()) continue;
     if (markerOf(path)) QFile::remove(path);  // ours, for a value that is gone
   }
+  return failed;
 }
 
 void importRunValues(MemoryRegistry& registry) {

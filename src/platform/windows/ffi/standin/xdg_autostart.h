@@ -38,8 +38,10 @@ std::optional<std::string> desktopEntry(const std::u16string& valueName, const s
                                         bool hidden);
 
 // Makes the folder match the registry's Run values: writes or updates an entry per value and
-// removes the entries it made for values that are gone. Does nothing while off.
-void exportRunValues(const MemoryRegistry& registry);
+// removes the entries it made for values that are gone. Answers the names of the Run values
+// whose entry could not be written (no safe desktop entry, or the write failed). Does nothing
+// while off.
+std::vector<std::u16string> exportRunValues(const MemoryRegistry& registry);
 // Brings the user's changes back: a Run value whose entry was deleted is removed, and an
 // entry's Hidden= sets or clears bit 0 of the approval value. Does nothing while off.
 void importRunValues(MemoryRegistry& registry);

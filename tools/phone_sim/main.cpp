@@ -1,0 +1,352 @@
+// pelu-phone-sim [android|ios|both] [folder]
+//
+// Runs the phone variants of the program on this machine, where no phone OS runs: the Android
+// or the iOS service set is assembled over simulated hosts (the fake host transport answering
+// the Android host channels, the iOS bridge fake, the link launcher fake), the real preference
+// and history stores in `folder` (a fresh temporary folder when none is given), the in-app
+// break presenter and a scripted clock. Each run drives one day:
+//  - Android: the simulated monitor counts and asks for breaks; each break runs the break entry
+//    (request fetched over the channels, exercise picked, outcome reported back); the host
+//    queues the history records, which the app moves into the history when it resumes; a
+//    quiet reason defers a pending break; one report fails on the way and is kept in the outbox.
+//  - iOS: tracked apps' automations leave pending actions; the app picks them up on resume,
+//    shows the breaks through the in-app presenter, records them and reopens the tracked app
+//    or shows the return hint.
+// Prints each check and the history lines; exits 0 when every check holds. A development
+// program only: the shipped program has no phone mode.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/android_scheduler_controller.h"
+#include "app/app_controllers.h"
+#include "app/ios_scheduler_controller.h"
+#include "data/app_support.h"
+#include "data/jsonl_history_store.h"
+#include "data/observable_history_store.h"
+#include "platform/android/android_break_host.h"
+#include "platform/android/android_monitor_bridge.h"
+#include "platform/android/android_permission_service.h"
+#include "platform/inapp/in_app_break_presenter.h"
+#include "startup/phone_break_entry.h"
+#include "testing/fakes/fake_android_host.h"
+#include "testing/fakes/fake_ios_bridge.h"
+#include "testing/fakes/fake_link_launcher.h"
+#include "testing/fakes/fake_notification_service.h"
+#include "testing/job_wait.h"
+
+namespace {
+
+using namespace pelu;
+using namespace std::chrono_literals;
+
+int failures = 0;
+
+void check(bool ok, const std::string& what) {
+  std::printf("%s %s\n", ok ? "  ok  " : "  FAIL", what.c_str());
+  if (!ok) ++failures;
+}
+
+template <typename T>
+T await(const Job<T>& job) {
+  if (!waitForJob(job, 5000)) throw JobError("timed out");
+  if constexpr (!std::is_void_v<T>) {
+    return job.value();
+  } else {
+    job.value();
+  }
+}
+
+void settle() {
+  for (int i = 0; i < 40; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+struct Clock {
+  Micros mono{0};
+  WallTime wall = fromLocal(2026, 3, 10, 8, 0);
+  void advance(Micros d) {
+    mono += d;
+    wall += d;
+  }
+  NowSource source() {
+    return NowSource([this] { return wall; }, [this] { return mono; });
+  }
+};
+
+std::shared_ptr<ObservableHistoryStore> openHistory(Clock& clock) {
+  return std::make_shared<ObservableHistoryStore>(await(JsonlHistoryStore::open([&clock] { return clock.wall; })));
+}
+
+PrefsStore openPrefs(PlatformKind kind, const QString& folder) {
+  PrefsOptions options = prefsOptionsFor(kind);
+  options.folder = folder;
+  return PrefsStore::forPlatform(kind, options);
+}
+
+void onboard(const PrefsStore& prefs, WallTime at) {
+  await(prefs.setOnboarded());
+  await(prefs.setDisclaimerAcceptedAt(at));
+}
+
+int printHistory(const QString& folder, WallTime when, const char* platform) {
+  QFile file(QDir(folder).filePath("history/" + QString::fromStdString(JsonlHistoryStore::monthKey(when)) + ".jsonl"));
+  int lines = 0;
+  if (file.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      if (line.isEmpty()) continue;
+      std::printf("%s history: %s\n", platform, line.constData());
+      ++lines;
+    }
+  }
+  return lines;
+}
+
+// --- Android ---------------------------------------------------------------------------------
+
+struct AndroidDay {
+  Clock& clock;
+  FakeAndroidHost& host;
+  PrefsStore prefs;
+  AppControllers& app;
+
+  AndroidSchedulerController& scheduler() { return static_cast<AndroidSchedulerController&>(*app.scheduler()); }
+
+  // The monitor counts `minutes` of screen-on time.
+  void use(int minutes) {
+    clock.advance(std::chrono::minutes(minutes));
+    host.snapshot.running = true;
+    host.snapshot.microActiveSec += minutes * 60;
+    host.snapshot.shortActiveSec += minutes * 60;
+  }
+
+  // The monitor finds a break due and opens the break activity, which runs the break entry.
+  std::shared_ptr<BreakSession> openBreak(BreakKindMsg kind, std::int64_t seconds, const std::string& source) {
+    host.snapshot.pendingKind = kind;
+    host.pendingRequest = BreakRequestMsg{kind, seconds, FrictionMsg::balanced, source};
+    BreakMainOptions options;
+    options.prefs = prefs;  // on a phone both processes read the same preference file
+    options.clock = [this] { return clock.wall; };
+    options.installAmbientPlayer = false;
+    return await(runBreakMain(options))->session();
+  }
+
+  // The phone break flow shows the break and ends it.
+  void runFlow(BreakSession& session, const BreakFeedback& end, Micros onScreen) {
+    await(session.onFeedback(FeedbackShown{session.request.kind}));
+    clock.advance(onScreen);
+    await(session.onFeedback(end));
+    host.pendingRequest.reset();
+    host.snapshot.pendingKind.reset();
+    host.snapshot.microActiveSec = 0;
+    if (session.request.kind != BreakKind::micro) host.snapshot.shortActiveSec = 0;
+  }
+
+  void resumeApp() {
+    await(app.onResumed());
+    settle();
+  }
+};
+
+void runAndroid(const QString& root) {
+  std::printf("== Android\n");
+  const QString folder = QDir(root).filePath("android");
+  QDir().mkpath(folder);
+  AppSupport::setOverride(folder);
+  Clock clock;
+  FakeAndroidHost host;
+  PrefsStore prefs = openPrefs(PlatformKind::android, folder);
+  host.setOutbox(prefs.store(), [&clock] { return clock.wall; });
+  host.permissions = PermissionStatusMsg{true, true, true, false};
+  setDefaultHostTransport(host.transport());
+  onboard(prefs, clock.wall);
+
+  auto history = openHistory(clock);
+  auto presenter = std::make_shared<InAppBreakPresenter>();
+  FakeLinkLauncher launcher;
+  PlatformServices p;
+  p.kind = PlatformKind::android;
+  p.history = history;
+  p.presenter = presenter;
+  p.notifications = std::make_shared<FakeNotificationService>();
+  p.permissions = std::make_shared<AndroidPermissionService>(host.transport());
+  p.monitor = std::make_shared<AndroidMonitorBridge>(host.transport());
+  auto controllers = await(AppControllers::create(AppServices{p, prefs, history, presenter, nullptr, launcher.launcher()},
+                                                  clock.source()));
+  await(controllers->startIfOnboarded());
+  settle();
+  AndroidDay day{clock, host, prefs, *controllers};
+  AndroidSchedulerController& scheduler = day.scheduler();
+  check(scheduler.isRunning(), "android: the scheduler starts once onboarded");
+  check(host.configs().size() == 1 && host.configs()[0] == scheduler.config().toJson().dump(),
+        "android: the monitor received the configuration");
+  check(!controllers->onboarding()->permissions().batteryUnrestricted,
+        "android: the host's permission state reached onboarding");
+
+  // Morning: three micro breaks completed, the second one deferred by a call first.
+  for (int i = 0; i < 3; ++i) {
+    day.use(20);
+    if (i == 1) {
+      host.snapshot.pendingKind = BreakKindMsg::micro;
+      host.snapshot.quiet = {"call"};
+      day.resumeApp();
+      check(scheduler.phase() == Phase::deferred, "android: a call defers the pending break");
+      host.snapshot.quiet.clear();
+      clock.advance(3min);
+    }
+    auto session = day.openBreak(BreakKindMsg::micro, 20, "scheduler");
+    check(session->request.kind == BreakKind::micro && !session->request.exerciseId.empty(),
+          "android: micro break " + std::to_string(i + 1) + " fetched with exercise " + session->request.exerciseId);
+    day.runFlow(*session, FeedbackCompleted{BreakKind::micro, 20, 14, false, true}, 20s);
+    day.resumeApp();
+  }
+  check(host.outcomes().size() == 3, "android: three outcomes reached the host");
+
+  // The hourly prompt becomes a short rest at the request's length; the user postpones it.
+  day.use(5);
+  auto prompt = day.openBreak(BreakKindMsg::micro, 60, "prompt");
+  check(prompt->request.kind == BreakKind::short_ && prompt->request.durationSec == 60,
+        "android: the prompt opens a short rest");
+  day.runFlow(*prompt, FeedbackSnoozed{BreakKind::short_, 10min}, 4s);
+  check(host.outcomes().back().outcome == OutcomeMsg::snoozed && host.outcomes().back().snoozeSec == 600,
+        "android: the postpone reached the host");
+
+  // The host is gone while the next break ends: the entry keeps the outcome in the outbox.
+  day.use(15);
+  auto lost = day.openBreak(BreakKindMsg::short_, 300, "scheduler");
+  host.transport()->answerNext("BreakHostApi.reportOutcome", HostAnswer::noHandler());
+  ErrorCapture capture;
+  day.runFlow(*lost, FeedbackSkipped{BreakKind::short_}, 42s);
+  check(!capture.lines().empty(), "android: the failed report is logged");
+  day.resumeApp();
+
+  // Take a break now goes through the in-app presenter.
+  await(scheduler.takeBreakNow());
+  check(presenter->shownRequest() && presenter->shownRequest()->source == "takeNow",
+        "android: take a break now shows in the app");
+  presenter->report(FeedbackShown{BreakKind::micro});
+  presenter->report(FeedbackCompleted{BreakKind::micro, 20, 15, false, true});
+  check(!presenter->shownRequest(), "android: the in-app break ends");
+
+  await(scheduler.pauseFor(1h));
+  check(scheduler.phase() == Phase::paused && host.resyncCount() == 1, "android: a pause resyncs the monitor");
+  await(scheduler.resume());
+
+  const int lines = printHistory(folder, clock.wall, "android");
+  check(lines == 5, "android: five breaks in the history (three micro, the postpone, the kept skip)");
+  await(controllers->stats()->refresh());
+  const DayStats androidToday = controllers->stats()->today();
+  std::printf("android today: %s\n", androidToday.toString().c_str());
+  check(androidToday.of(BreakKind::micro).completed == 3 && androidToday.of(BreakKind::short_).skipped == 1,
+        "android: today's statistics read the day back");
+  scheduler.dispose();
+  setDefaultHostTransport(nullptr);
+}
+
+// --- iOS -------------------------------------------------------------------------------------
+
+void runIos(const QString& root) {
+  std::printf("== iOS\n");
+  const QString folder = QDir(root).filePath("ios");
+  QDir().mkpath(folder);
+  AppSupport::setOverride(folder);
+  Clock clock;
+  clock.wall = fromLocal(2026, 3, 10, 10, 5);  // a blink-set slot is due
+  PrefsStore prefs = openPrefs(PlatformKind::ios, folder);
+  onboard(prefs, clock.wall);
+  ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::ios);
+  config.trackedApps = {"instagram", "safari", "youtube"};
+  await(prefs.saveConfig(config));
+
+  auto history = openHistory(clock);
+  auto presenter = std::make_shared<InAppBreakPresenter>();
+  auto bridge = std::make_shared<FakeIosBridge>();
+  FakeLinkLauncher launcher;
+  PlatformServices p;
+  p.kind = PlatformKind::ios;
+  p.history = history;
+  p.presenter = presenter;
+  p.notifications = std::make_shared<FakeNotificationService>();
+  p.iosBridge = bridge;
+  auto controllers = await(AppControllers::create(AppServices{p, prefs, history, presenter, nullptr, launcher.launcher()},
+                                                  clock.source()));
+  await(controllers->startIfOnboarded());
+  settle();
+  auto& scheduler = static_cast<IosSchedulerController&>(*controllers->scheduler());
+  check(scheduler.isRunning(), "ios: the scheduler starts once onboarded");
+  check(bridge->pushes().size() == 1 && bridge->trackedApps() == config.trackedApps,
+        "ios: the tracked apps reached the bridge");
+
+  const auto finishBreak = [&](const BreakFeedback& end, Micros onScreen) {
+    presenter->report(FeedbackShown{feedbackKind(end)});
+    clock.advance(onScreen);
+    presenter->report(end);
+    settle();
+    while (!scheduler.queueIdle()) settle();
+  };
+
+  // Instagram opens: its automation leaves a micro break; the app shows it and reopens Instagram.
+  clock.advance(20min);
+  bridge->queueAction(PendingAction{BreakKind::micro, "instagram"});
+  await(controllers->onResumed());
+  check(presenter->shownRequest() && presenter->shownRequest()->source == "ios:instagram" &&
+            scheduler.phase() == Phase::inBreak,
+        "ios: a pending action shows a break in the app");
+  finishBreak(FeedbackCompleted{BreakKind::micro, 110, 18, true, false}, 110s);
+  check(launcher.launched() == std::vector<std::string>{"instagram://"}, "ios: Instagram is reopened");
+  check(scheduler.accum().microSec == 0 && scheduler.accum().lastActivityAt.has_value(),
+        "ios: the usage accumulator is reset");
+
+  // Safari has no link back: the hint shows.
+  clock.advance(1h);
+  bridge->queueAction(PendingAction{BreakKind::short_, "safari"});
+  await(controllers->onResumed());
+  finishBreak(FeedbackSkipped{BreakKind::short_}, 9s);
+  check(scheduler.returnHint() == std::string("Swipe back to continue."), "ios: Safari gets the return hint");
+  scheduler.clearReturnHint();
+
+  // Take a break now, postponed.
+  clock.advance(30min);
+  await(scheduler.takeBreakNow());
+  finishBreak(FeedbackSnoozed{BreakKind::micro, 5min}, 3s);
+  check(launcher.attempts().size() == 1 && !scheduler.returnHint(), "ios: a break taken now returns nowhere");
+  check(bridge->resumeCount() == 3, "ios: every resume check ended with afterResume");
+
+  const int lines = printHistory(folder, clock.wall, "ios");
+  check(lines == 3, "ios: three breaks in the history");
+  await(controllers->stats()->refresh());
+  const DayStats iosToday = controllers->stats()->today();
+  std::printf("ios today: %s\n", iosToday.toString().c_str());
+  check(iosToday.blinkSets == 1 && iosToday.of(BreakKind::micro).completed == 1,
+        "ios: today's statistics read the day back");
+  scheduler.dispose();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const std::string which = argc > 1 ? argv[1] : "both";
+  if (which != "android" && which != "ios" && which != "both") {
+    std::printf("usage: pelu-phone-sim [android|ios|both] [folder]\n");
+    return 2;
+  }
+  QTemporaryDir temporary;
+  const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
+  setLocalZone(std::make_shared<FixedOffsetZone>(0));
+  try {
+    if (which != "ios") runAndroid(folder);
+    if (which != "android") runIos(folder);
+  } catch (const std::exception& e) {
+    std::printf("phone simulation failed: %s\n", e.what());
+    return 2;
+  }
+  std::printf("phone simulation (%s): %s\n", which.c_str(), failures == 0 ? "ok" : "FAILED");
+  return failures == 0 ? 0 : 1;
+}
