@@ -3,6 +3,7 @@
 // "Done" returns it to the app window and a history line is written.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -88,11 +89,15 @@ TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
   // The heads-up pill in the bottom-right corner.
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "pill" && controller.mode() == WindowMode::pill; }, 15000))
       << window.pageName().toStdString();
-  QTest::qWait(300);
-  const QRect pill = window.frameGeometry();
-  EXPECT_LT(pill.width(), 600);
-  EXPECT_GT(pill.left(), 1000);
-  EXPECT_GT(pill.top(), 700);
+  // It sits in the bottom-right quarter of whatever screen the test runs on.
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const auto inBottomRight = [&] {
+    const QRect pill = window.frameGeometry();
+    return pill.width() < 600 && pill.left() > screen.center().x() && pill.top() > screen.center().y();
+  };
+  EXPECT_TRUE(QTest::qWaitFor(inBottomRight, 5000))
+      << "pill at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " on a " << screen.width()
+      << "x" << screen.height() << " screen";
   screenshot("2_pill");
   // The pill's content fits the pill: no page holds the window taller.
   EXPECT_LT(window.height(), 100);
@@ -101,8 +106,8 @@ TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
   // The full-screen break.
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "break" && controller.mode() == WindowMode::breakOverlay; },
                               15000));
-  QTest::qWait(500);
-  EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->geometry());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() == screen; }, 5000));
+  EXPECT_EQ(window.geometry(), screen);
   screenshot("3_break_overlay");
 
   // "Done", clicked with the X server's own pointer, completes the break and gives the app
@@ -114,7 +119,7 @@ TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
   ASSERT_NE(display, nullptr);
   XTestFakeMotionEvent(display, -1, target.x(), target.y(), CurrentTime);
   XSync(display, False);
-  QTest::qWait(100);
+  QTest::qWaitFor([&] { return QCursor::pos() == target; }, 2000);
   XTestFakeButtonEvent(display, 1, True, CurrentTime);
   XTestFakeButtonEvent(display, 1, False, CurrentTime);
   XSync(display, False);
@@ -124,7 +129,7 @@ TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
   if (!QTest::qWaitFor([&] { return window.pageName() == "app"; }, 3000)) done->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "app" && controller.mode() == WindowMode::app; }, 10000));
   EXPECT_TRUE(window.isVisible());
-  QTest::qWait(300);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() != screen && window.height() >= 100; }, 5000));
   screenshot("4_app_again");
   ASSERT_TRUE(QTest::qWaitFor([&] { return historyText(support).contains("completed"); }, 10000)) << historyText(support).toStdString();
   EXPECT_TRUE(historyText(support).contains("micro"));
