@@ -15,6 +15,7 @@ packages=(
   libx11-dev libxss-dev libxtst-dev libxext-dev
   libwebp-dev  # scaled WebP decode of the cat sheets and landscape layers (Qt's reader cannot scale)
   xvfb xauth x11-utils x11-xserver-utils
+  openbox  # a real window manager for the window tests (frames, focus, activation)
   clang libclang-rt-14-dev
   ffmpeg
   mingw-w64 g++-mingw-w64-x86-64-posix wine64

@@ -1,4 +1,4 @@
-// Start-up of the shell window with the cat: the time from the application object to the
+// Start-up of the empty program window with the cat: the time from the application object to the
 // window's first painted frame, the process's peak memory (VmHWM) once the half-tier warm-up
 // is done, and the resident memory after it settles.
 //
@@ -21,7 +21,7 @@
 #include "ui/cat/cat_frames.h"
 #include "ui/cat/cat_warm_up.h"
 #include "ui/kernel/image_decode.h"
-#include "ui/screens/shell/shell_window.h"
+#include "ui/screens/shell/pelu_pelu_app.h"
 
 using namespace pelu;
 
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   const bool shellOnly = app.arguments().contains(QStringLiteral("--shell-only"));
   FirstPaint watch;
   app.installEventFilter(&watch);
-  ShellWindow window;
+  PeluPeluApp window;
   if (old) {
     // The former start-up: the whole head sheet decoded on the UI thread to cut one head.
     QImageReader reader(assetFile(CatSheetLayout::head().asset));

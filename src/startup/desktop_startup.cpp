@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSessionManager>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "base/error_reporter.h"
@@ -18,11 +19,27 @@
 #include "platform/windows/qt_host_window_service.h"
 #include "platform/windows/windows_services.h"
 #include "ui/kernel/ui_environment.h"
-#include "ui/screens/shell/shell_window.h"
+#include "ui/screens/shell/pelu_pelu_app.h"
+#include "ui/theme/pelu_tokens.h"
 
 namespace pelu {
 
 namespace {
+
+std::uint32_t argb(const QColor& c) { return static_cast<std::uint32_t>(c.rgba()); }
+
+// The title-bar colours of a token set: one object per built-in set, so the window controller
+// sees the very set it holds when nothing changed.
+std::shared_ptr<const ChromeColors> chromeColorsOf(const PeluTokens& tokens) {
+  auto make = [](const PeluTokens& t) {
+    return std::make_shared<const ChromeColors>(ChromeColors{argb(t.background), argb(t.inkMuted), argb(t.windowBorder)});
+  };
+  static const std::shared_ptr<const ChromeColors> light = make(PeluTokens::light());
+  static const std::shared_ptr<const ChromeColors> dark = make(PeluTokens::dark());
+  if (&tokens == &PeluTokens::light()) return light;
+  if (&tokens == &PeluTokens::dark()) return dark;
+  return make(tokens);
+}
 
 // What a request to end the program needs: the controllers once they exist, and the exit.
 struct EndRequests {
@@ -62,26 +79,27 @@ bool wantsHiddenStart(const QStringList& arguments) {
 
 namespace {
 
-// The desktop's reduced-motion and text-scale settings drive the UI environment for the life of
-// the process.
-void followDesktopUiSettings() {
+// The desktop's reduced-motion setting drives the UI environment for the life of the process;
+// its text scale reaches the pages through the root app, which caps it. Answers the reader.
+DesktopUiSettings* followDesktopUiSettings() {
   static DesktopUiSettings* reader = nullptr;
-  if (reader) return;
+  if (reader) return reader;
   reader = makeDesktopUiSettings().release();
   QObject::connect(reader, &DesktopUiSettings::changed, [](const UiSettingsReading& r) {
     UiEnvironment::instance().setReducedMotion(r.reducedMotion);
-    UiEnvironment::instance().setTextScale(r.textScale);
   });
+  UiEnvironment::instance().setReducedMotion(reader->current().reducedMotion);
   reader->start();
+  return reader;
 }
 
 }  // namespace
 
-Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, const QStringList& arguments,
+Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(PeluPeluApp& window, const QStringList& arguments,
                                                          DesktopStartupOptions options) {
-  if (options.followDesktopUiSettings) followDesktopUiSettings();
+  DesktopUiSettings* uiSettings = options.followDesktopUiSettings ? followDesktopUiSettings() : nullptr;
   auto program = std::make_shared<DesktopProgram>();
-  QPointer<ShellWindow> shell(&window);
+  QPointer<PeluPeluApp> shell(&window);
   QtHostWindowService::shared().attach(&window);
 
   auto ends = std::make_shared<EndRequests>();
@@ -91,12 +109,20 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, co
   // The preference store and the hidden flag.
   const PrefsStore prefs = PrefsStore::forPlatform(PlatformKind::windows);
   const bool wantHidden = wantsHiddenStart(arguments);
+  const auto trayAvailable =
+      options.trayAvailable ? options.trayAvailable : std::function<bool()>(&QSystemTrayIcon::isSystemTrayAvailable);
 
+  WindowsWindowController* windowController = options.window;
   return prefs.isOnboarded()
-      .then([program, wantHidden](const bool& onboarded) {
-        // A first run never starts hidden, even from the sign-in entry.
+      .then([program, wantHidden, trayAvailable, windowController](const bool& onboarded) {
+        // A first run never starts hidden, even from the sign-in entry; nor does a start on a
+        // desktop without a tray, where the icon would be the only way back to the program.
         program->startedHidden = wantHidden && onboarded;
-        return initWindowsShell(program->startedHidden);
+        if (program->startedHidden && !trayAvailable()) {
+          ErrorReporter::logLine("Hidden start: the desktop has no system tray, so the window is shown");
+          program->startedHidden = false;
+        }
+        return initWindowsShell(program->startedHidden, windowController);
       })
       .then([](WindowsWindowController* const& controller) {
         // A window that starts shown but is not on screen yet is shown now.
@@ -111,13 +137,15 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, co
           // The rest-scene video check belongs here; it comes with the break screens.
           installAmbientPlayer();
         }
-        return createPlatformServices(prefs);
+        WindowsShellParts parts;
+        parts.window = options.window;
+        return createPlatformServices(prefs, std::move(parts));
       })
       .then([program, options](const AppServices& services) {
         program->services = std::make_shared<AppServices>(services);
         return AppControllers::create(services, options.clock);
       })
-      .then([program, shell, ends](const std::shared_ptr<AppControllers>& controllers) {
+      .then([program, shell, ends, uiSettings](const std::shared_ptr<AppControllers>& controllers) {
         program->controllers = controllers;
         ends->controllers = controllers;
         auto bundle = program->services->windows;
@@ -140,7 +168,18 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, co
           }
 #endif
         }
-        if (shell) shell->setRoot(controllers, bundle ? bundle->presenter : nullptr);
+        if (shell) {
+          RootHooks hooks;
+          hooks.uiSettings = uiSettings;
+          if (bundle) {
+            hooks.presenter = bundle->presenter;
+            WindowsWindowController* windowController = bundle->window;
+            hooks.applyChrome = [windowController](const PeluTokens& tokens) {
+              if (windowController != nullptr) windowController->applyChrome(chromeColorsOf(tokens));
+            };
+          }
+          shell->setRoot(controllers, std::move(hooks));
+        }
         warmUpCatAtlasAfterFirstFrame();
         return controllers->startIfOnboarded().then([program] { return program; });
       });

@@ -18,7 +18,8 @@
 
 namespace pelu {
 
-class ShellWindow;
+class PeluPeluApp;
+class WindowsWindowController;
 
 struct DesktopProgram {
   std::shared_ptr<AppServices> services;
@@ -37,6 +38,11 @@ struct DesktopStartupOptions {
   // Reduced motion and the text scale follow the desktop's settings (the program turns it on;
   // tests set the UI environment themselves).
   bool followDesktopUiSettings = false;
+  // Whether the desktop shows tray icons (default: the system's answer). A hidden start on a
+  // desktop without one would leave the program unreachable, so the window is shown.
+  std::function<bool()> trayAvailable;
+  // The window controller of the program's window (default: the shared one).
+  WindowsWindowController* window = nullptr;
 };
 
 // Exactly "--hidden" among the arguments (the program's name not counted).
@@ -52,9 +58,9 @@ bool wantsHiddenStart(const QStringList& arguments);
 inline constexpr int kQuitGraceMs = 10000;
 
 // Runs start-up with `window` as the program's one window (attached to the host window
-// service here). The answered job completes when the scheduler has started, or when
+// service here; given its root once the controllers exist). The answered job completes when the scheduler has started, or when
 // start-up ended without starting it (onboarding not done).
-Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(ShellWindow& window, const QStringList& arguments,
+Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(PeluPeluApp& window, const QStringList& arguments,
                                                          DesktopStartupOptions options = {});
 
 }  // namespace pelu

@@ -1,24 +1,44 @@
 // End to end on the real window under Xvfb: a stored configuration with short intervals makes
-// a micro break fall due; the window becomes the heads-up pill, then the full-screen break;
-// "Done" returns it to the app window and a history line is written.
+// a micro break fall due; the window becomes the heads-up pill counting down, then the
+// full-screen break screen, which plays its exercise with cue sounds (recorded through a
+// recording sound system under the program's own cue player) and announcements (recorded);
+// "Done" leads through the completion view back to the app window, and the history line
+// carries the seconds spent and the far-look seconds. A second run at a scripted time with a
+// due blink-set slot plays the blink set, completes by itself and marks the slot done, so the
+// next micro break is a plain one.
 #include <gtest/gtest.h>
 
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <nlohmann/json.hpp>
 
 #include "testing/job_wait.h"
 #include "app/desktop_scheduler_controller.h"
 #include "data/app_support.h"
 #include "data/prefs_store.h"
 #include "platform/windows/window_controller.h"
+#include "platform/windows/windows_cue_sound_player.h"
+#include "testing/fake_announcer.h"
+#include "testing/recording_cue_sound_system.h"
+#include "ui/break/break_screen.h"
+#include "ui/break/cue_schedule.h"
+#include "ui/break/completion_view.h"
+#include "ui/break/pills.h"
+#include "ui/exercise_player/exercise_clock.h"
+#include "ui/exercise_player/exercise_player.h"
 #include "startup/desktop_startup.h"
-#include "ui/screens/shell/shell_window.h"
+#include "ui/break/pills.h"
+#include "ui/screens/shell/break_overlay_host.h"
+#include "ui/screens/shell/pelu_pelu_app.h"
+#include "ui/widgets/pelu_buttons.h"
+#include "ui/widgets/pelu_label.h"
 
 // X11 last: its macros clash with Qt's names.
 #include <X11/Xlib.h>
@@ -27,6 +47,15 @@
 namespace pelu {
 namespace {
 
+// What the program window shows over its pages: the pill inside the pill window, or the break.
+QWidget* shownPill(const PeluPeluApp& window) {
+  auto* backdrop = window.overlayHost() ? qobject_cast<PillWindowBackdrop*>(window.overlayHost()->overlay()) : nullptr;
+  return backdrop != nullptr ? backdrop->child() : nullptr;
+}
+BreakScreen* shownBreak(const PeluPeluApp& window) {
+  return window.overlayHost() ? qobject_cast<BreakScreen*>(window.overlayHost()->overlay()) : nullptr;
+}
+
 using namespace std::chrono_literals;
 
 void screenshot(const QString& name) {
@@ -34,44 +63,112 @@ void screenshot(const QString& name) {
   QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("e2e-artifacts/%1.png").arg(name));
 }
 
-QString historyText(const QString& support) {
-  QString text;
+std::vector<nlohmann::json> historyLines(const QString& support) {
+  std::vector<nlohmann::json> lines;
   const QDir dir(support + "/history");
   for (const QString& f : dir.entryList({"*.jsonl"}, QDir::Files)) {
     QFile file(dir.filePath(f));
-    if (file.open(QIODevice::ReadOnly)) text += QString::fromUtf8(file.readAll());
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      if (line.trimmed().isEmpty()) continue;
+      const auto j = nlohmann::json::parse(line.toStdString(), nullptr, false);
+      if (!j.is_discarded()) lines.push_back(j);
+    }
   }
-  return text;
+  return lines;
 }
 
-TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  // Everything the program writes goes below the temporary folder.
-  qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-  const QString support = home.filePath("support");
-  AppSupport::setOverride(support);
+std::optional<nlohmann::json> lastCompleted(const QString& support) {
+  std::optional<nlohmann::json> found;
+  for (const auto& j : historyLines(support))
+    if (j.value("outcome", "") == "completed") found = j;
+  return found;
+}
 
-  {
-    const PrefsStore prefs = PrefsStore::forPlatform(PlatformKind::windows);
-    ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows);
-    ScheduleConfig::Changes c;
-    c.microEvery = 6s;
-    c.microDuration = 20s;
-    c.headsUpLead = 2s;
-    c.idleGrace = 3600s;  // the X server sees no input during the test
-    c.clearShortEvery = true;
-    c.clearLongEvery = true;
-    config = config.copyWith(c);
-    ASSERT_TRUE(waitForJob(prefs.saveConfig(config)));
-    ASSERT_TRUE(waitForJob(prefs.setOnboarded()));
-    ASSERT_TRUE(waitForJob(prefs.setDisclaimerAcceptedAt(NowSource::systemWallClock())));
+// Clicks a control with the X server's own pointer; presses it directly when another window of
+// the shared X server took the click.
+void click(QWidget* control, const std::function<bool()>& arrived) {
+  const QPoint target = control->mapToGlobal(control->rect().center());
+  if (Display* display = XOpenDisplay(nullptr)) {
+    XTestFakeMotionEvent(display, -1, target.x(), target.y(), CurrentTime);
+    XSync(display, False);
+    QTest::qWaitFor([&] { return QCursor::pos() == target; }, 2000);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
   }
+  if (!QTest::qWaitFor(arrived, 2000)) {
+    if (auto* c = qobject_cast<PeluControl*>(control)) c->activate();
+  }
+}
 
-  ShellWindow window;
+// Everything a run sets up: a temporary home, a stored configuration, the program's cue player
+// over a recording sound system, the recording announcer and a faster exercise clock.
+struct ProgramRig {
+  QTemporaryDir home;
+  QString support;
+  std::shared_ptr<RecordingCueSoundSystem> sounds = std::make_shared<RecordingCueSoundSystem>();
+  std::shared_ptr<WindowsCueSoundPlayer> cuePlayer;
+  FakeAnnouncer::Installed spoken;
+
+  explicit ProgramRig(const ScheduleConfig::Changes& changes) {
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    support = home.filePath("support");
+    AppSupport::setOverride(support);
+    const PrefsStore prefs = PrefsStore::forPlatform(PlatformKind::windows);
+    ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows).copyWith(changes);
+    EXPECT_TRUE(waitForJob(prefs.saveConfig(config)));
+    EXPECT_TRUE(waitForJob(prefs.setOnboarded()));
+    EXPECT_TRUE(waitForJob(prefs.setDisclaimerAcceptedAt(NowSource::systemWallClock())));
+    cuePlayer = std::make_shared<WindowsCueSoundPlayer>(sounds);
+    auto loaded = cuePlayer->load();
+    EXPECT_TRUE(waitForJob(loaded, 10000));
+    CueSoundPlayer::setInstance(cuePlayer);
+  }
+  ~ProgramRig() {
+    ExerciseClock::setMonoSource({});
+    CueSoundPlayer::setInstance(nullptr);
+    AppSupport::setOverride(QString());
+  }
+  // The cue sounds played so far, in order.
+  std::vector<CueSound> cues() const {
+    std::vector<CueSound> out;
+    for (const auto& call : sounds->calls)
+      for (CueSound c : cueSoundValues())
+        if (call.sound != nullptr && call.sound == static_cast<const void*>(cuePlayer->bufferOf(c))) out.push_back(c);
+    return out;
+  }
+  // Exercise time runs `speed` times faster for every break clock made from now on (the pill's
+  // countdown, made earlier, keeps real time).
+  static void speedUp(double speed) {
+    auto real = std::make_shared<QElapsedTimer>();
+    real->start();
+    ExerciseClock::setMonoSource(
+        [real, speed] { return Micros(static_cast<std::int64_t>(static_cast<double>(real->nsecsElapsed()) / 1000 * speed)); });
+  }
+};
+
+TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
+  ScheduleConfig::Changes c;
+  c.microEvery = 6s;
+  c.microDuration = 20s;
+  c.headsUpLead = 3s;
+  c.idleGrace = 3600s;  // the X server sees no input during the test
+  c.clearShortEvery = true;
+  c.clearLongEvery = true;
+  c.blinkSlots = std::vector<std::int64_t>{};
+  ProgramRig rig(c);
+
+  // A scripted clock at 11:00 today, moving on in real time: a day-time micro break.
+  const WallTime base = startOfDay(NowSource::systemWallClock()) + 11h;
+  auto real = std::make_shared<QElapsedTimer>();
+  real->start();
+  PeluPeluApp window;
   DesktopStartupOptions options;
-  options.installSounds = false;
+  options.installSounds = false;  // the rig's player is installed
+  options.clock = NowSource([base, real] { return base + Micros(real->nsecsElapsed() / 1000); });
   bool exited = false;
   options.exit = [&] { exited = true; };
   auto started = startDesktopProgram(window, {"pelu-pelu"}, options);
@@ -80,66 +177,157 @@ TEST(BreakFlowTest, ABreakFallsDueIsShownAndCompletedOnTheRealWindow) {
   auto program = started.value();
   auto* scheduler = program->controllers->desktopScheduler().get();
   ASSERT_NE(scheduler, nullptr);
-  ASSERT_TRUE(scheduler->isRunning());
   auto& controller = WindowsWindowController::instance();
   EXPECT_EQ(controller.mode(), WindowMode::app);
-  EXPECT_TRUE(window.isVisible());
   screenshot("1_app");
 
-  // The heads-up pill in the bottom-right corner.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "pill" && controller.mode() == WindowMode::pill; }, 15000))
-      << window.pageName().toStdString();
+  // The heads-up pill in the bottom-right corner, counting down whole seconds.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "pill" && controller.mode() == WindowMode::pill; }, 15000));
+  auto* pill = qobject_cast<HeadsUpPill*>(shownPill(window));
+  ASSERT_NE(pill, nullptr);
+  const QString first = pill->text();
+  EXPECT_TRUE(first.startsWith("Eye break in ")) << first.toStdString();
   // It sits in the bottom-right quarter of whatever screen the test runs on.
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
   const auto inBottomRight = [&] {
-    const QRect pill = window.frameGeometry();
-    return pill.width() < 600 && pill.left() > screen.center().x() && pill.top() > screen.center().y();
+    const QRect at = window.frameGeometry();
+    return at.width() < 600 && at.left() > screenRect.center().x() && at.top() > screenRect.center().y();
   };
   EXPECT_TRUE(QTest::qWaitFor(inBottomRight, 5000))
-      << "pill at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " on a " << screen.width()
-      << "x" << screen.height() << " screen";
+      << "pill at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " on a "
+      << screenRect.width() << "x" << screenRect.height() << " screen";
   screenshot("2_pill");
-  // The pill's content fits the pill: no page holds the window taller.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownPill(window) != pill || pill->text() != first; }, 3000));
+  if (shownPill(window) == pill) {
+    EXPECT_NE(pill->text(), first);
+  }
+  EXPECT_TRUE(inBottomRight());
   EXPECT_LT(window.height(), 100);
-  EXPECT_TRUE(window.findChild<QWidget*>("pill.postpone")->isVisible());
+  rig.speedUp(4);
 
-  // The full-screen break.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "break" && controller.mode() == WindowMode::breakOverlay; },
+  // The break screen plays the exercise: cues, announcements, the end.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "break" && controller.mode() == WindowMode::breakOverlay; },
                               15000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() == screen; }, 5000));
-  EXPECT_EQ(window.geometry(), screen);
-  screenshot("3_break_overlay");
+  BreakScreen* screen = shownBreak(window);
+  ASSERT_NE(screen, nullptr);
+  // What the break speaks comes after what the home screen said before it.
+  const qsizetype spokenBefore = rig.spoken->texts().size();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() == screenRect; }, 5000));
+  EXPECT_EQ(window.geometry(), screenRect);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->shownSent() && screen->enterValue() >= 1.0; }, 5000));
+  screenshot("3_break_step");
+  const std::shared_ptr<const Exercise> exercise = screen->exercise();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->finished(); }, 20000));
+  QTest::qWaitFor([&] { return !rig.cues().empty() && rig.cues().back() == CueSound::done; }, 3000);
+  const std::vector<CueSound> cues = rig.cues();
+  ASSERT_FALSE(cues.empty());
+  // The played cues follow the exercise's schedule in order, from its first cue to "done".
+  const std::vector<ScheduledCue> schedule = CueSchedule::forExercise(*exercise);
+  EXPECT_EQ(cues.front(), schedule.front().sound);
+  EXPECT_EQ(cues.back(), CueSound::done);
+  std::size_t at = 0;
+  for (CueSound played : cues) {
+    while (at < schedule.size() && schedule[at].sound != played) ++at;
+    EXPECT_LT(at, schedule.size()) << "a cue outside the schedule's order: " << enumName(played);
+    ++at;
+  }
+  const QStringList spoken = rig.spoken->texts().mid(spokenBefore);
+  ASSERT_FALSE(spoken.isEmpty());
+  EXPECT_EQ(spoken.front(), ExercisePlayer::stepAnnouncement(exercise->steps.front(), screen->cueHint()));
+  screenshot("4_break_finished");
 
-  // "Done", clicked with the X server's own pointer, completes the break and gives the app
-  // window back.
-  auto* done = window.findChild<QPushButton*>("break.done");
-  ASSERT_NE(done, nullptr);
-  const QPoint target = done->mapToGlobal(done->rect().center());
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(display, nullptr);
-  XTestFakeMotionEvent(display, -1, target.x(), target.y(), CurrentTime);
-  XSync(display, False);
-  QTest::qWaitFor([&] { return QCursor::pos() == target; }, 2000);
-  XTestFakeButtonEvent(display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(display, 1, False, CurrentTime);
-  XSync(display, False);
-  XCloseDisplay(display);
-  // Tests running beside this one share the X server; a window of theirs on top would take
-  // the click, so the button is pressed directly when the real click did not arrive.
-  if (!QTest::qWaitFor([&] { return window.pageName() == "app"; }, 3000)) done->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.pageName() == "app" && controller.mode() == WindowMode::app; }, 10000));
-  EXPECT_TRUE(window.isVisible());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() != screen && window.height() >= 100; }, 5000));
-  screenshot("4_app_again");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return historyText(support).contains("completed"); }, 10000)) << historyText(support).toStdString();
-  EXPECT_TRUE(historyText(support).contains("micro"));
+  // Done: the completion view, then the app window.
+  click(window.findChild<QWidget*>("break.done"), [&] { return screen->completed(); });
+  ASSERT_TRUE(screen->completed());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->completionView() && screen->completionView()->timeMs() > 500; }, 3000));
+  screenshot("5_completion");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "app" && controller.mode() == WindowMode::app; }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() != screenRect && window.height() >= 100; }, 5000));
+  screenshot("6_app_again");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lastCompleted(rig.support).has_value(); }, 10000));
+  const nlohmann::json line = *lastCompleted(rig.support);
+  EXPECT_EQ(line.value("kind", ""), "micro");
+  EXPECT_GE(line.value("actualSec", -1), 20);
+  EXPECT_EQ(line.value("farLookSec", -1), exercise->farLookSec());
+  EXPECT_FALSE(line.value("blinkSet", false));
 
-  // The orderly quit: the scheduler stops, the shell goes down, the exit hook runs.
   auto quit = scheduler->quit();
   ASSERT_TRUE(waitForJob(quit, 10000));
   EXPECT_TRUE(quit.isOk()) << quit.errorText();
   EXPECT_TRUE(exited);
-  AppSupport::setOverride(QString());
+}
+
+TEST(BreakFlowTest, ADueBlinkSetSlotIsPlayedAndMarkedDone) {
+  ScheduleConfig::Changes c;
+  c.microEvery = 6s;
+  c.microDuration = 20s;
+  c.headsUpLead = 2s;
+  c.idleGrace = 3600s;
+  c.clearShortEvery = true;
+  c.clearLongEvery = true;
+  c.blinkSlots = std::vector<std::int64_t>{600};
+  c.autoCompleteGrace = 5s;
+  c.postBreakGuard = 1s;
+  ProgramRig rig(c);
+
+  // A scripted clock: today at 10:05, moving on in real time; the 10:00 slot is due.
+  const WallTime base = startOfDay(NowSource::systemWallClock()) + 10h + 5min;
+  auto real = std::make_shared<QElapsedTimer>();
+  real->start();
+  PeluPeluApp window;
+  DesktopStartupOptions options;
+  options.installSounds = false;
+  options.exit = [] {};
+  options.clock = NowSource([base, real] { return base + Micros(real->nsecsElapsed() / 1000); });
+  auto started = startDesktopProgram(window, {"pelu-pelu"}, options);
+  ASSERT_TRUE(waitForJob(started, 20000));
+  ASSERT_TRUE(started.isOk()) << started.errorText();
+  auto program = started.value();
+  auto* scheduler = program->controllers->desktopScheduler().get();
+  ASSERT_NE(scheduler, nullptr);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "pill"; }, 15000));
+  rig.speedUp(10);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "break" && shownBreak(window) != nullptr; }, 15000));
+  BreakScreen* screen = shownBreak(window);
+  EXPECT_TRUE(screen->request().blinkSet);
+  const std::shared_ptr<const Exercise> exercise = screen->exercise();
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(exercise->total()).count(), 110);
+  // A step of the blink set with the eyes closed.
+  bool closedShot = false;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const int i = exercise->stepIndexAt(screen->clock().elapsed());
+        if (!closedShot && i < static_cast<int>(exercise->steps.size()) &&
+            isClosedEyeKind(exercise->steps[static_cast<std::size_t>(i)].kind) &&
+            exercise->stepStart(i) >= exercise->stepStart(0) + 20s) {
+          closedShot = true;
+          screenshot("7_blink_set_closed");
+        }
+        return screen->completed();
+      },
+      30000))
+      << window.shownName().toStdString() << " finished " << screen->finished() << " elapsed "
+      << screen->clock().elapsed().count() << " exiting " << screen->exiting() << " shown " << screen->shownSent()
+      << " visible " << screen->isVisible() << " same " << (screen == shownBreak(window)) << " started "
+      << screen->clock().isStarted() << " painted " << screen->firstFramePainted();
+  EXPECT_TRUE(closedShot);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() != "break"; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lastCompleted(rig.support).has_value(); }, 10000));
+  const nlohmann::json line = *lastCompleted(rig.support);
+  EXPECT_TRUE(line.value("blinkSet", false));
+  EXPECT_EQ(line.value("actualSec", -1), 110) << "completed by itself: the planned length";
+  EXPECT_TRUE(scheduler->picker().blinkDoneOn(scheduler->clock().wall).contains(600));
+
+  // The next micro break is a plain one.
+  ExerciseClock::setMonoSource({});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "break" && shownBreak(window) != nullptr; }, 40000))
+      << window.shownName().toStdString() << " " << enumName(scheduler->phase());
+  EXPECT_FALSE(shownBreak(window)->request().blinkSet);
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(shownBreak(window)->exercise()->total()).count(), 20);
+
+  auto quit = scheduler->quit();
+  ASSERT_TRUE(waitForJob(quit, 10000));
 }
 
 }  // namespace

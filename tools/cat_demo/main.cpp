@@ -34,7 +34,7 @@
 #include "ui/scene/painted_landscape.h"
 #include "testing/manual_shell_timers.h"
 #include "platform/windows/windows_break_presenter.h"
-#include "ui/screens/shell/shell_window.h"
+#include "ui/screens/shell/break_overlay_host.h"
 #include "ui/theme/pelu_fonts.h"
 #include "ui/theme/pelu_tokens.h"
 #include "ui/theme/token_scope.h"
@@ -304,9 +304,13 @@ int shellShots(const QString& dir) {
     ManualShellTimers timers;
     auto presenter = std::make_shared<WindowsBreakPresenter>(
         true, [](WindowMode, bool) { return Job<void>::fromValue(); }, [] { return Job<void>::fromValue(); }, timers);
-    ShellWindow window;
+    // The overlay host over an empty page, in a window with the cat scope.
+    QWidget window;
+    new CatScope(&window, true);
     TokenScope::set(&window, dark ? PeluTokens::dark() : PeluTokens::light());
-    window.setRoot(nullptr, presenter);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new BreakOverlayHost(nullptr, presenter, new QWidget));
     window.resize(480, 760);
     window.show();
     const auto grab = [&](const QString& name) {

@@ -26,7 +26,10 @@ class PaintWatcher final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!seen_ && watched == widget_.data() && event->type() == QEvent::Paint) {
+    // The window's repaint: its own paint, or the update request in which it repaints (the
+    // window's own paint event does not come when opaque children cover it all).
+    const bool repaint = event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest;
+    if (!seen_ && watched == widget_.data() && repaint) {
       seen_ = true;
       // The filter runs before the paint: finish once it has been handled.
       QTimer::singleShot(0, this, &PaintWatcher::finish);

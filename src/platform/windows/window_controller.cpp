@@ -1,5 +1,6 @@
 #include "platform/windows/window_controller.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "base/error_reporter.h"
@@ -15,9 +16,24 @@ WindowsWindowController::WindowsWindowController(Win32Api& api, HostWindowServic
 
 WindowsWindowController::~WindowsWindowController() { *alive_ = false; }
 
+namespace {
+WindowsWindowController* sharedController = nullptr;
+}
+
+// The shared controller ends with the application object, not among the program's statics:
+// its timers, dim windows and pending window jobs go while the toolkit and the window's
+// users are still there. Without an application object it lives on to the end.
 WindowsWindowController& WindowsWindowController::instance() {
-  static WindowsWindowController controller(win32Api(), QtHostWindowService::shared(), qtShellTimers());
-  return controller;
+  if (sharedController == nullptr) {
+    sharedController = new WindowsWindowController(win32Api(), QtHostWindowService::shared(), qtShellTimers());
+    if (QCoreApplication::instance() != nullptr) {
+      qAddPostRoutine([] {
+        delete sharedController;
+        sharedController = nullptr;
+      });
+    }
+  }
+  return *sharedController;
 }
 
 // --- start-up -----------------------------------------------------------------------------------

@@ -127,8 +127,11 @@ void WindowShapes::enterPopup(bool pill) {
   setStyles(style, exStyle);
   user32::setCornerPreference(api_, hwnd_, kDwmCornerDoNotRound);
   user32::setBorderColorNone(api_, hwnd_);
+  // The pill never takes the keyboard; the break takes it and keeps it (keys typed during a
+  // break must not reach the covered program).
+  const std::uint32_t activation = pill ? kSwpNoActivate : 0u;
   user32::setWindowBounds(api_, hwnd_, kHwndTopmost, rect, kSwpShowWindow | kSwpFrameChanged | kSwpNoActivate);
-  user32::setWindowBounds(api_, hwnd_, kHwndTopmost, rect, kSwpShowWindow | kSwpNoActivate);
+  user32::setWindowBounds(api_, hwnd_, kHwndTopmost, rect, kSwpShowWindow | activation);
   if (pill) {
     user32::setStickerPillRegion(api_, hwnd_, rect.width(), rect.height(), pillShadowPx(monitor.scale));
     return;
@@ -144,7 +147,9 @@ void WindowShapes::startTopmost(const IntRect& rect) {
   stopTopmost();
   topmost_ = timers_.every(kTopmostPeriod, [this, rect] {
     if (mode_ != WindowMode::breakOverlay || hwnd_ == 0) return;
-    user32::setWindowBounds(api_, hwnd_, kHwndTopmost, rect, kSwpShowWindow | kSwpNoActivate);
+    // Focus taken away (another program activated itself) comes back to the break.
+    const std::uint32_t activation = api_.getForegroundWindow() == hwnd_ ? kSwpNoActivate : 0u;
+    user32::setWindowBounds(api_, hwnd_, kHwndTopmost, rect, kSwpShowWindow | activation);
     dims_.reassertTopmost();
   });
 }

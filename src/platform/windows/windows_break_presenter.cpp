@@ -39,23 +39,38 @@ void WindowsBreakPresenter::setSurface(SurfaceRef surface) {
   emit surfaceChanged();
 }
 
+// Jobs of the window and the frame waiter outlive this presenter when it goes first (the window
+// controller may cancel them at its own end): their outcome reaches the steps queued here only
+// while the presenter lives, so no step ever runs on a presenter that is gone.
+Job<void> WindowsBreakPresenter::guarded(Job<void> outside) {
+  Job<void> out;
+  outside.onDone([out, alive = std::weak_ptr<bool>(alive_)](const Job<void>& done) {
+    if (alive.lock()) Job<void>::forwardInto(done, out);
+  });
+  return out;
+}
+
+Job<void> WindowsBreakPresenter::changeMode(WindowMode mode, bool activate) {
+  return guarded(invokeJob([this, mode, activate] { return setMode_(mode, activate); }));
+}
+
 Job<void> WindowsBreakPresenter::waitFrame() {
   if (!frameWaiter_) return Job<void>::fromValue();
-  return invokeJob(frameWaiter_).recover([](std::exception_ptr) {});
+  return guarded(invokeJob(frameWaiter_).recover([](std::exception_ptr) {}));
 }
 
 Job<void> WindowsBreakPresenter::present(SurfaceRef surface, WindowMode mode) {
   setSurface(std::move(surface));
-  return waitFrame().then([this, mode] { return setMode_(mode, false); });
+  return waitFrame().then([this, mode] { return changeMode(mode, false); });
 }
 
 Job<void> WindowsBreakPresenter::restoreIdle() {
   cancelNoticeTimer();
   if (appVisible_) {
     setSurface(noSurface());
-    return waitFrame().then([this] { return setMode_(WindowMode::app, false); });
+    return waitFrame().then([this] { return changeMode(WindowMode::app, false); });
   }
-  return invokeJob([this] { return setMode_(WindowMode::hidden, false); }).then([this] { setSurface(noSurface()); });
+  return changeMode(WindowMode::hidden, false).then([this] { setSurface(noSurface()); });
 }
 
 Job<void> WindowsBreakPresenter::safeRestore() {
@@ -169,7 +184,7 @@ Job<void> WindowsBreakPresenter::showApp() {
   appVisible_ = true;
   return serial([this]() -> Job<void> {
     if (!isNoSurface(surface_)) return Job<void>::fromValue();
-    return setMode_(WindowMode::app, true);
+    return changeMode(WindowMode::app, true);
   });
 }
 
@@ -177,7 +192,7 @@ Job<void> WindowsBreakPresenter::hideApp() {
   appVisible_ = false;
   return serial([this]() -> Job<void> {
     if (!isNoSurface(surface_)) return Job<void>::fromValue();
-    return setMode_(WindowMode::hidden, false);
+    return changeMode(WindowMode::hidden, false);
   });
 }
 

@@ -99,6 +99,8 @@ class WindowsBreakPresenter final : public OverlayHost {
     return chain_.enqueue(std::move(step));
   }
   void setSurface(SurfaceRef surface);
+  Job<void> guarded(Job<void> outside);
+  Job<void> changeMode(WindowMode mode, bool activate);
   Job<void> waitFrame();
   Job<void> present(SurfaceRef surface, WindowMode mode);
   Job<void> restoreIdle();

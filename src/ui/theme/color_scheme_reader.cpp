@@ -54,6 +54,11 @@ bool ColorSchemeReader::systemPrefersDark() {
   return pal.color(QPalette::Window).lightness() < pal.color(QPalette::WindowText).lightness();
 }
 
+std::optional<bool> ColorSchemeReader::platformSetting() {
+  if (overrideValue()) return *overrideValue();
+  return readPlatformSetting();
+}
+
 void ColorSchemeReader::setOverrideForTesting(std::optional<bool> dark) { overrideValue() = dark; }
 
 }  // namespace pelu

@@ -11,6 +11,9 @@ namespace pelu {
 class ColorSchemeReader {
  public:
   static bool systemPrefersDark();
+  // The platform's own setting alone (or the test override), without the palette fallback:
+  // none when the platform states nothing. Safe to read after the app installed its palette.
+  static std::optional<bool> platformSetting();
   static void setOverrideForTesting(std::optional<bool> dark);
 };
 

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTest>
+
 #include <set>
 
 #include "testing/job_wait.h"
@@ -329,6 +332,35 @@ TEST_F(PresenterTest, NoticeServiceTextsAndDrops) {
   run(presenter->showHeadsUp(BreakKind::short_, 60s));
   run(notices.show(NoticeKind::preBreakToast, BreakKind::short_, 5));
   EXPECT_TRUE(isHeadsUpPill(presenter->surface()));
+}
+
+}  // namespace
+}  // namespace pelu
+
+namespace pelu {
+namespace {
+
+// The window controller can outlive the presenter and end its pending window jobs afterwards
+// (it cancels them at its own end): the presenter's queued steps must not run then. Under the
+// address sanitizer a step that did would read the freed presenter.
+TEST(PresenterLifetimeTest, WindowJobsEndingAfterThePresenterIsGoneRunNoStep) {
+  ManualShellTimers timers;
+  std::vector<Job<void>> pendingModes;
+  auto presenter = std::make_unique<WindowsBreakPresenter>(
+      true,
+      [&](WindowMode, bool) {
+        Job<void> pending;
+        pendingModes.push_back(pending);
+        return pending;
+      },
+      [] { return Job<void>::fromValue(); }, timers);
+  presenter->showBreak(BreakRequest{});
+  presenter->dismissBreak();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pendingModes.empty(); }, 5000));
+  presenter.reset();
+  for (auto& job : pendingModes) job.fail("queue disposed");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pendingModes.size(), 1u);  // the dismissal never reached the window
 }
 
 }  // namespace

@@ -158,9 +158,19 @@ TEST_F(WindowControllerTest, BreakOverlayDimsOtherMonitorsAndReassertsEverySecon
   EXPECT_EQ(api.window(dim).rect, kSecond);
   EXPECT_TRUE(controller.topmostTimerRunning());
 
+  // The break is shown activated (no SWP_NOACTIVATE in its last placement).
+  EXPECT_THAT(api.log({"SetWindowPos"}), ::testing::Contains("SetWindowPos(256, -1, 0, 0, 1920, 1080, 0x40)"));
+
+  // Every second: on top again; activated again only when another window took the foreground.
+  api.foreground = app;
   api.clearLog();
   timers.advance(1s);
   EXPECT_THAT(api.log({"SetWindowPos"}), ElementsAre("SetWindowPos(256, -1, 0, 0, 1920, 1080, 0x50)",
+                                                     "SetWindowPos(257, -1, 0, 0, 0, 0, 0x53)"));
+  api.foreground = 0x999;
+  api.clearLog();
+  timers.advance(1s);
+  EXPECT_THAT(api.log({"SetWindowPos"}), ElementsAre("SetWindowPos(256, -1, 0, 0, 1920, 1080, 0x40)",
                                                      "SetWindowPos(257, -1, 0, 0, 0, 0, 0x53)"));
 
   // Break → pill: dims gone, re-assertion stopped.

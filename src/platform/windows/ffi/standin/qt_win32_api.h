@@ -18,6 +18,8 @@
 #include <QWindow>
 
 #include <map>
+#include <optional>
+#include <utility>
 #include <set>
 
 #include "platform/windows/ffi/memory_registry.h"
@@ -116,7 +118,15 @@ class QtWin32Api final : public Win32Api {
     std::uint32_t exStyle = 0;
     bool topmost = false;
     std::map<std::uint32_t, std::uint32_t> dwm;
+    // The window manager's frame around the decorated window, as last seen: it is not known
+    // again until the window manager has framed a window whose decoration came back.
+    QMargins decoration;
+    // A widget's own size limits, set aside while the window is a popup (a pill or the break
+    // has the size it is given) and put back with the app window's style.
+    std::optional<std::pair<QSize, QSize>> sizeLimits;
   };
+  // The frame a window rectangle includes for the window's present style.
+  QMargins frameOf(Entry& e);
   Entry* entry(win32::Handle handle);
   // The entry's live QWindow (a widget's is created on demand).
   static QWindow* qwindow(const Entry& e);

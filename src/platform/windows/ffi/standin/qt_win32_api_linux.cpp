@@ -4,6 +4,7 @@
 #include "data/app_support.h"
 #include "platform/windows/ffi/user32_ext.h"
 #include "platform/windows/ffi/session_probe.h"
+#include "platform/windows/ffi/standin/x11_theme_variant.h"
 #include "platform/windows/ffi/standin/xdg_autostart.h"
 
 #include <QApplication>
@@ -219,6 +220,16 @@ void QtWin32Api::applyFlags(Entry& e) {
   if (e.exStyle & kWsExNoActivate) flags |= Qt::WindowDoesNotAcceptFocus;
   if (e.topmost) flags |= Qt::WindowStaysOnTopHint;
   if (QWidget* widget = e.widget) {
+    const bool popup = (e.style & kWsPopup) != 0;
+    if (popup && !e.sizeLimits) {
+      e.sizeLimits = std::make_pair(widget->minimumSize(), widget->maximumSize());
+      widget->setMinimumSize(0, 0);
+      widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else if (!popup && e.sizeLimits) {
+      widget->setMinimumSize(e.sizeLimits->first);
+      widget->setMaximumSize(e.sizeLimits->second);
+      e.sizeLimits.reset();
+    }
     if (widget->windowFlags() == flags) return;
     const bool visible = widget->isVisible();
     const QRect geometry = widget->geometry();
@@ -269,7 +280,7 @@ bool QtWin32Api::setWindowPos(Handle window, Handle insertAfter, int x, int y, i
     applyFlags(*e);
   }
   QWindow* w = qwindow(*e);
-  const QMargins m = w->frameMargins();
+  const QMargins m = frameOf(*e);
   QRect client = w->geometry();
   if (!(flags & kSwpNoMove)) client.moveTopLeft(QPoint(x + m.left(), y + m.top()));
   if (!(flags & kSwpNoSize)) client.setSize(QSize(cx - m.left() - m.right(), cy - m.top() - m.bottom()));
@@ -300,10 +311,26 @@ bool QtWin32Api::setWindowPos(Handle window, Handle insertAfter, int x, int y, i
   return true;
 }
 
+// Window rectangles include the frame, as on Windows; Qt places the client area. The frame is
+// the one of the window's present style, not whatever the window manager last drew: a
+// frameless pill or break has none (even while the decoration of the app window is still
+// being taken off), and a decorated window has the frame last seen around it (even while the
+// window manager has not framed it again yet). So the app window's client area comes back
+// exactly after every pill or break, and a popup is placed where it belongs before it is
+// mapped.
+QMargins QtWin32Api::frameOf(Entry& e) {
+  if (e.style & kWsPopup) return QMargins();
+  const QWindow* w = qwindow(e);
+  const QMargins seen = w->frameMargins();
+  if (w->isVisible() && !seen.isNull() && !(w->flags() & Qt::FramelessWindowHint)) e.decoration = seen;
+  return e.decoration;
+}
+
 std::optional<IntRect> QtWin32Api::getWindowRect(Handle window) {
   Entry* e = entry(window);
   if (e == nullptr) return std::nullopt;
-  return toIntRect(qwindow(*e)->frameGeometry());
+  const QRect client = qwindow(*e)->geometry();
+  return toIntRect(client.marginsAdded(frameOf(*e)));
 }
 
 bool QtWin32Api::showWindow(Handle window, int command) {
@@ -506,6 +533,8 @@ std::int32_t QtWin32Api::dwmSetWindowAttribute(Handle window, std::uint32_t attr
   Entry* e = entry(window);
   if (e == nullptr) return static_cast<std::int32_t>(0x80070006);  // E_HANDLE
   e->dwm[attribute] = value;
+  // The dark title bar: the window manager's hint on X11.
+  if (attribute == win32::kDwmaUseImmersiveDarkMode) setX11ThemeVariant(qwindow(*e), value != 0);
   return 0;
 }
 

@@ -1,0 +1,217 @@
+// Break screen figures, on the real window (run under Xvfb):
+//
+//   first-frame  from WindowsBreakPresenter::showBreak (the scheduler's show-break effect) to
+//                the break screen's first painted frame in the program's window, started as the
+//                program starts; the median of repeated runs.
+//   running      a 1920 × 1080 window playing "far_look_blinks" with the cat stage for a while
+//                at real time: the process CPU time per wall time (percent of one core) and the
+//                paint time of every frame of the window (median, 99th percentile, maximum).
+//
+// Usage: pelu-bench-break [--runs N] [--seconds S]
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "testing/job_wait.h"
+#include "app/desktop_scheduler_controller.h"
+#include "core/exercises/catalog.h"
+#include "data/app_support.h"
+#include "data/prefs_store.h"
+#include "platform/windows/windows_break_presenter.h"
+#include "platform/windows/windows_services.h"
+#include "ui/break/break_screen.h"
+#include "startup/desktop_startup.h"
+#include "ui/break/pills.h"
+#include "ui/screens/shell/break_overlay_host.h"
+#include "ui/screens/shell/pelu_pelu_app.h"
+#include "ui/theme/pelu_fonts.h"
+#include "ui/theme/pelu_theme.h"
+
+using namespace pelu;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The break the program window shows over its pages.
+BreakScreen* shownBreak(const PeluPeluApp& window) {
+  return window.overlayHost() ? qobject_cast<BreakScreen*>(window.overlayHost()->overlay()) : nullptr;
+}
+
+double cpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const auto i = static_cast<std::size_t>(std::clamp(p, 0.0, 1.0) * static_cast<double>(v.size() - 1));
+  return v[i];
+}
+
+// A top-level window that times each of its repaints (one UpdateRequest paints every dirty
+// child of the window).
+class TimedWindow final : public QWidget {
+ public:
+  std::vector<double> frames;
+  bool recording = false;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::UpdateRequest || !recording) return QWidget::event(e);
+    QElapsedTimer t;
+    t.start();
+    const bool r = QWidget::event(e);
+    frames.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    return r;
+  }
+};
+
+int firstFrame(int runs) {
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+  AppSupport::setOverride(home.filePath("support"));
+  {
+    const PrefsStore prefs = PrefsStore::forPlatform(PlatformKind::windows);
+    ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows);
+    ScheduleConfig::Changes c;
+    c.idleGrace = 3600s;
+    config = config.copyWith(c);
+    waitForJob(prefs.saveConfig(config));
+    waitForJob(prefs.setOnboarded());
+    waitForJob(prefs.setDisclaimerAcceptedAt(NowSource::systemWallClock()));
+  }
+  PeluPeluApp window;
+  DesktopStartupOptions options;
+  options.installSounds = false;
+  options.exit = [] {};
+  auto started = startDesktopProgram(window, {"pelu-pelu"}, options);
+  if (!waitForJob(started, 20000) || !started.isOk()) {
+    std::fprintf(stderr, "first-frame: the program did not start\n");
+    return 1;
+  }
+  auto program = started.value();
+  auto presenter = program->services->windows->presenter;
+  std::vector<double> samples;
+  for (int i = 0; i < runs; ++i) {
+    BreakRequest request;
+    request.kind = BreakKind::micro;
+    request.durationSec = 40;
+    request.friction = Friction::balanced;
+    request.exerciseId = i % 2 == 0 ? "far_look_blinks" : "focus_shift";
+    request.source = "takeNow";
+    QElapsedTimer t;
+    bool painted = false;
+    double ms = 0;
+    QMetaObject::Connection c;
+    t.start();
+    auto shown = presenter->showBreak(request);
+    // The screen exists once the surface is published (synchronously or on the next turn).
+    (void)QTest::qWaitFor([&] { return shownBreak(window) != nullptr; }, 2000);
+    if (BreakScreen* screen = shownBreak(window)) {
+      if (screen->firstFramePainted()) {
+        painted = true;  // already painted: now is an upper bound
+        ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+      } else {
+        c = QObject::connect(screen, &BreakScreen::firstFrame, [&] {
+          painted = true;
+          ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        });
+        (void)QTest::qWaitFor([&] { return painted; }, 2000);
+        QObject::disconnect(c);
+      }
+    }
+    waitForJob(shown, 5000);
+    if (painted) samples.push_back(ms);
+    waitForJob(presenter->dismissBreak(), 5000);
+    waitForJob(presenter->barrier(), 5000);
+    QTest::qWait(50);
+  }
+  auto* scheduler = dynamic_cast<DesktopSchedulerController*>(program->controllers->scheduler().get());
+  if (scheduler) waitForJob(scheduler->quit(), 10000);
+  AppSupport::setOverride(QString());
+  std::printf("first-frame: %zu runs, median %.1f ms, min %.1f ms, max %.1f ms\n", samples.size(),
+              percentile(samples, 0.5), percentile(samples, 0), percentile(samples, 1));
+  return samples.size() == static_cast<std::size_t>(runs) ? 0 : 1;
+}
+
+int running(int seconds) {
+  TimedWindow window;
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  window.setGeometry(0, 0, 1920, 1080);
+  ExerciseOptions o;
+  o.desktop = true;
+  BreakRequest request;
+  request.kind = BreakKind::micro;
+  request.durationSec = std::max(seconds + 10, 20);
+  request.friction = Friction::balanced;
+  request.exerciseId = "far_look_blinks";
+  auto exercise = std::make_shared<const Exercise>(buildExercise("far_look_blinks", request.durationSec, o));
+  auto* screen = new BreakScreen(request, exercise, ScheduleConfig::forPlatform(PlatformKind::windows),
+                                 [](const BreakFeedback&) {}, {}, &window);
+  layout->addWidget(screen);
+  window.show();
+  (void)QTest::qWaitForWindowExposed(&window);
+  QTest::qWait(4000);  // past the fade-in and the first step's 3 s landscape approach
+  struct PaintCount : QObject {
+    std::map<QString, int> counts;
+    std::map<QString, QRect> areas;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint) {
+        const QString k = o->objectName() + "/" + o->metaObject()->className();
+        ++counts[k];
+        areas[k] = static_cast<QPaintEvent*>(e)->rect();
+      }
+      return false;
+    }
+  } paints;
+  if (qEnvironmentVariableIsSet("PELU_BENCH_PAINTS")) qApp->installEventFilter(&paints);
+  window.recording = true;
+  const double cpu0 = cpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  QTest::qWait(seconds * 1000);
+  const double cpu = cpuSeconds() - cpu0;
+  const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+  window.recording = false;
+  qApp->removeEventFilter(&paints);
+  for (const auto& [k, n] : paints.counts)
+    std::printf("  paints %-50s %5d  last %dx%d\n", qPrintable(k), n, paints.areas[k].width(), paints.areas[k].height());
+  std::printf("running: %.1f s at 1920x1080, CPU %.1f %% of one core, %zu frames, paint median %.2f ms, p99 %.2f ms, max %.2f ms\n",
+              elapsed, 100.0 * cpu / elapsed, window.frames.size(), percentile(window.frames, 0.5),
+              percentile(window.frames, 0.99), percentile(window.frames, 1));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  PeluFonts::ensureRegistered();
+  buildLightTheme().apply();
+  int runs = 15;
+  int seconds = 10;
+  const QStringList args = app.arguments();
+  for (int i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == "--runs") runs = std::max(1, args[i + 1].toInt());
+    if (args[i] == "--seconds") seconds = std::max(1, args[i + 1].toInt());
+  }
+  const int a = firstFrame(runs);
+  const int b = running(seconds);
+  return a | b;
+}

@@ -1,0 +1,511 @@
+#include "ui/break/break_screen.h"
+
+#include <QApplication>
+#include <QGraphicsEffect>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+#include "base/error_reporter.h"
+#include "ui/break/break_cue_player.h"
+#include "ui/break/completion_view.h"
+#include "ui/exercise_player/exercise_clock.h"
+#include "ui/exercise_player/exercise_player.h"
+#include "ui/kernel/animation_controller.h"
+#include "ui/kernel/cubic_easing.h"
+#include "ui/kernel/ui_environment.h"
+#include "ui/theme/pelu_tokens.h"
+#include "ui/widgets/long_press_escape_button.h"
+#include "ui/widgets/pelu_buttons.h"
+#include "ui/widgets/pelu_label.h"
+
+namespace pelu {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const CubicEasing kEnterCurve(0.33, 1, 0.68, 1);
+const CubicEasing kExitCurve(0.32, 0, 0.67, 0);
+
+std::int64_t wholeSeconds(Micros d) { return std::chrono::duration_cast<std::chrono::seconds>(std::max(d, Micros(0))).count(); }
+
+void reportFailure(const char* where) { ErrorReporter::report(std::current_exception(), where); }
+
+// A centred row that wraps its children onto further lines when they do not fit.
+class WrapRow final : public QWidget {
+ public:
+  static constexpr int kGap = 8;
+  explicit WrapRow(QWidget* parent) : QWidget(parent) {}
+  void relayout() {
+    updateGeometry();
+    place(width());
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override { return std::max(44, measure(w)); }
+  QSize sizeHint() const override {
+    int w = 0;
+    for (QWidget* c : shown()) w += c->sizeHint().width() + (w > 0 ? kGap : 0);
+    return {w, heightForWidth(std::max(w, 1))};
+  }
+  QSize minimumSizeHint() const override { return {0, 44}; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { place(width()); }
+
+ private:
+  std::vector<QWidget*> shown() const {
+    std::vector<QWidget*> out;
+    for (QObject* o : children())
+      if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden()) out.push_back(w);
+    return out;
+  }
+  std::vector<std::vector<QWidget*>> lines(int width) const {
+    std::vector<std::vector<QWidget*>> out(1);
+    int x = 0;
+    for (QWidget* c : shown()) {
+      const int cw = c->sizeHint().width();
+      if (!out.back().empty() && x + kGap + cw > width) {
+        out.emplace_back();
+        x = 0;
+      }
+      x += (out.back().empty() ? 0 : kGap) + cw;
+      out.back().push_back(c);
+    }
+    return out;
+  }
+  int measure(int width) const {
+    int h = 0;
+    for (const auto& line : lines(width)) {
+      int lh = 0;
+      for (QWidget* c : line) lh = std::max(lh, c->sizeHint().height());
+      h += lh;
+    }
+    return h;
+  }
+  void place(int width) {
+    const int total = std::max(44, measure(width));
+    int y = (height() - total) / 2;
+    for (const auto& line : lines(width)) {
+      int lw = 0;
+      int lh = 0;
+      for (QWidget* c : line) {
+        lw += c->sizeHint().width() + (lw > 0 ? kGap : 0);
+        lh = std::max(lh, c->sizeHint().height());
+      }
+      int x = (width - lw) / 2;
+      for (QWidget* c : line) {
+        const QSize s = c->sizeHint();
+        c->setGeometry(x, y + (lh - s.height()) / 2, s.width(), s.height());
+        x += s.width() + kGap;
+      }
+      y += lh;
+    }
+  }
+};
+
+}  // namespace
+
+// Fades and scales the break's content as one group: the content is rendered offscreen once per
+// frame of the animation and drawn at the group's opacity and scale about its centre. Off when
+// fully shown, so the running break draws straight to the window.
+class EnterEffect final : public QGraphicsEffect {
+ public:
+  explicit EnterEffect(QObject* parent) : QGraphicsEffect(parent) {}
+  void set(double opacity, double scale) {
+    if (opacity == opacity_ && scale == scale_) return;
+    opacity_ = opacity;
+    scale_ = scale;
+    setEnabled(!(opacity_ >= 1.0 && scale_ >= 1.0));
+    update();
+  }
+
+ protected:
+  void draw(QPainter* painter) override {
+    if (opacity_ <= 0) return;
+    QPoint offset;
+    const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (pixmap.isNull()) return;
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->setOpacity(opacity_);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF size = QSizeF(pixmap.size());
+    const QPointF centre = QPointF(offset) + QPointF(size.width() / 2, size.height() / 2);
+    painter->translate(centre);
+    painter->scale(scale_, scale_);
+    painter->translate(-centre);
+    painter->drawPixmap(offset, pixmap);
+    painter->restore();
+  }
+
+ private:
+  double opacity_ = -1;
+  double scale_ = -1;
+};
+
+BreakScreen::BreakScreen(BreakRequest request, std::shared_ptr<const Exercise> exercise, ScheduleConfig config,
+                         FeedbackSink onFeedback, BreakScreenOptions options, QWidget* parent)
+    : QWidget(parent),
+      request_(std::move(request)),
+      exercise_(exercise ? std::move(exercise) : std::make_shared<const Exercise>()),
+      config_(std::move(config)),
+      onFeedback_(std::move(onFeedback)),
+      options_(options) {
+  setObjectName(QStringLiteral("break.screen"));
+  setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName(QStringLiteral("BreakScreen"));
+  rules_ = BreakRules{request_.friction, request_.kind, options_.canSnooze,
+                      exercise_->restScene.has_value() && request_.friction == Friction::strict};
+
+  clock_ = new ExerciseClock(options_.ticker, this);
+  cues_ = new BreakCuePlayer(options_.haptics, config_.soundCues, this);
+  if (cues_->haptics()) cueHint_ = QStringLiteral("You'll feel a buzz at the end.");
+  else if (config_.soundCues) cueHint_ = QStringLiteral("A rising tone tells you to open.");
+
+  enter_ = new AnimationController(kEnterMs, this);
+  enter_->setIgnoresReducedMotion(true);
+  connect(enter_, &AnimationController::valueChanged, this, [this] {
+    const double v = enterValue();
+    const double scale = UiEnvironment::instance().reducedMotion() ? 1.0 : 0.98 + 0.02 * v;
+    effect_->set(v, scale);
+  });
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  frame_ = new QWidget(this);
+  frame_->setObjectName(QStringLiteral("break.frame"));
+  outer->addWidget(frame_);
+  effect_ = new EnterEffect(frame_);
+  effect_->set(0, UiEnvironment::instance().reducedMotion() ? 1.0 : 0.98);
+  frame_->setGraphicsEffect(effect_);
+  auto* frameLayout = new QVBoxLayout(frame_);
+  frameLayout->setContentsMargins(0, 0, 0, 0);
+  buildExerciseView();
+  frameLayout->addWidget(scroll_);
+
+  skipVisible_ = rules_.skipVisible(Micros(0), false);
+  refreshActions();
+  connect(clock_, &ExerciseClock::elapsedChanged, this, &BreakScreen::onTick);
+  qApp->installEventFilter(this);
+}
+
+BreakScreen::~BreakScreen() {
+  qApp->removeEventFilter(this);
+  // An exit or a completion already decided but not yet reported is reported now.
+  std::optional<BreakFeedback> owed;
+  if (pendingExit_) owed = *pendingExit_;
+  else if (pendingCompletion_) owed = BreakFeedback(*pendingCompletion_);
+  pendingExit_.reset();
+  pendingCompletion_.reset();
+  if (cues_) cues_->silence();
+  if (clock_) clock_->dispose();
+  if (owed && onFeedback_) {
+    FeedbackSink sink = std::move(onFeedback_);
+    try {
+      sink(*owed);
+    } catch (...) {
+      reportFailure("BreakScreen");
+    }
+  }
+}
+
+double BreakScreen::enterValue() const {
+  const double v = enter_->value();
+  // Forward runs ease out; the reverse run eases in.
+  const bool reversing = enter_->isAnimating() && enter_->target() < v;
+  return reversing || exiting_ ? kExitCurve.transform(v) : kEnterCurve.transform(v);
+}
+
+void BreakScreen::buildExerciseView() {
+  scroll_ = new QScrollArea(frame_);
+  scroll_->setObjectName(QStringLiteral("break.scroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll_->setAutoFillBackground(false);
+  scroll_->viewport()->setAutoFillBackground(false);
+  QPalette clear = scroll_->palette();
+  clear.setColor(QPalette::Window, Qt::transparent);
+  clear.setColor(QPalette::Base, Qt::transparent);
+  scroll_->setPalette(clear);
+  scroll_->viewport()->setPalette(clear);
+  scroll_->setFocusPolicy(Qt::NoFocus);
+
+  exerciseView_ = new QWidget;
+  exerciseView_->setObjectName(QStringLiteral("break.exercise"));
+  exerciseView_->setAutoFillBackground(false);
+  auto* column = new QVBoxLayout(exerciseView_);
+  column->setContentsMargins(20, 10, 20, 16);
+  column->setSpacing(0);
+
+  auto* kicker = new PeluLabel(exercise_->kicker ? QString::fromStdString(*exercise_->kicker) : QString(),
+                               PeluTokens::caption(), &PeluTokens::inkMuted, exerciseView_);
+  kicker->setObjectName(QStringLiteral("break.kicker"));
+  kicker->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  kicker->setMinimumHeight(18);
+  auto* title = new PeluLabel(QString::fromStdString(exercise_->title), PeluTokens::stepTitle(), &PeluTokens::inkMuted,
+                              exerciseView_);
+  title->setObjectName(QStringLiteral("break.title"));
+  title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  title->setHeader(true);
+
+  QPointer<BreakScreen> self(this);
+  ExercisePlayer::Callbacks callbacks;
+  callbacks.onFinished = [this] { onFinished(); };
+  callbacks.onCue = [this](StepCue cue) { cues_->play(cue); };
+  callbacks.onSound = [this](CueSound sound) { cues_->playSound(sound); };
+  player_ = new ExercisePlayer(exercise_, clock_, std::move(callbacks), cueHint_, exerciseView_);
+  player_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+
+  column->addWidget(kicker);
+  column->addWidget(title);
+  column->addWidget(player_, 1);
+  buildActions();
+  scroll_->setWidget(exerciseView_);
+}
+
+void BreakScreen::buildActions() {
+  auto* column = static_cast<QVBoxLayout*>(exerciseView_->layout());
+  done_ = new PeluPrimaryButton(options_.doneLabel.value_or(QStringLiteral("Done")), {}, exerciseView_);
+  done_->setObjectName(QStringLiteral("break.done"));
+  column->addWidget(done_, 0, Qt::AlignHCenter);
+  column->addSpacing(6);
+
+  auto* row = new WrapRow(exerciseView_);
+  row->setObjectName(QStringLiteral("break.actions"));
+  for (Micros d : rules_.snoozeOptions()) {
+    auto* b = new PeluTextButton(snoozeLabel(d), [this, d] { snooze(d); }, false, row);
+    b->setObjectName(BreakRules::snoozeKey(d));
+    snoozeButtons_.emplace_back(d, b);
+  }
+  skip_ = new PeluTextButton(QStringLiteral("Skip"), [this] { skip(); }, false, row);
+  skip_->setObjectName(QStringLiteral("break.skip"));
+  column->addWidget(row);
+
+  escapeBox_ = new QWidget(exerciseView_);
+  auto* escapeLayout = new QVBoxLayout(escapeBox_);
+  escapeLayout->setContentsMargins(0, 6, 0, 0);
+  escape_ = new LongPressEscapeButton([this] { escape(); }, QStringLiteral("I need to go"), kEscapeHold, escapeBox_);
+  escape_->setObjectName(QStringLiteral("break.escape"));
+  escapeLayout->addWidget(escape_, 0, Qt::AlignHCenter);
+  column->addWidget(escapeBox_);
+}
+
+void BreakScreen::refreshActions() {
+  if (done_ == nullptr) return;
+  const bool doneOn = finished_ && !exiting_ && !completed_;
+  done_->setOnPressed(doneOn ? std::function<void()>([this] { complete(false); }) : std::function<void()>());
+  const bool snoozeOn = rules_.snoozeShown(finished_);
+  for (auto& [d, b] : snoozeButtons_) {
+    b->setVisible(snoozeOn);
+    const Micros length = d;
+    b->setOnPressed(exiting_ ? std::function<void()>() : std::function<void()>([this, length] { snooze(length); }));
+  }
+  skip_->setVisible(skipVisible_);
+  skip_->setOnPressed(exiting_ ? std::function<void()>() : std::function<void()>([this] { skip(); }));
+  escapeBox_->setVisible(rules_.escapeShown(finished_));
+  if (auto* row = dynamic_cast<WrapRow*>(skip_->parentWidget())) row->relayout();
+}
+
+void BreakScreen::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), PeluTokens::of(this).background);
+  noteFrame();
+}
+
+void BreakScreen::noteFrame() {
+  if (!firstFrameQueued_) {
+    firstFrameQueued_ = true;
+    QPointer<BreakScreen> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+          if (self) self->afterFirstFrame();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void BreakScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  clock_->setMuted(false);
+  setFocus(Qt::OtherFocusReason);
+}
+
+void BreakScreen::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  clock_->setMuted(true);
+}
+
+void BreakScreen::afterFirstFrame() {
+  framePainted_ = true;
+  QPointer<BreakScreen> alive(this);
+  emit firstFrame();
+  if (!alive) return;
+  try {
+    if (!shownSent_) {
+      shownSent_ = true;
+      QPointer<BreakScreen> self(this);
+      if (onFeedback_) onFeedback_(FeedbackShown{request_.kind});
+      if (!self) return;
+    }
+    clock_->start();
+    enter_->forward();
+  } catch (...) {
+    reportFailure("BreakScreen");
+  }
+}
+
+void BreakScreen::onTick(Micros t) {
+  if (exiting_) return;
+  try {
+    const bool skip = rules_.skipVisible(t, finished_);
+    if (skip != skipVisible_) {
+      skipVisible_ = skip;
+      refreshActions();
+    }
+    if (finished_ && !completed_) {
+      const Micros since = std::max(exercise_->total(), lastInteraction_);
+      if (t - since >= config_.autoCompleteGrace) complete(true);
+    }
+  } catch (...) {
+    reportFailure("BreakScreen");
+  }
+}
+
+bool BreakScreen::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  // The first frame: the first paint of the screen or of anything in it, or the first repaint
+  // of its window while it is shown (content covered by the enter fade paints nothing itself).
+  if (!firstFrameQueued_ && (type == QEvent::Paint || type == QEvent::UpdateRequest) && isVisible()) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w != nullptr && (w == this || isAncestorOf(w) || (type == QEvent::UpdateRequest && w == window()))) {
+      noteFrame();
+    }
+  }
+  if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::Wheel ||
+      type == QEvent::TouchBegin) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w != nullptr && (w == this || isAncestorOf(w))) interact();
+  }
+  return false;
+}
+
+void BreakScreen::interact() {
+  if (clock_->isStarted()) lastInteraction_ = clock_->now();
+}
+
+BreakKeyState BreakScreen::keyState() const {
+  BreakKeyState s;
+  s.finished = finished_;
+  s.completed = completed_;
+  s.exiting = exiting_;
+  s.skipVisible = skipVisible_;
+  s.finishedRestScene = exercise_->restScene.has_value() && finished_;
+  return s;
+}
+
+void BreakScreen::keyPressEvent(QKeyEvent* event) {
+  BreakKey key = BreakKey::other;
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) key = BreakKey::enter;
+  else if (event->key() == Qt::Key_Escape) key = BreakKey::escape;
+  const BreakKeyAnswer answer = answerKey(rules_, key, keyState());
+  if (!answer.handled) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  switch (answer.action) {
+    case BreakKeyAnswer::Action::complete: complete(false); break;
+    case BreakKeyAnswer::Action::skip: skip(); break;
+    case BreakKeyAnswer::Action::snooze: snooze(answer.snooze); break;
+    case BreakKeyAnswer::Action::none: break;
+  }
+}
+
+void BreakScreen::onFinished() {
+  if (finished_) return;
+  finished_ = true;
+  skipVisible_ = rules_.skipVisible(clock_->elapsed(), true);
+  refreshActions();
+}
+
+void BreakScreen::complete(bool automatic) {
+  if (exiting_ || completed_ || !finished_) return;
+  actualSec_ = automatic ? wholeSeconds(exercise_->total()) : wholeSeconds(clock_->now());
+  completed_ = true;
+  auto_ = automatic;
+  pendingCompletion_ = FeedbackCompleted{request_.kind, *actualSec_, exercise_->farLookSec(), request_.blinkSet, auto_};
+  clock_->pause();
+  cues_->silence();
+  // The completion view replaces the break at once, without the exit animation.
+  completion_ = new CompletionView([this] { onCompletionShown(); }, QStringLiteral("Nice. Back to it."), kCompletionMs,
+                                   frame_);
+  completion_->setObjectName(QStringLiteral("break.completion"));
+  frame_->layout()->addWidget(completion_);
+  scroll_->hide();
+  completion_->show();
+  completion_->setFocus();
+}
+
+void BreakScreen::onCompletionShown() {
+  if (!pendingCompletion_) return;
+  const FeedbackCompleted done = *pendingCompletion_;
+  pendingCompletion_.reset();
+  emitNow(done);
+}
+
+void BreakScreen::emitNow(const BreakFeedback& feedback) {
+  if (exiting_) return;
+  exiting_ = true;
+  if (onFeedback_) {
+    try {
+      onFeedback_(feedback);
+    } catch (...) {
+      reportFailure("BreakScreen");
+    }
+  }
+  // Nothing is touched after calling back: the owner may be removing the screen.
+}
+
+void BreakScreen::snooze(Micros d) { exitWith(FeedbackSnoozed{request_.kind, d}); }
+void BreakScreen::skip() { exitWith(FeedbackSkipped{request_.kind}); }
+void BreakScreen::escape() { exitWith(FeedbackEscaped{request_.kind}); }
+
+void BreakScreen::exitWith(const BreakFeedback& feedback) {
+  if (exiting_ || completed_) return;
+  exiting_ = true;
+  pendingExit_ = feedback;
+  clock_->pause();
+  cues_->stopAll();
+  refreshActions();
+  // The rest-scene toast (the preview's) is shown by the rest view; the exercise view has no
+  // toast host, so the fade-out starts at once.
+  QPointer<BreakScreen> self(this);
+  connect(enter_, &AnimationController::finished, this, &BreakScreen::exitFaded, Qt::SingleShotConnection);
+  enter_->setDurationMs(kExitMs);
+  enter_->reverse();
+  if (self && !enter_->isAnimating() && pendingExit_) exitFaded();
+}
+
+void BreakScreen::exitFaded() {
+  if (!pendingExit_) return;
+  const BreakFeedback feedback = *pendingExit_;
+  pendingExit_.reset();
+  if (onFeedback_) {
+    try {
+      onFeedback_(feedback);
+    } catch (...) {
+      reportFailure("BreakScreen");
+    }
+  }
+}
+
+}  // namespace pelu

@@ -1,0 +1,202 @@
+// The program as a new user meets it, on the real window under Xvfb, in the light and in the
+// dark theme: a fresh profile starts in onboarding; the four pages lead to the home screen; a
+// short stored configuration brings the heads-up pill, the break and "Done"; today's count and
+// the month's history file follow; a pause and a resume. Every step is saved as a screenshot in
+// e2e-artifacts/.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "testing/job_wait.h"
+#include "app/desktop_scheduler_controller.h"
+#include "core/time/now.h"
+#include "data/app_support.h"
+#include "data/prefs_store.h"
+#include "platform/windows/ffi/standin/xdg_autostart.h"
+#include "platform/windows/window_controller.h"
+#include "ui/kernel/pelu_control.h"
+#include "ui/screens/common/screen_parts.h"
+#include "ui/screens/home/home_screen.h"
+#include "startup/desktop_startup.h"
+#include "ui/screens/shell/gate.h"
+#include "ui/screens/shell/pelu_pelu_app.h"
+#include "ui/widgets/pelu_buttons.h"
+#include "ui/widgets/pelu_label.h"
+
+namespace pelu {
+namespace {
+
+using namespace std::chrono_literals;
+
+class FirstRunTest : public ::testing::TestWithParam<ThemePreference> {
+ protected:
+  QString theme() const { return GetParam() == ThemePreference::dark ? "dark" : "light"; }
+  void screenshot(const QString& step) {
+    QTest::qWait(450);  // past the theme's and the controls' transitions
+    QDir().mkpath("e2e-artifacts");
+    // The window's own rendering: tests beside this one share the X server and may cover it.
+    window->grab().save(QStringLiteral("e2e-artifacts/first_run_%1_%2.png").arg(step, theme()));
+  }
+  template <typename T = QWidget>
+  T* find(const QString& key) {
+    return window->findChild<T*>(key);
+  }
+  QString text(const QString& key) {
+    auto* label = find<PeluLabel>(key);
+    return label != nullptr ? label->text() : QString();
+  }
+  // A click in the middle of a control, as the pointer gives it.
+  void click(const QString& key) {
+    QWidget* w = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          w = find(key);
+          return w != nullptr && w->isVisible();
+        },
+        5000))
+        << key.toStdString();
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+  }
+  bool waitText(const QString& key, const QString& expected, int ms = 10000) {
+    return QTest::qWaitFor([&] { return text(key) == expected; }, ms);
+  }
+  QString historyText(const QString& support) {
+    QString all;
+    const QDir dir(support + "/history");
+    for (const QString& f : dir.entryList({"*.jsonl"}, QDir::Files)) {
+      QFile file(dir.filePath(f));
+      if (file.open(QIODevice::ReadOnly)) all += QString::fromUtf8(file.readAll());
+    }
+    return all;
+  }
+
+  std::unique_ptr<PeluPeluApp> window;
+};
+
+TEST_P(FirstRunTest, OnboardingHomeABreakAndAPause) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+  const QString support = home.filePath("support");
+  AppSupport::setOverride(support);
+  const QString autostartFolder = home.filePath("config/autostart");
+  xdgautostart::enable(autostartFolder);
+  {
+    // A fresh profile but for the theme and the idle grace (no input reaches the X server).
+    const PrefsStore prefs = PrefsStore::forPlatform(PlatformKind::windows);
+    ScheduleConfig::Changes c;
+    c.idleGrace = 3600s;
+    ASSERT_TRUE(waitForJob(prefs.saveConfig(ScheduleConfig::forPlatform(PlatformKind::windows).copyWith(c))));
+    ASSERT_TRUE(waitForJob(prefs.setTheme(GetParam())));
+  }
+
+  window = std::make_unique<PeluPeluApp>();
+  DesktopStartupOptions options;
+  options.installSounds = false;
+  bool exited = false;
+  options.exit = [&] { exited = true; };
+  auto started = startDesktopProgram(*window, {"pelu-pelu"}, options);
+  ASSERT_TRUE(waitForJob(started, 20000));
+  ASSERT_TRUE(started.isOk()) << started.errorText();
+  auto program = started.value();
+  auto* scheduler = dynamic_cast<DesktopSchedulerController*>(program->controllers->scheduler().get());
+  ASSERT_NE(scheduler, nullptr);
+  EXPECT_FALSE(scheduler->isRunning());
+  EXPECT_EQ(window->isDark(), GetParam() == ThemePreference::dark);
+
+  // Onboarding, page by page.
+  ASSERT_TRUE(waitText("onboarding.counter", "1 of 4"));
+  EXPECT_EQ(text("onboarding.title.disclaimer"), "Before you start");
+  screenshot("1_disclaimer");
+  click("onboarding.accept");
+  ASSERT_TRUE(waitText("onboarding.counter", "2 of 4"));
+  EXPECT_TRUE(program->controllers->onboarding()->disclaimerAcceptedAt().has_value());
+  screenshot("2_how_it_works");
+  click("onboarding.next");
+  ASSERT_TRUE(waitText("onboarding.counter", "3 of 4"));
+  screenshot("3_squeeze");
+  click("onboarding.next");
+  ASSERT_TRUE(waitText("onboarding.counter", "4 of 4"));
+  EXPECT_EQ(find<PeluPrimaryButton>("onboarding.next")->label(), "Start");
+  click("onboarding.autostart");
+  const QString entry = QDir(autostartFolder).filePath("pelu-pelu.desktop");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(entry); }, 5000)) << entry.toStdString();
+  EXPECT_TRUE(switchRowValue(find("onboarding.autostart")));
+  screenshot("4_autostart");
+  click("onboarding.next");
+
+  // Home: the scheduler runs.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->gate()->showsHome(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler->isRunning(); }, 5000));
+  ASSERT_TRUE(waitText("home.status", "Next break in 20 min")) << text("home.status").toStdString();
+  EXPECT_EQ(text("home.todayBreaks"), "No breaks yet today.");
+  screenshot("5_home");
+
+  // A short stored configuration reaches the scheduler: the heads-up, then the break.
+  {
+    ScheduleConfig::Changes c;
+    c.microEvery = 8s;
+    c.microDuration = 20s;
+    c.headsUpLead = 3s;
+    c.idleGrace = 3600s;
+    c.clearShortEvery = true;
+    c.clearLongEvery = true;
+    const ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows).copyWith(c);
+    ASSERT_TRUE(waitForJob(program->services->prefs.saveConfig(config)));
+    ASSERT_TRUE(waitForJob(scheduler->applyConfig(config)));
+  }
+  auto& controller = WindowsWindowController::instance();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->shownName() == "pill" && controller.mode() == WindowMode::pill; },
+                              20000))
+      << window->shownName().toStdString();
+  screenshot("6_heads_up");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return window->shownName() == "break" && controller.mode() == WindowMode::breakOverlay; }, 20000));
+  screenshot("7_break");
+  // "Done" once the exercise has run its length.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find<PeluControl>("break.done") && find<PeluControl>("break.done")->hasAction(); },
+                              40000));
+  screenshot("7b_break_finished");
+  click("break.done");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->shownName() == "app" && controller.mode() == WindowMode::app; },
+                              30000));
+  ASSERT_TRUE(waitText("home.todayBreaks", "1 of 1 eye breaks taken")) << text("home.todayBreaks").toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return historyText(support).contains("\"completed\""); }, 5000))
+      << historyText(support).toStdString();
+  screenshot("8_after_break");
+
+  // Pause for 30 minutes: only "Resume"; then resume.
+  click("home.pause30");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return text("home.status").startsWith("Paused until "); }, 5000));
+  const LocalDateTime until = toLocal(*scheduler->state().pausedUntil);
+  EXPECT_EQ(text("home.status"), QStringLiteral("Paused until %1:%2")
+                                     .arg(until.hour, 2, 10, QLatin1Char('0'))
+                                     .arg(until.minute, 2, 10, QLatin1Char('0')));
+  EXPECT_TRUE(find("home.resume")->isVisible());
+  EXPECT_FALSE(find("home.pause30")->isVisible());
+  EXPECT_FALSE(find("home.pause60")->isVisible());
+  EXPECT_FALSE(find("home.pauseTomorrow")->isVisible());
+  screenshot("9_paused");
+  click("home.resume");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return text("home.status").startsWith("Next break in "); }, 5000));
+  EXPECT_TRUE(find("home.pause30")->isVisible());
+  screenshot("10_resumed");
+
+  auto quit = scheduler->quit();
+  ASSERT_TRUE(waitForJob(quit, 10000));
+  EXPECT_TRUE(exited);
+  xdgautostart::disable();
+  AppSupport::setOverride(QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, FirstRunTest, ::testing::Values(ThemePreference::light, ThemePreference::dark),
+                         [](const auto& info) { return info.param == ThemePreference::dark ? "Dark" : "Light"; });
+
+}  // namespace
+}  // namespace pelu
