@@ -92,7 +92,7 @@ void click(QWidget* control, const std::function<bool()>& arrived) {
   if (Display* display = XOpenDisplay(nullptr)) {
     XTestFakeMotionEvent(display, -1, target.x(), target.y(), CurrentTime);
     XSync(display, False);
-    QTest::qWaitFor([&] { return QCursor::pos() == target; }, 2000);
+    (void)QTest::qWaitFor([&] { return QCursor::pos() == target; }, 2000);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
@@ -218,7 +218,7 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   screenshot("3_break_step");
   const std::shared_ptr<const Exercise> exercise = screen->exercise();
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->finished(); }, 20000));
-  QTest::qWaitFor([&] { return !rig.cues().empty() && rig.cues().back() == CueSound::done; }, 3000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.cues().empty() && rig.cues().back() == CueSound::done; }, 3000));
   const std::vector<CueSound> cues = rig.cues();
   ASSERT_FALSE(cues.empty());
   // The played cues follow the exercise's schedule in order, from its first cue to "done".
