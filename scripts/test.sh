@@ -6,7 +6,7 @@ build="$here/build"
 # Warnings fail the build here.
 "$here/scripts/setup.sh" "$build" -DPELU_WERROR=ON
 jobs="$(nproc)"
-# Extra legs first (fuzzing, the sanitizers, the Windows build under wine), so the run ends with the main summary.
+# Extra legs first (fuzzing, the Windows build under wine), so the run ends with the main summary.
 for leg in "$here"/scripts/test-legs/*.sh; do
   [ -e "$leg" ] || continue
   echo "== $(basename "$leg")"

@@ -14,7 +14,7 @@
 
 #include "app/desktop_scheduler_controller.h"
 #include "core/history/history_event.h"
-#include "core/time/now.h"
+#include "base/now_source.h"
 #include "data/app_support.h"
 #include "data/prefs_store.h"
 #include "platform/windows/ffi/standin/xdg_autostart.h"

@@ -7,7 +7,7 @@
 namespace pelu {
 
 AndroidMonitorBridge::AndroidMonitorBridge(std::shared_ptr<HostTransport> transport, QObject* parent)
-    : MonitorBridge(parent), api_(std::move(transport)) {}
+    : MonitorBridge(parent), api_(transport), apps_(transport) {}
 
 Job<void> AndroidMonitorBridge::configure(const std::string& configJson) { return api_.configure(configJson); }
 
@@ -19,6 +19,15 @@ Job<MonitorSnapshot> AndroidMonitorBridge::currentSnapshot() {
     MonitorSnapshot snapshot = monitorSnapshotFromMsg(msg);
     if (self) self->emitSnapshot(snapshot);
     return snapshot;
+  });
+}
+
+Job<std::vector<AppInfo>> AndroidMonitorBridge::installedApps() {
+  return apps_.getInstalledApps().then([](const std::vector<AppInfoMsg>& msgs) {
+    std::vector<AppInfo> apps;
+    apps.reserve(msgs.size());
+    for (const AppInfoMsg& m : msgs) apps.push_back(AppInfo{m.packageName, m.label, m.iconPng});
+    return apps;
   });
 }
 

@@ -19,6 +19,7 @@ class AndroidMonitorBridge : public MonitorBridge {
   Job<void> configure(const std::string& configJson) override;
   Job<void> resync() override;
   Job<MonitorSnapshot> currentSnapshot() override;
+  Job<std::vector<AppInfo>> installedApps() override;
 
   // Stops sending snapshots.
   void close() { closed_ = true; }
@@ -28,6 +29,7 @@ class AndroidMonitorBridge : public MonitorBridge {
   void emitSnapshot(const MonitorSnapshot& snapshot);
 
   MonitorHostApi api_;
+  AppsHostApi apps_;
   bool closed_ = false;
 };
 

@@ -20,6 +20,11 @@ class FakeMonitorBridge : public MonitorBridge {
     return script_.answer<MonitorSnapshot>("currentSnapshot", "currentSnapshot()", current_);
   }
 
+  Job<std::vector<AppInfo>> installedApps() override {
+    return script_.answer<std::vector<AppInfo>>("installedApps", "installedApps()", apps_);
+  }
+  void setInstalledApps(std::vector<AppInfo> apps) { apps_ = std::move(apps); }
+
   void push(const MonitorSnapshot& s) {
     current_ = s;
     emit snapshots(s);
@@ -32,6 +37,7 @@ class FakeMonitorBridge : public MonitorBridge {
  private:
   FakeScript script_;
   MonitorSnapshot current_;
+  std::vector<AppInfo> apps_;
   std::vector<std::string> configs_;
 };
 

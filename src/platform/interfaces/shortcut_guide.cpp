@@ -1,4 +1,4 @@
-#include "platform/ios/shortcut_guide.h"
+#include "platform/interfaces/shortcut_guide.h"
 
 namespace pelu {
 
