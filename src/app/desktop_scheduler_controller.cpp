@@ -61,7 +61,7 @@ void DesktopSchedulerController::reportError(const std::exception_ptr& error) {
 
 // --- the work queue -------------------------------------------------------------------------
 
-Job<void> DesktopSchedulerController::event(SchedulerEvent ev) {
+Job<void> DesktopSchedulerController::feedEvent(SchedulerEvent ev) {
   return enqueue([this, ev = std::move(ev)]() { return reduceStep(ev, clock_()); });
 }
 
@@ -102,7 +102,7 @@ Job<void> DesktopSchedulerController::runEffects(std::shared_ptr<const std::vect
       reportError(done.error());
       if (const auto* show = std::get_if<ShowBreak>(&(*effects)[i])) {
         // Runs after the current job: the break that could not be shown becomes a snooze.
-        self->event(BreakPresentFailed{show->kind});
+        self->feedEvent(BreakPresentFailed{show->kind});
       }
     } else if (done.value()) {
       *breakOver = true;
@@ -379,14 +379,14 @@ Job<void> DesktopSchedulerController::tickOnce() {
 
 Job<void> DesktopSchedulerController::applyConfig(const ScheduleConfig& config) {
   config_ = config;
-  return event(ConfigChanged{SharedConfig(config)});
+  return feedEvent(ConfigChanged{SharedConfig(config)});
 }
 
-Job<void> DesktopSchedulerController::takeBreakNow(BreakKind kind) { return event(TakeBreakNow{kind}); }
+Job<void> DesktopSchedulerController::takeBreakNow(BreakKind kind) { return feedEvent(TakeBreakNow{kind}); }
 
-Job<void> DesktopSchedulerController::pauseUntil(WallTime until) { return event(PauseRequested{until}); }
+Job<void> DesktopSchedulerController::pauseUntil(WallTime until) { return feedEvent(PauseRequested{until}); }
 
-Job<void> DesktopSchedulerController::resume() { return event(ResumeRequested{}); }
+Job<void> DesktopSchedulerController::resume() { return feedEvent(ResumeRequested{}); }
 
 // --- service streams ------------------------------------------------------------------------
 
@@ -438,13 +438,13 @@ void DesktopSchedulerController::onNotice(const NoticeAction& action) {
       if (onOpenApp) onOpenApp();
       break;
     case NoticeActionId::postpone:
-      if (kind) event(BreakSnoozed{*kind, kNoticePostpone});
+      if (kind) feedEvent(BreakSnoozed{*kind, kNoticePostpone});
       break;
     case NoticeActionId::takeNow:
       takeBreakNow(action.breakKind.value_or(BreakKind::short_));
       break;
     case NoticeActionId::skip:
-      if (kind) event(BreakSkipped{*kind});
+      if (kind) feedEvent(BreakSkipped{*kind});
       break;
     case NoticeActionId::pauseHour:
       pauseFor(std::chrono::hours(1));
