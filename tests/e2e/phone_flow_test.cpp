@@ -45,30 +45,23 @@
 #include "ui/widgets/pelu_app_bar.h"
 #include "ui/widgets/pelu_buttons.h"
 
-#include "helpers/phone_driving.h"
+#include "e2e/helpers/app_window_test.h"
+#include "e2e/helpers/phone_driving.h"
+#include "e2e/helpers/program_window.h"
 
 namespace pelu {
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::pointerClick;
-using e2e::shoot;
-using e2e::shown;
-using e2e::waitShown;
+using e2e::historyLines;
+using e2e::visibleIn;
+using e2e::waitVisibleIn;
 
-std::vector<nlohmann::json> historyLines(const QString& folder) {
-  std::vector<nlohmann::json> lines;
-  const QDir dir(folder + "/history");
-  for (const QString& f : dir.entryList({"*.jsonl"}, QDir::Files)) {
-    QFile file(dir.filePath(f));
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-      if (line.trimmed().isEmpty()) continue;
-      const auto j = nlohmann::json::parse(line.toStdString(), nullptr, false);
-      if (!j.is_discarded()) lines.push_back(j);
-    }
-  }
-  return lines;
+// Clicks with the X server's pointer, waiting for what the click brings.
+void pointerClick(QWidget* control, const std::function<bool()>& arrived) {
+  ASSERT_NE(control, nullptr);
+  e2e::click(control, arrived);
+  PhoneSimulation::settle();
 }
 
 HostBytes pngIcon(QColor colour) {
@@ -89,42 +82,39 @@ HostBytes pngIcon(QColor colour) {
 }
 
 // The phone's own window: the root app at 390 × 844 over a simulated phone at 10:05 today (a
-// blink-set slot is due), its clock running in real time.
-struct PhoneRun {
-  QTemporaryDir dir;
-  std::unique_ptr<PhoneSimulation> sim;
-  std::unique_ptr<PeluPeluApp> window;
-  QString theme;
+// blink-set slot is due), its clock running in real time; screenshots are named
+// "phone_<step>_<theme>.png".
+class PhoneFlowTest : public e2e::AppWindowTest {
+ protected:
+  PhoneFlowTest() : AppWindowTest("phone") {}
+  ~PhoneFlowTest() override {
+    window.reset();  // before the services it shows
+    sim.reset();
+  }
 
-  PhoneRun(PlatformKind kind, ThemePreference preference, std::optional<ScheduleConfig> config = std::nullopt,
-           std::vector<AppInfoMsg> apps = {}) {
-    theme = preference == ThemePreference::dark ? "dark" : "light";
+  void open(PlatformKind kind, std::optional<ScheduleConfig> config = std::nullopt, std::vector<AppInfoMsg> apps = {}) {
     PhoneSimulation::Options options;
     options.kind = kind;
-    options.folder = dir.filePath("support");
+    options.folder = profile.support;
     options.start = startOfDay(NowSource::systemWallClock()) + 10h + 5min;
     options.realTime = true;
-    options.theme = preference;
+    options.theme = GetParam();
     options.config = std::move(config);
     options.installedApps = std::move(apps);
     sim = std::make_unique<PhoneSimulation>(options);
     window = sim->openWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_EQ(window->size(), QSize(390, 844));
-    EXPECT_EQ(window->isDark(), preference == ThemePreference::dark);
+    EXPECT_EQ(window->isDark(), GetParam() == ThemePreference::dark);
   }
-  ~PhoneRun() {
-    window.reset();
-    sim.reset();
-  }
-  void shot(QWidget* w, const QString& name) const { shoot(w, "phone_" + name + "_" + theme); }
+  // A picture of another window (the break activity's).
+  void activityShot(QWidget* w, const QString& step) { e2e::windowShot(w, "phone_" + step + "_" + theme()); }
   PageNavigator* navigator() const { return window->navigator(); }
   // A page holding one card, pushed onto the app's navigator; the card's pages go there too.
   template <typename Card>
   Card* pushCard() {
     auto* page = new PhonePage;
-    auto* bar = new PeluAppBar(QStringLiteral("Settings"), true);
-    page->add(bar);
+    page->add(new PeluAppBar(QStringLiteral("Settings"), true));
     PageNavigator* nav = navigator();
     auto* card = new Card(sim->controllers(), [nav](QWidget* p) { nav->push(p); });
     page->add(card);
@@ -132,9 +122,10 @@ struct PhoneRun {
     PhoneSimulation::settle();
     return card;
   }
-};
 
-class PhoneFlowTest : public ::testing::TestWithParam<ThemePreference> {};
+  e2e::TempProfile profile;
+  std::unique_ptr<PhoneSimulation> sim;
+};
 
 TEST_P(PhoneFlowTest, AndroidPillPostponeThenTheBreakActivityWithTheBlinkSet) {
   const std::vector<AppInfoMsg> apps = {
@@ -143,11 +134,11 @@ TEST_P(PhoneFlowTest, AndroidPillPostponeThenTheBreakActivityWithTheBlinkSet) {
       {"com.example.camera", "Camera", std::nullopt},
       {"com.example.chat", "Chat", pngIcon(QColor(0x4B, 0x7B, 0xE5))},
   };
-  PhoneRun run(PlatformKind::android, GetParam(), std::nullopt, apps);
-  PhoneSimulation& sim = *run.sim;
-  BreakOverlayHost* host = run.window->overlayHost();
+  open(PlatformKind::android, std::nullopt, apps);
+  PhoneSimulation& sim = *this->sim;
+  BreakOverlayHost* host = window->overlayHost();
   ASSERT_NE(host, nullptr);
-  run.shot(run.window.get(), "android_home");
+  screenshot("android_home");
 
   // The monitor's heads-up pill over the bottom-right corner; the app stays live under it.
   sim.monitorHeadsUp(BreakKind::micro, 10s);
@@ -155,12 +146,12 @@ TEST_P(PhoneFlowTest, AndroidPillPostponeThenTheBreakActivityWithTheBlinkSet) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<HeadsUpPill*>(host->pillLayer()->pill()) != nullptr; }, 3000));
   auto* pill = qobject_cast<HeadsUpPill*>(host->pillLayer()->pill());
   EXPECT_TRUE(pill->text().startsWith("Eye break in ")) << pill->text().toStdString();
-  EXPECT_EQ(run.window->shownName(), "app");
+  EXPECT_EQ(window->shownName(), "app");
   EXPECT_TRUE(host->pageContent()->isVisible());
-  run.shot(run.window.get(), "android_pill");
+  screenshot("android_pill");
 
   // Postpone with the pointer: the confirmation, and the snooze reaches the presenter.
-  auto* postpone = shown<PeluControl>(host->pillLayer(), "headsUp.postpone");
+  auto* postpone = visibleIn<PeluControl>(host->pillLayer(), "headsUp.postpone");
   ASSERT_NE(postpone, nullptr);
   pointerClick(postpone, [&] { return qobject_cast<NoticePill*>(host->pillLayer()->pill()) != nullptr; });
   auto* confirmation = qobject_cast<NoticePill*>(host->pillLayer()->pill());
@@ -168,7 +159,7 @@ TEST_P(PhoneFlowTest, AndroidPillPostponeThenTheBreakActivityWithTheBlinkSet) {
   EXPECT_EQ(confirmation->message(), "Postponed 5 min");
   EXPECT_EQ(confirmation->objectName(), "headsUp.postponed");
   EXPECT_EQ(sim.presenterFeedback(), std::vector<std::string>{"FeedbackSnoozed(BreakKind.micro, 0:05:00.000000)"});
-  run.shot(run.window.get(), "android_postponed");
+  screenshot("android_postponed");
   ASSERT_TRUE(QTest::qWaitFor([&] { return host->pillLayer()->pill() == nullptr; }, 4000)) << "gone after 1.6 s";
 
   // Five minutes on, the monitor opens the break activity over the app.
@@ -176,36 +167,36 @@ TEST_P(PhoneFlowTest, AndroidPillPostponeThenTheBreakActivityWithTheBlinkSet) {
   e2e::FastBreaks fast(8);
   auto app = sim.openBreakActivity(BreakKindMsg::micro, 20, "snooze");
   ASSERT_TRUE(app->session()->blinkSlot.has_value());
-  auto activity = sim.showBreakActivity(*app, run.window.get());
+  auto activity = sim.showBreakActivity(*app, window.get());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(activity.get()));
   PhoneBreakFlow* flow = activity->flow();
   ASSERT_NE(flow, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return flow->screen() && flow->screen()->shownSent(); }, 5000));
   EXPECT_EQ(activity->size(), QSize(390, 844));
   QTest::qWait(400);
-  run.shot(activity.get(), "android_break");
+  activityShot(activity.get(), "android_break");
 
   // The break plays to its end; Done with the pointer.
   ASSERT_TRUE(QTest::qWaitFor([&] { return flow->screen()->finished(); }, 15000));
-  auto* done = waitShown<PeluPrimaryButton>(activity.get(), "break.done");
+  auto* done = waitVisibleIn<PeluPrimaryButton>(activity.get(), "break.done");
   ASSERT_NE(done, nullptr);
   EXPECT_EQ(done->label(), "Done");
   pointerClick(done, [&] { return flow->screen() == nullptr || flow->screen()->completed(); });
   ASSERT_TRUE(QTest::qWaitFor([&] { return flow->stage() == FlowStage::offer; }, 5000));
   EXPECT_TRUE(sim.host().outcomes().empty()) << "nothing reported while the offer waits";
   QTest::qWait(300);
-  run.shot(activity.get(), "android_offer");
+  activityShot(activity.get(), "android_offer");
 
   // "Start": the 90 s blink set, then Done.
-  auto* start = waitShown<PeluControl>(activity.get(), "offer.start");
+  auto* start = waitVisibleIn<PeluControl>(activity.get(), "offer.start");
   ASSERT_NE(start, nullptr);
   pointerClick(start, [&] { return flow->stage() == FlowStage::blinkSet; });
   ASSERT_EQ(flow->stage(), FlowStage::blinkSet);
   ASSERT_TRUE(QTest::qWaitFor([&] { return flow->screen() && flow->screen()->shownSent(); }, 5000));
   QTest::qWait(400);
-  run.shot(activity.get(), "android_blink_set");
+  activityShot(activity.get(), "android_blink_set");
   ASSERT_TRUE(QTest::qWaitFor([&] { return flow->screen()->finished(); }, 20000));
-  pointerClick(waitShown<PeluPrimaryButton>(activity.get(), "break.done"),
+  pointerClick(waitVisibleIn<PeluPrimaryButton>(activity.get(), "break.done"),
                [&] { return flow->screen()->completed(); });
 
   // One completed break with the blink set reaches the host.
@@ -225,17 +216,17 @@ TEST_P(PhoneFlowTest, AndroidPillPostponeThenTheBreakActivityWithTheBlinkSet) {
   EXPECT_EQ(lines[0].value("blinkSet", false), true);
 
   // "What counts": the app picker over the host's installed apps.
-  run.pushCard<AndroidAppsCard>();
-  QWidget* page = run.navigator()->top();
-  auto* hold = waitShown<PeluControl>(page, "settings.deferApps");
+  pushCard<AndroidAppsCard>();
+  QWidget* page = navigator()->top();
+  auto* hold = waitVisibleIn<PeluControl>(page, "settings.deferApps");
   ASSERT_NE(hold, nullptr);
-  pointerClick(hold, [&] { return qobject_cast<AppPickerScreen*>(run.navigator()->top()) != nullptr; });
-  auto* picker = qobject_cast<AppPickerScreen*>(run.navigator()->top());
+  pointerClick(hold, [&] { return qobject_cast<AppPickerScreen*>(navigator()->top()) != nullptr; });
+  auto* picker = qobject_cast<AppPickerScreen*>(navigator()->top());
   ASSERT_NE(picker, nullptr);
-  auto* maps = waitShown<AppCheckRow>(picker, "apps.com.example.maps");
+  auto* maps = waitVisibleIn<AppCheckRow>(picker, "apps.com.example.maps");
   ASSERT_NE(maps, nullptr);
-  EXPECT_NE(shown(picker, "apps.com.example.camera"), nullptr);
-  run.shot(run.window.get(), "android_app_picker");
+  EXPECT_NE(visibleIn(picker, "apps.com.example.camera"), nullptr);
+  screenshot("android_app_picker");
   pointerClick(maps, [&] { return maps->isTicked(); });
   // The tick joins the apps that already held breaks back.
   const std::vector<std::string> before = ScheduleConfig::forPlatform(PlatformKind::android).deferApps;
@@ -243,65 +234,65 @@ TEST_P(PhoneFlowTest, AndroidPillPostponeThenTheBreakActivityWithTheBlinkSet) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return holds().size() == before.size() + 1; }, 3000));
   EXPECT_NE(std::find(holds().begin(), holds().end(), "com.example.maps"), holds().end());
   for (const std::string& id : before) EXPECT_NE(std::find(holds().begin(), holds().end(), id), holds().end()) << id;
-  run.shot(run.window.get(), "android_app_picker_ticked");
+  screenshot("android_app_picker_ticked");
 }
 
 TEST_P(PhoneFlowTest, IosGuideThenABreakFromInstagramReturnsToIt) {
   ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::ios);
   config.trackedApps = {"instagram", "youtube", "safari"};
-  PhoneRun run(PlatformKind::ios, GetParam(), config);
-  PhoneSimulation& sim = *run.sim;
-  run.shot(run.window.get(), "ios_home");
+  open(PlatformKind::ios, config);
+  PhoneSimulation& sim = *this->sim;
+  screenshot("ios_home");
 
   // The Shortcuts guide from the "Tracked apps" card.
-  run.pushCard<IosAppsCard>();
-  run.shot(run.window.get(), "ios_tracked_apps");
-  auto* guideRow = waitShown<PeluControl>(run.navigator()->top(), "settings.ios.guide");
+  pushCard<IosAppsCard>();
+  screenshot("ios_tracked_apps");
+  auto* guideRow = waitVisibleIn<PeluControl>(navigator()->top(), "settings.ios.guide");
   ASSERT_NE(guideRow, nullptr);
-  pointerClick(guideRow, [&] { return qobject_cast<IosShortcutGuideScreen*>(run.navigator()->top()) != nullptr; });
-  auto* guide = qobject_cast<IosShortcutGuideScreen*>(run.navigator()->top());
+  pointerClick(guideRow, [&] { return qobject_cast<IosShortcutGuideScreen*>(navigator()->top()) != nullptr; });
+  auto* guide = qobject_cast<IosShortcutGuideScreen*>(navigator()->top());
   ASSERT_NE(guide, nullptr);
   EXPECT_EQ(guide->app().id, "instagram");
-  run.shot(run.window.get(), "ios_guide");
-  auto* youtube = waitShown<PeluControl>(guide, "guide.chip.youtube");
+  screenshot("ios_guide");
+  auto* youtube = waitVisibleIn<PeluControl>(guide, "guide.chip.youtube");
   ASSERT_NE(youtube, nullptr);
   pointerClick(youtube, [&] { return guide->app().id == "youtube"; });
   EXPECT_EQ(guide->app().id, "youtube");
-  run.shot(run.window.get(), "ios_guide_youtube");
-  run.navigator()->popToRoot();
+  screenshot("ios_guide_youtube");
+  navigator()->popToRoot();
   PhoneSimulation::settle();
 
   // Instagram opens: its automation's pending action brings the break into the app.
   e2e::FastBreaks fast(8);
   sim.openTrackedApp("instagram", BreakKind::micro);
-  BreakOverlayHost* host = run.window->overlayHost();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return run.window->shownName() == "break"; }, 5000));
+  BreakOverlayHost* host = window->overlayHost();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->shownName() == "break"; }, 5000));
   auto* flow = qobject_cast<PhoneBreakFlow*>(host->overlay());
   ASSERT_NE(flow, nullptr);
   ASSERT_NE(flow->screen(), nullptr);
   EXPECT_EQ(flow->screen()->request().source, "ios:instagram");
-  auto* done = waitShown<PeluPrimaryButton>(host, "break.done");
+  auto* done = waitVisibleIn<PeluPrimaryButton>(host, "break.done");
   ASSERT_NE(done, nullptr);
   EXPECT_EQ(done->label(), "Back to Instagram");
   QTest::qWait(400);
-  run.shot(run.window.get(), "ios_break");
+  screenshot("ios_break");
   ASSERT_TRUE(QTest::qWaitFor([&] { return flow->screen()->finished(); }, 15000));
-  run.shot(run.window.get(), "ios_break_finished");
-  pointerClick(done, [&] { return flow->stage() == FlowStage::offer; }, 5000);
+  screenshot("ios_break_finished");
+  pointerClick(done, [&] { return flow->stage() == FlowStage::offer; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return flow->stage() == FlowStage::offer; }, 5000));
   QTest::qWait(300);
-  run.shot(run.window.get(), "ios_offer");
+  screenshot("ios_offer");
 
   // "Not now": the micro break alone is recorded, and Instagram is reopened.
-  auto* notNow = waitShown<PeluControl>(host, "offer.notNow");
+  auto* notNow = waitVisibleIn<PeluControl>(host, "offer.notNow");
   ASSERT_NE(notNow, nullptr);
-  pointerClick(notNow, [&] { return run.window->shownName() == "app"; });
+  pointerClick(notNow, [&] { return window->shownName() == "app"; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return sim.launcher().launched() == std::vector<std::string>{"instagram://"}; }, 5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return historyLines(sim.folder()).size() == 1; }, 5000));
   const auto line = historyLines(sim.folder())[0];
   EXPECT_EQ(line.value("outcome", ""), "completed");
   EXPECT_EQ(line.value("blinkSet", true), false);
-  EXPECT_EQ(run.window->shownName(), "app");
+  EXPECT_EQ(window->shownName(), "app");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, PhoneFlowTest, ::testing::Values(ThemePreference::light, ThemePreference::dark),
