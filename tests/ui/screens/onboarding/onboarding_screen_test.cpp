@@ -273,6 +273,7 @@ TEST_P(PhoneOnboardingTest, AndroidWalksEightPagesToTheHomeScreen) {
     w.run(w.controllers->onResumed());
     EXPECT_EQ(w.find(QString("onboarding.%1.granted").arg(page.key)) != nullptr, page.grant);
     EXPECT_EQ(w.find(QString("onboarding.%1.open").arg(page.key)) != nullptr, !page.grant);
+    if (page.grant) shoot(w, QString("android_onboarding_%1_%2_done").arg(QString(page.counter).left(1), page.key));
   }
 
   next(w);
