@@ -151,8 +151,9 @@ TEST_P(PhoneFlowTest, AndroidPillPostponeThenTheBreakActivityWithTheBlinkSet) {
   screenshot("android_pill");
 
   // Postpone with the pointer: the confirmation, and the snooze reaches the presenter.
-  auto* postpone = visibleIn<PeluControl>(host->pillLayer(), "headsUp.postpone");
-  ASSERT_NE(postpone, nullptr);
+  PeluControl* postpone = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (postpone = visibleIn<PeluControl>(host->pillLayer(), "headsUp.postpone")) != nullptr; }, 3000));
   pointerClick(postpone, [&] { return qobject_cast<NoticePill*>(host->pillLayer()->pill()) != nullptr; });
   auto* confirmation = qobject_cast<NoticePill*>(host->pillLayer()->pill());
   ASSERT_NE(confirmation, nullptr);

@@ -17,6 +17,8 @@
 #include "ui/screens/shell/page_navigator.h"
 #include "ui/widgets/blink_set_eyes.h"
 #include "ui/widgets/pelu_buttons.h"
+#include "ui/break/phone_break_flow.h"
+#include "ui/screens/shell/break_overlay_host.h"
 #include "ui/widgets/pelu_label.h"
 #include "ui/widgets/pelu_list_row.h"
 #include "ui/widgets/section_card.h"
@@ -279,8 +281,10 @@ TEST_P(PhoneHomeTest, IosShowsTheReturnHintAndTheShortcutSetupRow) {
   // Safari opened a break; it has no link to go back by, so the hint asks to swipe back.
   w.iosBridge->queueAction(PendingAction{BreakKind::micro, "safari"});
   w.run(w.controllers->onResumed());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return text(w, "home.status") == "Break in progress"; }, 3000));
-  EXPECT_FALSE(w.find<PeluControl>("home.takeBreak")->hasAction());
+  // The phone break flow covers the page, which waits offstage without ticking.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.presenter->shownRequest().has_value(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<PhoneBreakFlow*>(w.app->overlayHost()->overlay()) != nullptr; }, 3000));
+  EXPECT_FALSE(w.top()->isVisible());
   w.presenter->report(FeedbackCompleted{BreakKind::micro, 20, 20, false, true});
   auto* hint = w.waitFind<SectionCard>("home.returnHint");
   ASSERT_NE(hint, nullptr);
