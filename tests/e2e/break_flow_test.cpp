@@ -8,6 +8,7 @@
 // next micro break is a plain one.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,89 +34,32 @@
 #include "ui/exercise_player/exercise_clock.h"
 #include "ui/exercise_player/exercise_player.h"
 #include "startup/desktop_startup.h"
-#include "ui/break/pills.h"
 #include "ui/screens/shell/break_overlay_host.h"
 #include "ui/screens/shell/pelu_pelu_app.h"
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
-
-// X11 last: its macros clash with Qt's names.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "e2e/helpers/app_window_test.h"
+#include "e2e/helpers/program_window.h"
 
 namespace pelu {
 namespace {
 
-// What the program window shows over its pages: the pill inside the pill window, or the break.
-QWidget* shownPill(const PeluPeluApp& window) {
-  auto* backdrop = window.overlayHost() ? qobject_cast<PillWindowBackdrop*>(window.overlayHost()->overlay()) : nullptr;
-  return backdrop != nullptr ? backdrop->child() : nullptr;
-}
-BreakScreen* shownBreak(const PeluPeluApp& window) {
-  return window.overlayHost() ? qobject_cast<BreakScreen*>(window.overlayHost()->overlay()) : nullptr;
-}
-
 using namespace std::chrono_literals;
-
-void screenshot(const QString& name) {
-  QDir().mkpath("e2e-artifacts");
-  QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("e2e-artifacts/%1.png").arg(name));
-}
-
-std::vector<nlohmann::json> historyLines(const QString& support) {
-  std::vector<nlohmann::json> lines;
-  const QDir dir(support + "/history");
-  for (const QString& f : dir.entryList({"*.jsonl"}, QDir::Files)) {
-    QFile file(dir.filePath(f));
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-      if (line.trimmed().isEmpty()) continue;
-      const auto j = nlohmann::json::parse(line.toStdString(), nullptr, false);
-      if (!j.is_discarded()) lines.push_back(j);
-    }
-  }
-  return lines;
-}
-
-std::optional<nlohmann::json> lastCompleted(const QString& support) {
-  std::optional<nlohmann::json> found;
-  for (const auto& j : historyLines(support))
-    if (j.value("outcome", "") == "completed") found = j;
-  return found;
-}
-
-// Clicks a control with the X server's own pointer; presses it directly when another window of
-// the shared X server took the click.
-void click(QWidget* control, const std::function<bool()>& arrived) {
-  const QPoint target = control->mapToGlobal(control->rect().center());
-  if (Display* display = XOpenDisplay(nullptr)) {
-    XTestFakeMotionEvent(display, -1, target.x(), target.y(), CurrentTime);
-    XSync(display, False);
-    QTest::qWait(100);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
-    XCloseDisplay(display);
-  }
-  if (!QTest::qWaitFor(arrived, 2000)) {
-    if (auto* c = qobject_cast<PeluControl*>(control)) c->activate();
-  }
-}
+using e2e::click;
+using e2e::screenshot;
+using e2e::shownBreak;
+using e2e::shownPill;
 
 // Everything a run sets up: a temporary home, a stored configuration, the program's cue player
 // over a recording sound system, the recording announcer and a faster exercise clock.
 struct ProgramRig {
-  QTemporaryDir home;
-  QString support;
+  e2e::TempProfile profile;
+  QString support = profile.support;
   std::shared_ptr<RecordingCueSoundSystem> sounds = std::make_shared<RecordingCueSoundSystem>();
   std::shared_ptr<WindowsCueSoundPlayer> cuePlayer;
   FakeAnnouncer::Installed spoken;
 
   explicit ProgramRig(const ScheduleConfig::Changes& changes) {
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    support = home.filePath("support");
-    AppSupport::setOverride(support);
     const PrefsStore prefs = PrefsStore::forPlatform(PlatformKind::windows);
     ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows).copyWith(changes);
     EXPECT_TRUE(waitForJob(prefs.saveConfig(config)));
@@ -129,7 +73,6 @@ struct ProgramRig {
   ~ProgramRig() {
     ExerciseClock::setMonoSource({});
     CueSoundPlayer::setInstance(nullptr);
-    AppSupport::setOverride(QString());
   }
   // The cue sounds played so far, in order.
   std::vector<CueSound> cues() const {
@@ -186,15 +129,21 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   ASSERT_NE(pill, nullptr);
   const QString first = pill->text();
   EXPECT_TRUE(first.startsWith("Eye break in ")) << first.toStdString();
-  QTest::qWait(300);
+  // It sits in the bottom-right quarter of whatever screen the test runs on.
+  const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
+  const auto inBottomRight = [&] {
+    const QRect at = window.frameGeometry();
+    return at.width() < 600 && at.left() > screenRect.center().x() && at.top() > screenRect.center().y();
+  };
+  EXPECT_TRUE(QTest::qWaitFor(inBottomRight, 5000))
+      << "pill at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " on a "
+      << screenRect.width() << "x" << screenRect.height() << " screen";
   screenshot("2_pill");
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownPill(window) != pill || pill->text() != first; }, 3000));
   if (shownPill(window) == pill) {
     EXPECT_NE(pill->text(), first);
   }
-  const QRect geometry = window.frameGeometry();
-  EXPECT_LT(geometry.width(), 600);
-  EXPECT_GT(geometry.left(), 1000);
+  EXPECT_TRUE(inBottomRight());
   EXPECT_LT(window.height(), 100);
   rig.speedUp(4);
 
@@ -205,12 +154,13 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   ASSERT_NE(screen, nullptr);
   // What the break speaks comes after what the home screen said before it.
   const qsizetype spokenBefore = rig.spoken->texts().size();
-  EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->geometry());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() == screenRect; }, 5000));
+  EXPECT_EQ(window.geometry(), screenRect);
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->shownSent() && screen->enterValue() >= 1.0; }, 5000));
   screenshot("3_break_step");
   const std::shared_ptr<const Exercise> exercise = screen->exercise();
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->finished(); }, 20000));
-  QTest::qWait(300);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.cues().empty() && rig.cues().back() == CueSound::done; }, 3000));
   const std::vector<CueSound> cues = rig.cues();
   ASSERT_FALSE(cues.empty());
   // The played cues follow the exercise's schedule in order, from its first cue to "done".
@@ -234,10 +184,10 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->completionView() && screen->completionView()->timeMs() > 500; }, 3000));
   screenshot("5_completion");
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "app" && controller.mode() == WindowMode::app; }, 10000));
-  QTest::qWait(300);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() != screenRect && window.height() >= 100; }, 5000));
   screenshot("6_app_again");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return lastCompleted(rig.support).has_value(); }, 10000));
-  const nlohmann::json line = *lastCompleted(rig.support);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e2e::lastCompleted(rig.support).has_value(); }, 10000));
+  const nlohmann::json line = *e2e::lastCompleted(rig.support);
   EXPECT_EQ(line.value("kind", ""), "micro");
   EXPECT_GE(line.value("actualSec", -1), 20);
   EXPECT_EQ(line.value("farLookSec", -1), exercise->farLookSec());
@@ -305,8 +255,8 @@ TEST(BreakFlowTest, ADueBlinkSetSlotIsPlayedAndMarkedDone) {
       << screen->clock().isStarted() << " painted " << screen->firstFramePainted();
   EXPECT_TRUE(closedShot);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() != "break"; }, 10000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return lastCompleted(rig.support).has_value(); }, 10000));
-  const nlohmann::json line = *lastCompleted(rig.support);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e2e::lastCompleted(rig.support).has_value(); }, 10000));
+  const nlohmann::json line = *e2e::lastCompleted(rig.support);
   EXPECT_TRUE(line.value("blinkSet", false));
   EXPECT_EQ(line.value("actualSec", -1), 110) << "completed by itself: the planned length";
   EXPECT_TRUE(scheduler->picker().blinkDoneOn(scheduler->clock().wall).contains(600));
