@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -197,6 +198,13 @@ int running(int seconds) {
   const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
   window.recording = false;
   qApp->removeEventFilter(&paints);
+  // PELU_BENCH_SHOT=<folder>: what the screen shows after the run (built up by partial
+  // repaints) next to a fresh render of the window, to compare by eye.
+  if (const QString dir = qEnvironmentVariable("PELU_BENCH_SHOT"); !dir.isEmpty()) {
+    QDir().mkpath(dir);
+    (void)window.screen()->grabWindow(window.winId()).save(QDir(dir).filePath("running-screen.png"));
+    (void)window.grab().save(QDir(dir).filePath("running-render.png"));
+  }
   for (const auto& [k, n] : paints.counts)
     std::printf("  paints %-44s %5d (%5d whole)  last %4dx%-4d  %6.0f kpx/s  %4d of several rects\n", qPrintable(k), n,
                 paints.whole[k], paints.areas[k].width(), paints.areas[k].height(), paints.pixels[k] / 1000 / seconds,

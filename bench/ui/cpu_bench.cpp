@@ -7,6 +7,8 @@
 // With --landscape only the landscape figures are measured.
 
 #include <QApplication>
+#include <QDir>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -114,6 +116,15 @@ std::pair<double, double> landscapeCpu(bool dark) {
   pump(5000);  // settled: drifting clouds, turning sails, stepping frames
   ticker->stop();
   const double settled = (cpuSeconds() - cpu1) / (settledWall.nsecsElapsed() / 1e9);
+  // PELU_BENCH_SHOT=<folder>: the screen after the settled run (built up by partial repaints)
+  // next to a fresh render of the window, to compare.
+  if (const QString dir = qEnvironmentVariable("PELU_BENCH_SHOT"); !dir.isEmpty()) {
+    pump(200);
+    QDir().mkpath(dir);
+    const QString look = dark ? QStringLiteral("night") : QStringLiteral("sunny");
+    (void)w.window.screen()->grabWindow(w.window.winId()).save(QDir(dir).filePath(look + "-screen.png"));
+    (void)w.window.grab().save(QDir(dir).filePath(look + "-render.png"));
+  }
   return {approaching, settled};
 }
 
