@@ -168,7 +168,12 @@ int running(int seconds) {
   layout->addWidget(screen);
   window.show();
   (void)QTest::qWaitForWindowExposed(&window);
-  QTest::qWait(4000);  // past the fade-in and the first step's 3 s landscape approach
+  // Past the fade-in and the first step's 3 s landscape approach (measured apart).
+  const double intro0 = cpuSeconds();
+  QElapsedTimer introWall;
+  introWall.start();
+  QTest::qWait(4000);
+  const double intro = (cpuSeconds() - intro0) / (static_cast<double>(introWall.nsecsElapsed()) / 1e9);
   struct PaintCount : QObject {
     std::map<QString, int> counts;
     std::map<QString, QRect> areas;
@@ -209,6 +214,7 @@ int running(int seconds) {
     std::printf("  paints %-44s %5d (%5d whole)  last %4dx%-4d  %6.0f kpx/s  %4d of several rects\n", qPrintable(k), n,
                 paints.whole[k], paints.areas[k].width(), paints.areas[k].height(), paints.pixels[k] / 1000 / seconds,
                 paints.complex[k]);
+  std::printf("intro: the first 4 s (fade-in and the landscape's approach), CPU %.1f %% of one core\n", 100.0 * intro);
   std::printf("running: %.1f s at 1920x1080, CPU %.1f %% of one core, %zu frames, paint median %.2f ms, p99 %.2f ms, max %.2f ms\n",
               elapsed, 100.0 * cpu / elapsed, window.frames.size(), percentile(window.frames, 0.5),
               percentile(window.frames, 0.99), percentile(window.frames, 1));

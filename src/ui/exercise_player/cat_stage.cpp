@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
@@ -169,6 +170,19 @@ class StageOverlay final : public QWidget {
       if (rendering_ && !(renderingKey_ == key)) wanted_ = true;
       return;
     }
+    // The approach is rendered at the landscape's animation pace, not as fast as a worker can.
+    const qint64 frameMs = PaintedLandscape::kAnimationFrame.count();
+    if (sharpKey_ && lastRender_.isValid() && lastRender_.elapsed() < frameMs) {
+      if (!renderArmed_) {
+        renderArmed_ = true;
+        QTimer::singleShot(static_cast<int>(frameMs - lastRender_.elapsed()) + 1, this, [this] {
+          renderArmed_ = false;
+          if (sharpShown(state_) && !settledDirect()) refreshSharp(QSizeF(width(), height()));
+        });
+      }
+      return;
+    }
+    lastRender_.start();
     rendering_ = true;
     renderingKey_ = key;
     wanted_ = false;
@@ -268,6 +282,8 @@ class StageOverlay final : public QWidget {
   std::optional<SharpKey> sharpKey_;
   std::shared_ptr<FarSceneCache> sceneCache_ = std::make_shared<FarSceneCache>();
   bool rendering_ = false;
+  QElapsedTimer lastRender_;  // when the last render started
+  bool renderArmed_ = false;  // a render waits for the animation pace
   SharpKey renderingKey_{};
   bool wanted_ = false;
   QImage scene_;
