@@ -173,7 +173,21 @@ class PlayerRing final : public QWidget, public SemanticsSource {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const PeluTokens& tokens = PeluTokens::of(this);
-    ProgressRingPainter(progress_, tokens.ink, tokens.track, 6).paint(p, QSizeF(size()));
+    // The full track circle never changes: drawn once into a picture at the device's pixels,
+    // then only the arc and the digits are drawn on each change.
+    const double dpr = devicePixelRatioF();
+    if (track_.isNull() || trackColor_ != tokens.track || track_.devicePixelRatio() != dpr ||
+        track_.size() != (QSizeF(size()) * dpr).toSize()) {
+      track_ = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+      track_.setDevicePixelRatio(dpr);
+      track_.fill(Qt::transparent);
+      QPainter tp(&track_);
+      tp.setRenderHint(QPainter::Antialiasing);
+      ProgressRingPainter(0, tokens.ink, tokens.track, 6).paint(tp, QSizeF(size()));
+      trackColor_ = tokens.track;
+    }
+    p.drawImage(QPointF(0, 0), track_);
+    ProgressRingPainter(progress_, tokens.ink, Qt::transparent, 6).paint(p, QSizeF(size()));
     const QRectF box(width() / 2.0 - 20, height() / 2.0 - 10, 40, 20);
     TabularText::paint(&p, box, text_, PeluTokens::ringLabel(), tokens.ink);
   }
@@ -182,6 +196,8 @@ class PlayerRing final : public QWidget, public SemanticsSource {
   double progress_ = 0;
   QString text_;
   QString value_;
+  QImage track_;
+  QColor trackColor_;
 };
 
 // The countdown of timer mode (large) and of reduced motion (inline): "Time left".
