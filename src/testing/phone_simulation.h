@@ -9,8 +9,8 @@
 //   would to the phone.
 // - iOS: the iOS bridge fake holds the Shortcuts automations' pending actions; the link launcher
 //   fake "reopens" tracked apps.
-// Both use the real preference and history stores in `folder`, the in-app break presenter and a
-// clock that starts at a chosen wall time and then runs in real time (or only by hand).
+// Both use the real preference and history stores in `folder`, the in-app break presenter,
+// recorded haptic pulses and a clock that starts at a chosen wall time and then runs in real time (or only by hand).
 //
 // The window is the program's real root app at phone size (390 × 844). The simulated monitor
 // can put its heads-up pill into the app and open the break activity (the break entry's own
@@ -34,6 +34,7 @@
 #include "testing/fakes/fake_android_host.h"
 #include "testing/fakes/fake_ios_bridge.h"
 #include "testing/fakes/fake_link_launcher.h"
+#include "testing/fakes/recording_haptics.h"
 
 namespace pelu {
 
@@ -90,6 +91,8 @@ class PhoneSimulation {
   const std::shared_ptr<FakeIosBridge>& iosBridge() const { return iosBridge_; }
   FakeLinkLauncher& launcher() { return launcher_; }
   const std::shared_ptr<FakePlatformAppearance>& appearance() const { return appearance_; }
+  // The phone's haptic pulses, recorded (installed as the process-wide pulses while it lives).
+  const std::vector<std::string>& hapticPulses() const { return haptics_->pulses; }
   const QString& folder() const { return options_.folder; }
   // Whatever the in-app presenter reported, in order (text forms).
   const std::vector<std::string>& presenterFeedback() const { return feedback_; }
@@ -120,6 +123,7 @@ class PhoneSimulation {
 
  private:
   Options options_;
+  RecordingHaptics::Installed haptics_;
   PhoneSimClock clock_;
   FakeAndroidHost host_;
   std::shared_ptr<FakeIosBridge> iosBridge_ = std::make_shared<FakeIosBridge>();

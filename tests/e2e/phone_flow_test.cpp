@@ -206,6 +206,7 @@ TEST_P(PhoneFlowTest, AndroidPillPostponeThenTheBreakActivityWithTheBlinkSet) {
   EXPECT_EQ(outcome.outcome, OutcomeMsg::completed);
   EXPECT_TRUE(outcome.blinkSet);
   EXPECT_GE(outcome.actualSec, 110) << "the break's seconds and the set's, summed";
+  EXPECT_FALSE(sim.hapticPulses().empty()) << "the steps' ends were felt";
 
   // The activity closes; the app takes the host's record into its history.
   activity.reset();
