@@ -30,6 +30,8 @@
 #include "ui/break/rest/scene_player.h"
 #include "ui/exercise_player/exercise_clock.h"
 #include "ui/kernel/pelu_control.h"
+#include "ui/screens/common/preview_seams.h"
+#include "ui/screens/shell/page_navigator.h"
 #include "ui/screens/shell/pelu_pelu_app.h"
 
 #include "e2e/helpers/program_window.h"
@@ -148,9 +150,15 @@ TEST(RestFlowTest, AnHourlyRestFallsDueRestsDimmedAndReturnsEarly) {
   const std::vector<nlohmann::json> historyBefore = historyLines(support);
   ambient->calls.clear();
   bool previewGone = false;
-  pushRestPreview(&window, config, false, "lawn").onSuccess([&] { previewGone = true; });
+  // Opened the way the settings page opens it: over the app window's page stack.
+  PageNavigator* navigator = window.navigator();
+  ASSERT_NE(navigator, nullptr);
+  QWidget* homePage = navigator->top();
+  openRestPreview(homePage, RestPreviewRequest{config, false, "lawn", "preview", std::nullopt});
   RestPreviewPage* page = RestPreviewPage::current();
   ASSERT_NE(page, nullptr);
+  EXPECT_EQ(navigator->top(), page);
+  QObject::connect(page, &QObject::destroyed, [&] { previewGone = true; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->screen()->scene().has_value(); }, 5000));
   EXPECT_EQ(page->screen()->scene()->id, "lawn");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !ambient->calls.empty(); }, 5000));
@@ -162,6 +170,7 @@ TEST(RestFlowTest, AnHourlyRestFallsDueRestsDimmedAndReturnsEarly) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return previewGone; }, 5000));
   EXPECT_EQ(historyLines(support), historyBefore);
   EXPECT_EQ(window.shownName(), "app");
+  EXPECT_EQ(navigator->top(), homePage);
 
   VideoCapability::setInstance(nullptr);
 }

@@ -22,6 +22,7 @@
 #include "testing/job_wait.h"
 #include "testing/recording_cue_sound_player.h"
 #include "ui/break/break_screen.h"
+#include "ui/break/rest/rest_preview.h"
 #include "ui/exercise_player/exercise_clock.h"
 #include "ui/kernel/pelu_control.h"
 #include "ui/screens/settings/range_slider_tile.h"
@@ -130,9 +131,18 @@ TEST_P(ScreensE2eTest, EveryPageFromHome) {
   screenshot("4_scene");
   back();
   click("settings.rest.preview");
-  QTest::qWait(300);
+  RestPreviewPage* preview = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        preview = qobject_cast<RestPreviewPage*>(window->findChild<PageNavigator*>()->top());
+        return preview != nullptr && preview->screen()->scene().has_value();
+      },
+      5000));
+  EXPECT_EQ(preview->screen()->scene()->id, "lawn");
+  QTest::qWait(1200);
   screenshot("5_rest_preview");
-  back();
+  back();  // closed by the navigator while it runs
+  ASSERT_NE(shown("settings.rest.preview"), nullptr);
   EXPECT_EQ(e2e::historyText(support), seeded);
 
   // Sound cues.

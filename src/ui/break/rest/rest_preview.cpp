@@ -22,9 +22,10 @@ QPointer<RestPreviewPage>& currentPage() {
 
 }  // namespace
 
-RestPreviewPage::RestPreviewPage(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+RestPreviewPage::RestPreviewPage(bool window, QWidget* parent)
+    : QWidget(parent, window ? Qt::Window | Qt::FramelessWindowHint : Qt::WindowFlags()) {
   setObjectName(QStringLiteral("restPreview.page"));
-  setAttribute(Qt::WA_DeleteOnClose);
+  if (window) setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Rest break preview"));
   currentPage() = this;
 }
@@ -56,7 +57,8 @@ Job<void> pushRestPreview(QWidget* context, const ScheduleConfig& config, bool p
   // Raises its argument error for a bad id or length before anything is shown.
   auto exercise = std::make_shared<const Exercise>(buildExercise(request.exerciseId, seconds, eo));
 
-  auto* page = new RestPreviewPage();
+  const bool hosted = static_cast<bool>(options.present);
+  auto* page = new RestPreviewPage(!hosted);
   Job<void> gone;
   QObject::connect(page, &QObject::destroyed, [gone] { gone.complete(); });
 
@@ -72,11 +74,14 @@ Job<void> pushRestPreview(QWidget* context, const ScheduleConfig& config, bool p
   QPointer<RestPreviewPage> guard(page);
   auto* screen = new BreakScreen(
       request, exercise, config,
-      [guard](const BreakFeedback& feedback) {
+      [guard, dismiss = options.dismiss](const BreakFeedback& feedback) {
         if (std::holds_alternative<FeedbackShown>(feedback)) return;
         // Closed after the call returns: the screen touches nothing after calling back.
-        if (guard) QTimer::singleShot(0, guard.data(), [guard] {
-            if (guard) guard->close();
+        if (guard) QTimer::singleShot(0, guard.data(), [guard, dismiss] {
+            if (!guard) return;
+            if (dismiss) dismiss(guard.data());
+            else if (guard->isWindow()) guard->close();
+            else guard->deleteLater();
           });
       },
       bo, page);
@@ -84,7 +89,13 @@ Job<void> pushRestPreview(QWidget* context, const ScheduleConfig& config, bool p
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(screen);
+  page->setFocusProxy(screen);
 
+  if (hosted) {
+    options.present(page);
+    screen->setFocus(Qt::OtherFocusReason);
+    return gone;
+  }
   QScreen* where = context != nullptr && context->screen() != nullptr ? context->screen() : QGuiApplication::primaryScreen();
   if (where != nullptr) page->setGeometry(where->geometry());
   if (options.fullScreen) page->showFullScreen();

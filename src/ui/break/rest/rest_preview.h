@@ -9,9 +9,11 @@
 // The break is an hourly rest of the configuration's hourly-rest length, with its friction, the
 // exercise "rest_scene_<sceneId>" built for an early rest (so it shows its options hint), toasts
 // on its exits ("Skipped", "Snoozed for 5 min", "Left the break") and snoozing always allowed.
-// The page is a frameless top-level window filling the screen of `context` (the primary screen
-// without one); it closes on the first report other than FeedbackShown, or when the user closes
-// it by other means. The answered job completes when the page is gone.
+// By default the page is a frameless top-level window filling the screen of `context` (the
+// primary screen without one); an owner with a page stack hands the page to its stack instead
+// (RestPreviewOptions::present and ::dismiss). The page goes on the first report other than
+// FeedbackShown, or when the user closes it by other means; the answered job completes when the
+// page is gone.
 //
 // Throws std::invalid_argument before anything is shown when the hourly-rest length is under
 // 1 s or the scene id is not in the catalogue. `sceneAssets` is the scene's manifest entry when
@@ -20,6 +22,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,13 +41,19 @@ struct RestPreviewOptions {
   VideoControllerFactory videoFactory;   // default: Qt Multimedia
   TickerProvider* ticker = nullptr;      // default: the frame clock
   bool fullScreen = true;                // tests may ask for a plain window
+  // Where the page goes. Unset: a window of its own, as above. Set: `present` takes the page (a
+  // page stack's push, which owns it from then on) and `dismiss` takes it away again when the
+  // break reports its end (a report after the page left the stack changes nothing).
+  std::function<void(QWidget* page)> present;
+  std::function<void(QWidget* page)> dismiss;
 };
 
 // The preview's page (for owners and tests): the break screen inside it, and the page itself.
 class RestPreviewPage final : public QWidget {
   Q_OBJECT
  public:
-  explicit RestPreviewPage(QWidget* parent = nullptr);
+  // A window of its own, or (`window` false) a plain page for a page stack.
+  explicit RestPreviewPage(bool window = true, QWidget* parent = nullptr);
   BreakScreen* screen() const { return screen_; }
   // The most recent preview page still open, if any.
   static RestPreviewPage* current();
