@@ -93,12 +93,13 @@ PhoneSimulation::~PhoneSimulation() {
   if (options_.kind == PlatformKind::android) setDefaultHostTransport(nullptr);
 }
 
-std::unique_ptr<PeluPeluApp> PhoneSimulation::openWindow() {
+std::unique_ptr<PeluPeluApp> PhoneSimulation::openWindow(QPoint at) {
   auto app = std::make_unique<PeluPeluApp>();
   RootHooks hooks;
   hooks.appearance = appearance_;
   app->setRoot(controllers_, hooks);
   app->resize(kWidth, kHeight);
+  app->move(at);
   app->show();
   settle();
   return app;

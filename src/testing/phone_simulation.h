@@ -18,6 +18,7 @@
 // shipped program has no phone mode.
 
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QString>
 
 #include <chrono>
@@ -97,8 +98,8 @@ class PhoneSimulation {
   // Whatever the in-app presenter reported, in order (text forms).
   const std::vector<std::string>& presenterFeedback() const { return feedback_; }
 
-  // The program's root app at phone size, shown (the caller owns it).
-  std::unique_ptr<PeluPeluApp> openWindow();
+  // The program's root app at phone size, shown at `at` on the screen (the caller owns it).
+  std::unique_ptr<PeluPeluApp> openWindow(QPoint at = QPoint(0, 0));
 
   // --- the Android host ---
   // The monitor finds a break coming while the app is in front: its heads-up pill in the app.

@@ -1,6 +1,6 @@
 // End to end on the phone variants: the phone simulation's services (the fake Android host
 // answering the real host channels, the iOS bridge fake) under the program's real root app, a
-// 390 × 844 window under Xvfb, driven with the X server's pointer. Each run is made in the light
+// 390 × 844 window under Xvfb, driven with clicks on its controls. Each run is made in the light
 // and in the dark theme and keeps pictures of every screen it passes in e2e-artifacts/.
 //
 // Android: the monitor's heads-up pill in the app is postponed ("Postponed 5 min"); the monitor
@@ -47,7 +47,6 @@
 
 #include "e2e/helpers/app_window_test.h"
 #include "e2e/helpers/phone_driving.h"
-#include "e2e/helpers/program_window.h"
 
 namespace pelu {
 namespace {
@@ -57,12 +56,20 @@ using e2e::historyLines;
 using e2e::visibleIn;
 using e2e::waitVisibleIn;
 
-// Clicks with the X server's pointer, waiting for what the click brings.
+// A click in the middle of a control, delivered to the window as the pointer gives it (press and
+// release, not the control's own action), then a wait for what it brings. Not through the X
+// server's shared pointer: the end-to-end tests run side by side on one X server.
 void pointerClick(QWidget* control, const std::function<bool()>& arrived) {
   ASSERT_NE(control, nullptr);
-  e2e::click(control, arrived);
+  e2e::reveal(control);
+  QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+  EXPECT_TRUE(QTest::qWaitFor(arrived, 3000)) << control->objectName().toStdString();
   PhoneSimulation::settle();
 }
+
+// Where the phone's window stands: clear of the desktop tests' windows, pills and break buttons,
+// which share the X server.
+const QPoint kPhoneAt(1000, 0);
 
 HostBytes pngIcon(QColor colour) {
   QImage image(48, 48, QImage::Format_ARGB32);
@@ -102,7 +109,7 @@ class PhoneFlowTest : public e2e::AppWindowTest {
     options.config = std::move(config);
     options.installedApps = std::move(apps);
     sim = std::make_unique<PhoneSimulation>(options);
-    window = sim->openWindow();
+    window = sim->openWindow(kPhoneAt);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_EQ(window->size(), QSize(390, 844));
     EXPECT_EQ(window->isDark(), GetParam() == ThemePreference::dark);
@@ -151,8 +158,10 @@ TEST_P(PhoneFlowTest, AndroidPillPostponeThenTheBreakActivityWithTheBlinkSet) {
   screenshot("android_pill");
 
   // Postpone with the pointer: the confirmation, and the snooze reaches the presenter.
-  auto* postpone = visibleIn<PeluControl>(host->pillLayer(), "headsUp.postpone");
-  ASSERT_NE(postpone, nullptr);
+  auto* postpone = waitVisibleIn<PeluControl>(host->pillLayer(), "headsUp.postpone");
+  ASSERT_NE(postpone, nullptr) << "a postpone button exists: "
+                               << (host->pillLayer()->findChild<QWidget*>("headsUp.postpone") != nullptr)
+                               << ", layer visible: " << host->pillLayer()->isVisible();
   pointerClick(postpone, [&] { return qobject_cast<NoticePill*>(host->pillLayer()->pill()) != nullptr; });
   auto* confirmation = qobject_cast<NoticePill*>(host->pillLayer()->pill());
   ASSERT_NE(confirmation, nullptr);
