@@ -107,7 +107,8 @@ class PhoneSimulation {
   // The monitor opens the break activity for a break: the break entry runs over the same
   // preference file and the host's request, and answers its application view.
   std::shared_ptr<BreakApp> openBreakActivity(BreakKindMsg kind, std::int64_t seconds, const std::string& source);
-  // The activity's window, at phone size over `over` (when given), shown.
+  // The activity's window, at phone size over `over` (when given), shown; when it closes (the
+  // break's outcome delivered) the activity is closed as closeBreakActivity says.
   std::unique_ptr<BreakActivityWindow> showBreakActivity(const BreakApp& app, QWidget* over = nullptr);
   // The break activity has closed: the monitor forgets its request and the app comes back to
   // the front (moving the host's queued records into the history).

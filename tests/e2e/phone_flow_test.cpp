@@ -217,9 +217,11 @@ TEST_P(PhoneFlowTest, AndroidPillPostponeThenTheBreakActivityWithTheBlinkSet) {
   EXPECT_GE(outcome.actualSec, 110) << "the break's seconds and the set's, summed";
   EXPECT_FALSE(sim.hapticPulses().empty()) << "the steps' ends were felt";
 
-  // The activity closes; the app takes the host's record into its history.
+  // The activity finishes by itself; the app, in front again, takes the host's record into its
+  // history.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !activity->isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return historyLines(sim.folder()).size() == 1; }, 5000));
   activity.reset();
-  sim.closeBreakActivity();
   const auto lines = historyLines(sim.folder());
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].value("outcome", ""), "completed");

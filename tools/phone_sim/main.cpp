@@ -21,8 +21,9 @@
 // time (with --fresh: a first start, onboarding not done yet), and reads commands on standard
 // input, standing in for the phone:
 //  - Android: "headsup" (the monitor's heads-up pill in the app), "break" (the monitor opens
-//    the break activity: the break entry's window with the phone break flow), "close" (the
-//    activity closes and the app comes back to the front), "apps" (the installed apps the host
+//    the break activity: the break entry's window with the phone break flow, which closes by
+//    itself once the outcome is with the host), "close" (the activity is closed early and the
+//    app comes back to the front), "apps" (the installed apps the host
 //    lists: Camera, Chrome, Maps, Messages, Photos, YouTube);
 //  - iOS: "open <app>" (a tracked app's automation leaves a pending micro break and the app comes
 //    to the front, e.g. "open instagram");
