@@ -37,15 +37,14 @@
 #include "ui/screens/shell/pelu_pelu_app.h"
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
-
-#include "helpers/program_window.h"
+#include "e2e/helpers/app_window_test.h"
+#include "e2e/helpers/program_window.h"
 
 namespace pelu {
 namespace {
 
 using namespace std::chrono_literals;
 using e2e::click;
-using e2e::lastCompleted;
 using e2e::screenshot;
 using e2e::shownBreak;
 using e2e::shownPill;
@@ -53,17 +52,13 @@ using e2e::shownPill;
 // Everything a run sets up: a temporary home, a stored configuration, the program's cue player
 // over a recording sound system, the recording announcer and a faster exercise clock.
 struct ProgramRig {
-  QTemporaryDir home;
-  QString support;
+  e2e::TempProfile profile;
+  QString support = profile.support;
   std::shared_ptr<RecordingCueSoundSystem> sounds = std::make_shared<RecordingCueSoundSystem>();
   std::shared_ptr<WindowsCueSoundPlayer> cuePlayer;
   FakeAnnouncer::Installed spoken;
 
   explicit ProgramRig(const ScheduleConfig::Changes& changes) {
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    support = home.filePath("support");
-    AppSupport::setOverride(support);
     const PrefsStore prefs = PrefsStore::forPlatform(PlatformKind::windows);
     ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows).copyWith(changes);
     EXPECT_TRUE(waitForJob(prefs.saveConfig(config)));
@@ -77,7 +72,6 @@ struct ProgramRig {
   ~ProgramRig() {
     ExerciseClock::setMonoSource({});
     CueSoundPlayer::setInstance(nullptr);
-    AppSupport::setOverride(QString());
   }
   // The cue sounds played so far, in order.
   std::vector<CueSound> cues() const {
@@ -184,8 +178,8 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "app" && controller.mode() == WindowMode::app; }, 10000));
   QTest::qWait(300);
   screenshot("6_app_again");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return lastCompleted(rig.support).has_value(); }, 10000));
-  const nlohmann::json line = *lastCompleted(rig.support);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e2e::lastCompleted(rig.support).has_value(); }, 10000));
+  const nlohmann::json line = *e2e::lastCompleted(rig.support);
   EXPECT_EQ(line.value("kind", ""), "micro");
   EXPECT_GE(line.value("actualSec", -1), 20);
   EXPECT_EQ(line.value("farLookSec", -1), exercise->farLookSec());
@@ -253,8 +247,8 @@ TEST(BreakFlowTest, ADueBlinkSetSlotIsPlayedAndMarkedDone) {
       << screen->clock().isStarted() << " painted " << screen->firstFramePainted();
   EXPECT_TRUE(closedShot);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() != "break"; }, 10000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return lastCompleted(rig.support).has_value(); }, 10000));
-  const nlohmann::json line = *lastCompleted(rig.support);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e2e::lastCompleted(rig.support).has_value(); }, 10000));
+  const nlohmann::json line = *e2e::lastCompleted(rig.support);
   EXPECT_TRUE(line.value("blinkSet", false));
   EXPECT_EQ(line.value("actualSec", -1), 110) << "completed by itself: the planned length";
   EXPECT_TRUE(scheduler->picker().blinkDoneOn(scheduler->clock().wall).contains(600));

@@ -34,7 +34,7 @@
 #include "ui/screens/shell/page_navigator.h"
 #include "ui/screens/shell/pelu_pelu_app.h"
 
-#include "helpers/program_window.h"
+#include "e2e/helpers/program_window.h"
 
 namespace pelu {
 namespace {
@@ -47,11 +47,8 @@ using e2e::screenshot;
 using e2e::shownBreak;
 
 TEST(RestFlowTest, AnHourlyRestFallsDueRestsDimmedAndReturnsEarly) {
-  QTemporaryDir home;
-  qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-  const QString support = home.filePath("support");
-  AppSupport::setOverride(support);
+  e2e::TempProfile profile;
+  const QString& support = profile.support;
   FakeAnnouncer::Installed spoken;
   RecordingAmbientPlayer::Installed ambient;
 
@@ -175,7 +172,6 @@ TEST(RestFlowTest, AnHourlyRestFallsDueRestsDimmedAndReturnsEarly) {
   EXPECT_EQ(window.shownName(), "app");
   EXPECT_EQ(navigator->top(), homePage);
 
-  AppSupport::setOverride(QString());
   VideoCapability::setInstance(nullptr);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the end-to-end tests read off and do to the running program: the overlay the root window
-// shows (the heads-up pill or the break screen), screenshots of the whole X screen, the history
-// lines written so far, and the X server's own pointer.
+// shows (the heads-up pill or the break screen), screenshots of the whole X screen and the X
+// server's own pointer. Profiles, history and keyed controls are in app_window_test.h.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -9,11 +9,8 @@
 #include <QTest>
 
 #include <functional>
-#include <optional>
-#include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "e2e/helpers/app_window_test.h"
 #include "ui/break/break_screen.h"
 #include "ui/break/pills.h"
 #include "ui/kernel/pelu_control.h"
@@ -41,30 +38,6 @@ inline BreakScreen* shownBreak(const PeluPeluApp& window) {
 inline void screenshot(const QString& name) {
   QDir().mkpath("e2e-artifacts");
   QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("e2e-artifacts/%1.png").arg(name));
-}
-
-// Every history line under `support`, oldest file first.
-inline std::vector<nlohmann::json> historyLines(const QString& support) {
-  std::vector<nlohmann::json> lines;
-  const QDir dir(support + "/history");
-  for (const QString& f : dir.entryList({"*.jsonl"}, QDir::Files, QDir::Name)) {
-    QFile file(dir.filePath(f));
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-      if (line.trimmed().isEmpty()) continue;
-      const auto j = nlohmann::json::parse(line.toStdString(), nullptr, false);
-      if (!j.is_discarded()) lines.push_back(j);
-    }
-  }
-  return lines;
-}
-
-// The last line whose outcome is "completed".
-inline std::optional<nlohmann::json> lastCompleted(const QString& support) {
-  std::optional<nlohmann::json> found;
-  for (const auto& j : historyLines(support))
-    if (j.value("outcome", "") == "completed") found = j;
-  return found;
 }
 
 // Moves the X server's pointer to (x, y) on the screen.
