@@ -3,7 +3,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build"
-"$here/scripts/setup.sh" "$build"
+# Warnings fail the build here.
+"$here/scripts/setup.sh" "$build" -DPELU_WERROR=ON
 jobs="$(nproc)"
 # Extra legs first (fuzzing, the Windows build under wine), so the run ends with the main summary.
 for leg in "$here"/scripts/test-legs/*.sh; do

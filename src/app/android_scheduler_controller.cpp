@@ -8,12 +8,6 @@
 
 namespace pelu {
 
-namespace {
-
-JobError destroyedError() { return JobError("scheduler controller destroyed"); }
-
-}  // namespace
-
 AndroidSchedulerController::AndroidSchedulerController(ScheduleConfig config, PickerState picker, PrefsStore prefs,
                                                        PlatformServices services, NowSource clock, QObject* parent)
     : SchedulerController(std::move(config), std::move(picker), std::move(prefs), std::move(services),
@@ -38,13 +32,11 @@ Job<void> AndroidSchedulerController::start() {
   }
   QPointer<AndroidSchedulerController> self(this);
   return prefs_.saveConfig(config_)
-      .then([self]() -> Job<void> {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self]() -> Job<void> {
         if (!self->services_.monitor) return Job<void>::fromValue();
         return self->services_.monitor->configure(self->config_.toJson().dump());
       })
-      .then([self]() -> Job<void> {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self]() -> Job<void> {
         return self->refresh();
       })
       .then([self] {
@@ -56,8 +48,7 @@ Job<void> AndroidSchedulerController::applyConfig(const ScheduleConfig& config) 
   config_ = config;
   QPointer<AndroidSchedulerController> self(this);
   return prefs_.saveConfig(config)
-      .then([self]() -> Job<void> {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self]() -> Job<void> {
         return self->resyncIfRunning();
       })
       .then([self] {
@@ -82,8 +73,7 @@ Job<void> AndroidSchedulerController::pauseUntil(WallTime until) {
   pausedUntil_ = until;
   QPointer<AndroidSchedulerController> self(this);
   return prefs_.setPausedUntil(until)
-      .then([self]() -> Job<void> {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self]() -> Job<void> {
         return self->resyncIfRunning();
       })
       .then([self] {
@@ -95,8 +85,7 @@ Job<void> AndroidSchedulerController::resume() {
   pausedUntil_.reset();
   QPointer<AndroidSchedulerController> self(this);
   return prefs_.setPausedUntil(std::nullopt)
-      .then([self]() -> Job<void> {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self]() -> Job<void> {
         return self->resyncIfRunning();
       })
       .then([self] {
@@ -116,13 +105,11 @@ Job<int> AndroidSchedulerController::drain() {
 Job<void> AndroidSchedulerController::refresh() {
   QPointer<AndroidSchedulerController> self(this);
   return prefs_.pausedUntil()
-      .then([self](const std::optional<WallTime>& until) -> Job<int> {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self](const std::optional<WallTime>& until) -> Job<int> {
         self->pausedUntil_ = until;
         return self->drain();
       })
-      .then([self](const int&) -> Job<void> {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self](const int&) -> Job<void> {
         if (!self->services_.monitor) return Job<void>::fromValue();
         // A failed request (host unreachable, an error reply, a bad message) keeps the
         // previous snapshot.

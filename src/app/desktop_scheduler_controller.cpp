@@ -61,7 +61,7 @@ void DesktopSchedulerController::reportError(const std::exception_ptr& error) {
 
 // --- the work queue -------------------------------------------------------------------------
 
-Job<void> DesktopSchedulerController::event(SchedulerEvent ev) {
+Job<void> DesktopSchedulerController::feedEvent(SchedulerEvent ev) {
   return enqueue([this, ev = std::move(ev)]() { return reduceStep(ev, clock_()); });
 }
 
@@ -102,7 +102,7 @@ Job<void> DesktopSchedulerController::runEffects(std::shared_ptr<const std::vect
       reportError(done.error());
       if (const auto* show = std::get_if<ShowBreak>(&(*effects)[i])) {
         // Runs after the current job: the break that could not be shown becomes a snooze.
-        self->event(BreakPresentFailed{show->kind});
+        self->feedEvent(BreakPresentFailed{show->kind});
       }
     } else if (done.value()) {
       *breakOver = true;
@@ -146,8 +146,7 @@ Job<bool> DesktopSchedulerController::runEffect(const Effect& effect, const Now&
           [&](const ShowBreak& show) -> Job<bool> {
             QPointer<DesktopSchedulerController> self(this);
             return prepareBreak(show.kind, show.seconds, show.friction, show.reason)
-                .then([self](const ActiveBreak& prepared) -> Job<void> {
-                  if (!self) throw destroyedError();
+                .then(self.data(), [self](const ActiveBreak& prepared) -> Job<void> {
                   return self->services_.presenter->showBreak(prepared.request);
                 })
                 .then(answer(false));
@@ -179,8 +178,7 @@ Job<void> DesktopSchedulerController::start() {
   if (running_) return Job<void>::fromValue();
   running_ = true;
   QPointer<DesktopSchedulerController> self(this);
-  Job<void> job = lifecycle_.settled().then([self]() -> Job<void> {
-    if (!self) throw destroyedError();
+  Job<void> job = lifecycle_.settled().then(self.data(), [self]() -> Job<void> {
     return self->doStart();
   });
   startJob_ = job;
@@ -199,8 +197,7 @@ Job<void> DesktopSchedulerController::doStart() {
             ErrorReporter::log("Ignoring unreadable scheduler snapshot: ", e);
             return std::nullopt;
           })
-          .then([self, now, restored](const std::optional<std::string>& text) {
-            if (!self) throw destroyedError();
+          .then(self.data(), [self, now, restored](const std::optional<std::string>& text) {
             bool blank = !text || text->find_first_not_of(" \t\r\n") == std::string::npos;
             if (!blank) {
               std::string error;
@@ -220,20 +217,17 @@ Job<void> DesktopSchedulerController::doStart() {
             if (!self->services_.tray) return Job<void>::fromValue();
             return self->services_.tray->init();
           })
-          .then([self]() {
-            if (!self) throw destroyedError();
+          .then(self.data(), [self]() {
             return self->services_.notifications->init();
           })
-          .then([self]() -> Job<void> {
-            if (!self) throw destroyedError();
+          .then(self.data(), [self]() -> Job<void> {
             if (!self->services_.activity) return Job<void>::fromValue();
             self->subscriptions_.push_back(connect(self->services_.activity.get(), &ActivitySource::samples,
                                                    self.data(), &DesktopSchedulerController::onSample,
                                                    Qt::QueuedConnection));
             return self->services_.activity->start();
           })
-          .then([self, now, restored]() -> Job<void> {
-            if (!self) throw destroyedError();
+          .then(self.data(), [self, now, restored]() -> Job<void> {
             self->subscriptions_.push_back(connect(self->services_.presenter.get(), &BreakPresenter::feedback,
                                                    self.data(), &DesktopSchedulerController::onFeedback,
                                                    Qt::QueuedConnection));
@@ -247,13 +241,11 @@ Job<void> DesktopSchedulerController::doStart() {
             DesktopSchedulerController* c = self.data();
             return c->enqueue([c, gap, now]() { return c->reduceStep(Suspended{gap}, now); });
           })
-          .then([self]() -> Job<void> {
-            if (!self) throw destroyedError();
+          .then(self.data(), [self]() -> Job<void> {
             if (!self->services_.tray) return Job<void>::fromValue();
             return self->services_.tray->setStatus(self->trayStatus());
           })
-          .then([self]() {
-            if (!self) throw destroyedError();
+          .then(self.data(), [self]() {
             self->timer_.start();
             self->notifyChanged();
           });
@@ -273,8 +265,7 @@ Job<void> DesktopSchedulerController::stop() {
   running_ = false;
   QPointer<DesktopSchedulerController> self(this);
   // A stop asked for while the start is under way runs after it.
-  Job<void> job = lifecycle_.settled().then([self]() -> Job<void> {
-    if (!self) throw destroyedError();
+  Job<void> job = lifecycle_.settled().then(self.data(), [self]() -> Job<void> {
     return self->doStop();
   });
   stopJob_ = job;
@@ -289,12 +280,10 @@ Job<void> DesktopSchedulerController::doStop() {
   Job<void> stopped = services_.activity ? invokeJob([&] { return services_.activity->stop(); })
                                          : Job<void>::fromValue();
   return stopped
-      .then([self]() {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self]() {
         return self->queue_.barrier();
       })
-      .then([self]() {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self]() {
         return self->flushSnapshot();
       });
 }
@@ -360,13 +349,11 @@ Job<void> DesktopSchedulerController::tickOnce() {
         if (const std::optional<Micros> gap = suspendGap(*lastNow_, now)) suspended = reduceStep(Suspended{*gap}, now);
       }
       return suspended
-          .then([self]() -> Job<std::optional<QuietSet>> {
-            if (!self) throw destroyedError();
+          .then(self.data(), [self]() -> Job<std::optional<QuietSet>> {
             if (!self->services_.quiet) return Job<std::optional<QuietSet>>::fromValue(std::nullopt);
             return self->services_.quiet->poll();
           })
-          .then([self, now](const std::optional<QuietSet>& polled) {
-            if (!self) throw destroyedError();
+          .then(self.data(), [self, now](const std::optional<QuietSet>& polled) {
             ActivitySample sample = self->lastSample_;
             if (polled && !polled->empty()) {
               QuietSet merged = sample.quiet;
@@ -392,14 +379,14 @@ Job<void> DesktopSchedulerController::tickOnce() {
 
 Job<void> DesktopSchedulerController::applyConfig(const ScheduleConfig& config) {
   config_ = config;
-  return event(ConfigChanged{SharedConfig(config)});
+  return feedEvent(ConfigChanged{SharedConfig(config)});
 }
 
-Job<void> DesktopSchedulerController::takeBreakNow(BreakKind kind) { return event(TakeBreakNow{kind}); }
+Job<void> DesktopSchedulerController::takeBreakNow(BreakKind kind) { return feedEvent(TakeBreakNow{kind}); }
 
-Job<void> DesktopSchedulerController::pauseUntil(WallTime until) { return event(PauseRequested{until}); }
+Job<void> DesktopSchedulerController::pauseUntil(WallTime until) { return feedEvent(PauseRequested{until}); }
 
-Job<void> DesktopSchedulerController::resume() { return event(ResumeRequested{}); }
+Job<void> DesktopSchedulerController::resume() { return feedEvent(ResumeRequested{}); }
 
 // --- service streams ------------------------------------------------------------------------
 
@@ -414,13 +401,11 @@ void DesktopSchedulerController::onFeedback(const BreakFeedback& feedback) {
       // write is reported and the break is still logged.
       marked = markBlinkSetDone().recover([](std::exception_ptr e) { reportError(e); });
     }
-    return marked.then([self, feedback]() -> Job<void> {
-      if (!self) throw destroyedError();
+    return marked.then(self.data(), [self, feedback]() -> Job<void> {
       const Phase before = self->state_.phase;
       const std::optional<SchedulerEvent> ev = fromFeedback(feedback);
       Job<void> reduced = ev ? self->reduceStep(*ev, self->clock_()) : Job<void>::fromValue();
-      return reduced.then([self, feedback, before]() -> Job<void> {
-        if (!self) throw destroyedError();
+      return reduced.then(self.data(), [self, feedback, before]() -> Job<void> {
         return self->representIfIgnored(feedback, before);
       });
     });
@@ -453,13 +438,13 @@ void DesktopSchedulerController::onNotice(const NoticeAction& action) {
       if (onOpenApp) onOpenApp();
       break;
     case NoticeActionId::postpone:
-      if (kind) event(BreakSnoozed{*kind, kNoticePostpone});
+      if (kind) feedEvent(BreakSnoozed{*kind, kNoticePostpone});
       break;
     case NoticeActionId::takeNow:
       takeBreakNow(action.breakKind.value_or(BreakKind::short_));
       break;
     case NoticeActionId::skip:
-      if (kind) event(BreakSkipped{*kind});
+      if (kind) feedEvent(BreakSkipped{*kind});
       break;
     case NoticeActionId::pauseHour:
       pauseFor(std::chrono::hours(1));

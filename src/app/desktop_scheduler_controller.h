@@ -120,7 +120,7 @@ class DesktopSchedulerController : public SchedulerController {
   Job<void> enqueue(F work) {
     return queue_.enqueue(std::move(work));
   }
-  Job<void> event(SchedulerEvent ev);
+  Job<void> feedEvent(SchedulerEvent ev);
   Job<void> reduceStep(const SchedulerEvent& ev, const Now& now);
   Job<void> runEffects(std::shared_ptr<const std::vector<Effect>> effects, std::size_t from, Now now,
                        std::shared_ptr<bool> breakOver);

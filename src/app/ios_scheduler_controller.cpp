@@ -61,13 +61,11 @@ Job<void> IosSchedulerController::start() {
   }
   QPointer<IosSchedulerController> self(this);
   return prefs_.saveConfig(config_)
-      .then([self]() -> Job<void> {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self]() -> Job<void> {
         if (!self->services_.iosBridge) return Job<void>::fromValue();
         return self->services_.iosBridge->setTrackedApps(self->config_.trackedApps);
       })
-      .then([self]() -> Job<void> {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self]() -> Job<void> {
         return self->onAppResumed();
       });
 }
@@ -84,33 +82,28 @@ Job<void> IosSchedulerController::resumeStep() {
   if (!running_) return Job<void>::fromValue();
   QPointer<IosSchedulerController> self(this);
   return prefs_.pausedUntil()
-      .then([self](const std::optional<WallTime>& until) {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self](const std::optional<WallTime>& until) {
         self->pausedUntil_ = until;
         return self->prefs_.iosAccum();
       })
-      .then([self](const IosAccum& accum) -> Job<std::optional<PendingAction>> {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self](const IosAccum& accum) -> Job<std::optional<PendingAction>> {
         self->accum_ = accum;
         if (self->presenter_->shownRequest() || !self->services_.iosBridge)
           return Job<std::optional<PendingAction>>::fromValue(std::nullopt);
         return self->services_.iosBridge->takePendingAction();
       })
-      .then([self](const std::optional<PendingAction>& action) -> Job<void> {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self](const std::optional<PendingAction>& action) -> Job<void> {
         if (!action) return Job<void>::fromValue();
         const ScheduleConfig& config = self->config_;
         return self
             ->prepareBreak(action->kind, configuredSeconds(config, action->kind), config.friction,
                            kIosSourcePrefix + action->app)
-            .then([self](const ActiveBreak& active) -> Job<void> {
-              if (!self) throw destroyedError();
+            .then(self.data(), [self](const ActiveBreak& active) -> Job<void> {
               self->setReturnHint(std::nullopt);
               return self->presenter_->showBreak(active.request);
             });
       })
-      .then([self]() -> Job<void> {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self]() -> Job<void> {
         if (!self->services_.iosBridge) return Job<void>::fromValue();
         return self->services_.iosBridge->afterResume();
       })
@@ -126,8 +119,7 @@ Job<void> IosSchedulerController::takeBreakNow(BreakKind) {
     if (self->presenter_->shownRequest()) return Job<void>::fromValue();
     return self
         ->prepareBreak(BreakKind::micro, wholeSeconds(self->config_.microDuration), self->config_.friction, "takeNow")
-        .then([self](const ActiveBreak& active) -> Job<void> {
-          if (!self) throw destroyedError();
+        .then(self.data(), [self](const ActiveBreak& active) -> Job<void> {
           return self->presenter_->showBreak(active.request);
         })
         .then([self] {
@@ -140,8 +132,7 @@ Job<void> IosSchedulerController::applyConfig(const ScheduleConfig& config) {
   config_ = config;
   QPointer<IosSchedulerController> self(this);
   return prefs_.saveConfig(config)
-      .then([self]() -> Job<void> {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self]() -> Job<void> {
         if (!self->services_.iosBridge) return Job<void>::fromValue();
         return self->services_.iosBridge->setTrackedApps(self->config_.trackedApps);
       })
@@ -200,12 +191,10 @@ Job<void> IosSchedulerController::finish(const BreakFeedback& feedback) {
           [&](const auto&) -> Job<void> {
             // Escaped, skipped or completed: the break ended.
             return prefs_.setLastBreakEndedAt(end)
-                .then([self] {
-                  if (!self) throw destroyedError();
+                .then(self.data(), [self] {
                   return self->prefs_.iosAccum();
                 })
-                .then([self, kind = request.kind, endMs](const IosAccum& stored) -> Job<void> {
-                  if (!self) throw destroyedError();
+                .then(self.data(), [self, kind = request.kind, endMs](const IosAccum& stored) -> Job<void> {
                   self->accum_ = iosOnBreakEnded(stored, kind, endMs);
                   return self->prefs_.setIosAccum(self->accum_);
                 });
@@ -216,18 +205,15 @@ Job<void> IosSchedulerController::finish(const BreakFeedback& feedback) {
   const auto* completed = std::get_if<FeedbackCompleted>(&feedback);
   const bool blinkSetDone = completed != nullptr && completed->blinkSet;
   return stored
-      .then([self, blinkSetDone]() -> Job<void> {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self, blinkSetDone]() -> Job<void> {
         return blinkSetDone ? self->markBlinkSetDone() : Job<void>::fromValue();
       })
-      .then([self, active, feedback, request, end]() -> Job<void> {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self, active, feedback, request, end]() -> Job<void> {
         const std::int64_t fallback =
             std::chrono::duration_cast<std::chrono::seconds>(end - active.preparedAt).count();
         return self->services_.history->append(phoneBreakEvent(fallback, feedback, request, end));
       })
-      .then([self, source = request.source]() -> Job<void> {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self, source = request.source]() -> Job<void> {
         self->active_.reset();
         self->notifyChanged();
         return self->reopenTrackedApp(source);

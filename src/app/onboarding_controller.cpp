@@ -8,10 +8,6 @@
 
 namespace pelu {
 
-namespace {
-JobError destroyedError() { return JobError("onboarding controller destroyed"); }
-}  // namespace
-
 std::vector<OnboardingStep> onboardingStepsFor(PlatformKind kind) {
   std::vector<OnboardingStep> steps{OnboardingStep::disclaimer, OnboardingStep::howItWorks, OnboardingStep::squeeze};
   switch (kind) {
@@ -109,8 +105,7 @@ Job<bool> OnboardingController::finish() {
   onboarded_ = true;
   QPointer<OnboardingController> self(this);
   Job<bool> job = invokeJob([&] { return prefs_.setOnboarded(); })
-                      .then([self]() -> Job<void> {
-                        if (!self) throw destroyedError();
+                      .then(self.data(), [self]() -> Job<void> {
                         emit self->changed();
                         if (!self->onFinished) return Job<void>::fromValue();
                         return invokeJob([&] { return self->onFinished(); });
@@ -135,8 +130,7 @@ Job<void> OnboardingController::refreshPermissions() {
                           });
   }
   return permissionsRead
-      .then([self]() {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self]() {
         if (!self->autostart_) return Job<bool>::fromValue(false);
         return invokeJob([&] { return self->autostart_->isEnabled(); }).recover([](std::exception_ptr) {
           return false;
@@ -158,8 +152,7 @@ Job<bool> OnboardingController::requestNotifications() {
   QPointer<OnboardingController> self(this);
   return invokeJob([&] { return notifications_->requestPermission(); })
       .recover([](std::exception_ptr) { return false; })
-      .then([self](const bool& granted) {
-        if (!self) throw destroyedError();
+      .then(self.data(), [self](const bool& granted) {
         self->notificationsGranted_ = granted;
         emit self->changed();
         return self->refreshPermissions().then([granted] { return granted; });
@@ -169,8 +162,7 @@ Job<bool> OnboardingController::requestNotifications() {
 Job<void> OnboardingController::setAutostart(bool on) {
   if (!autostart_) return Job<void>::fromValue();
   QPointer<OnboardingController> self(this);
-  return invokeJob([&] { return autostart_->setEnabled(on); }).then([self]() -> Job<void> {
-    if (!self) throw destroyedError();
+  return invokeJob([&] { return autostart_->setEnabled(on); }).then(self.data(), [self]() -> Job<void> {
     return self->refreshPermissions();
   });
 }

@@ -83,8 +83,7 @@ Job<ActiveBreak> SchedulerController::prepareBreak(BreakKind kind, std::int64_t 
     Exercise exercise = std::move(p.exercise);
     ActiveBreak prepared{std::move(request), std::move(exercise), kept, wall};
     QPointer<SchedulerController> self(this);
-    return prefs_.savePicker(picker_).then([self, prepared]() -> ActiveBreak {
-      if (!self) throw JobError("scheduler controller destroyed");
+    return prefs_.savePicker(picker_).then(self.data(), [self, prepared]() -> ActiveBreak {
       self->active_ = prepared;
       return prepared;
     });

@@ -57,8 +57,7 @@ Job<bool> SettingsController::update(const ScheduleConfig& config) {
   QPointer<SettingsController> self(this);
   return inOrder([self, config]() -> Job<void> {
            if (!self) throw destroyedError();
-           return self->prefs_.saveConfig(config).then([self, config]() -> Job<void> {
-             if (!self) throw destroyedError();
+           return self->prefs_.saveConfig(config).then(self.data(), [self, config]() -> Job<void> {
              if (!self->onChanged) return Job<void>::fromValue();
              return invokeJob([&] { return self->onChanged(config); });
            });
@@ -98,8 +97,7 @@ Job<void> SettingsController::setHaptics(bool on) {
 Job<void> SettingsController::setAutostart(bool on) {
   if (!autostart_) return Job<void>::fromValue();
   QPointer<SettingsController> self(this);
-  return invokeJob([&] { return autostart_->setEnabled(on); }).then([self]() -> Job<void> {
-    if (!self) throw destroyedError();
+  return invokeJob([&] { return autostart_->setEnabled(on); }).then(self.data(), [self]() -> Job<void> {
     return self->refreshAutostart();
   });
 }

@@ -14,6 +14,8 @@
 //    may answer a plain value, nothing, or another Job; the result is a Job of that. A failure
 //    skips f and passes on; an exception thrown by f fails the result. recover(f) turns a
 //    failure into a value. settled() completes when the job ends either way.
+//    then(context, f) is then(f) for a callback that belongs to a QObject: it is dropped, and
+//    the result fails, when the object is gone.
 //  - Failures are exceptions carried as std::exception_ptr: fail with any exception type
 //    (callers may rethrow and catch by type) or with a message (JobError).
 //  - invokeJob(f) runs f now and turns whatever it answers or throws into a Job; use it at
@@ -26,6 +28,10 @@
 //              .onSuccess([](const int& n) { qDebug() << n; })
 //              .onFailure([](std::exception_ptr e) { ErrorReporter::report(e, "count"); });
 
+#include <QObject>
+#include <QPointer>
+
+#include <concepts>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -211,6 +217,19 @@ class Job {
       }
     });
     return out;
+  }
+
+  // then(f) for a callback that belongs to `context`: f runs only while the context lives.
+  // When the context is gone by the time this job ends, f is dropped and the result fails
+  // with a JobError ("<class> destroyed"), so nothing waits forever.
+  template <typename C, typename F>
+    requires std::derived_from<C, QObject>
+  auto then(C* context, F f) const {
+    QPointer<C> guard(context);
+    return then([guard, f = std::move(f)](auto&&... value) mutable -> decltype(auto) {
+      if (!guard) throw JobError(std::string(C::staticMetaObject.className()) + " destroyed");
+      return f(std::forward<decltype(value)>(value)...);
+    });
   }
 
   // Turns a failure into a value: f gets the error and answers a value (nothing for void) or

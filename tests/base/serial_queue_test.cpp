@@ -274,6 +274,28 @@ TEST(JobTest, InvokeJobCatchesAtTheBoundary) {
   EXPECT_EQ(chained.value(), 8);
 }
 
+TEST(JobTest, ThenWithAContextDropsTheCallbackOnceTheContextIsGone) {
+  Job<int> source;
+  auto alive = std::make_unique<QObject>();
+  auto gone = std::make_unique<QObject>();
+  int calls = 0;
+  Job<int> kept = source.then(alive.get(), [&](const int& v) {
+    ++calls;
+    return v * 2;
+  });
+  Job<void> dropped = source.then(gone.get(), [&](const int&) { ++calls; });
+  Job<void> voidKept = source.discardValue().then(alive.get(), [&] { ++calls; });
+  gone.reset();
+  source.complete(4);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(kept.value(), 8);
+  EXPECT_TRUE(voidKept.isOk());
+  EXPECT_EQ(dropped.errorText(), "QObject destroyed");  // failed, so nothing waits forever
+  // A failure passes on without the callback, as with then(f).
+  Job<int> failed = Job<int>::fromError("no");
+  EXPECT_EQ(failed.then(alive.get(), [&](const int& v) { return v; }).errorText(), "no");
+}
+
 TEST(JobTest, DelayJobCompletesLaterOrIsCancelled) {
   Job<void> later = delayJob(std::chrono::milliseconds(10));
   EXPECT_FALSE(later.isDone());

@@ -33,7 +33,7 @@ TEST(PrefsKillTest, KilledWriterLeavesOldOrNewFile) {
     QProcess child;
     child.start(testing::helperProgram("pelu-test-prefs-writer"), {path});
     ASSERT_TRUE(child.waitForStarted(10000));
-    // Wait for the first complete write, then kill at a random moment.
+    // Wait until a rewrite is on disk, then kill at a random moment.
     while (!child.readAllStandardOutput().contains("ready") && child.state() == QProcess::Running)
       child.waitForReadyRead(100);
     QThread::msleep(QRandomGenerator::global()->bounded(5, 60));
@@ -61,7 +61,7 @@ TEST(PrefsKillTest, KilledWriterLeavesOldOrNewFile) {
     }
     sawRounds += round;
   }
-  EXPECT_GT(sawRounds, 0);  // the kills did land in the middle of the writing
+  EXPECT_GT(sawRounds, 0);  // the kills did land among the rewrites
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // next micro break is a plain one.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -128,15 +129,21 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   ASSERT_NE(pill, nullptr);
   const QString first = pill->text();
   EXPECT_TRUE(first.startsWith("Eye break in ")) << first.toStdString();
-  QTest::qWait(300);
+  // It sits in the bottom-right quarter of whatever screen the test runs on.
+  const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
+  const auto inBottomRight = [&] {
+    const QRect at = window.frameGeometry();
+    return at.width() < 600 && at.left() > screenRect.center().x() && at.top() > screenRect.center().y();
+  };
+  EXPECT_TRUE(QTest::qWaitFor(inBottomRight, 5000))
+      << "pill at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " on a "
+      << screenRect.width() << "x" << screenRect.height() << " screen";
   screenshot("2_pill");
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownPill(window) != pill || pill->text() != first; }, 3000));
   if (shownPill(window) == pill) {
     EXPECT_NE(pill->text(), first);
   }
-  const QRect geometry = window.frameGeometry();
-  EXPECT_LT(geometry.width(), 600);
-  EXPECT_GT(geometry.left(), 1000);
+  EXPECT_TRUE(inBottomRight());
   EXPECT_LT(window.height(), 100);
   rig.speedUp(4);
 
@@ -147,12 +154,13 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   ASSERT_NE(screen, nullptr);
   // What the break speaks comes after what the home screen said before it.
   const qsizetype spokenBefore = rig.spoken->texts().size();
-  EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->geometry());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() == screenRect; }, 5000));
+  EXPECT_EQ(window.geometry(), screenRect);
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->shownSent() && screen->enterValue() >= 1.0; }, 5000));
   screenshot("3_break_step");
   const std::shared_ptr<const Exercise> exercise = screen->exercise();
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->finished(); }, 20000));
-  QTest::qWait(300);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.cues().empty() && rig.cues().back() == CueSound::done; }, 3000));
   const std::vector<CueSound> cues = rig.cues();
   ASSERT_FALSE(cues.empty());
   // The played cues follow the exercise's schedule in order, from its first cue to "done".
@@ -176,7 +184,7 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->completionView() && screen->completionView()->timeMs() > 500; }, 3000));
   screenshot("5_completion");
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "app" && controller.mode() == WindowMode::app; }, 10000));
-  QTest::qWait(300);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() != screenRect && window.height() >= 100; }, 5000));
   screenshot("6_app_again");
   ASSERT_TRUE(QTest::qWaitFor([&] { return e2e::lastCompleted(rig.support).has_value(); }, 10000));
   const nlohmann::json line = *e2e::lastCompleted(rig.support);

@@ -131,7 +131,7 @@ void writeRestScene(const QString& dir) {
   // The video: frames painted over one loop, piped to ffmpeg as raw BGRA, VP8 in WebM, no audio.
   const QString video = dir + "/lawn.webm";
   ensureParent(video);
-  const int frames = kLawnLoopMs * kVideoFps / 1000;
+  constexpr int frames = kLawnLoopMs * kVideoFps / 1000;
   const QStringList arguments = {
       "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s",
       QString::number(kVideoSize.width()) + "x" + QString::number(kVideoSize.height()), "-r",
@@ -140,7 +140,7 @@ void writeRestScene(const QString& dir) {
       video};
   pipeFramesTo(
       QStringLiteral("ffmpeg"), arguments, frames,
-      [frames](int i) {
+      [](int i) {
         const QImage frame =
             paintLawn(kVideoSize, static_cast<double>(i) / frames).convertToFormat(QImage::Format_ARGB32);
         QByteArray bytes;

@@ -6,6 +6,7 @@
 #include "core/scheduler/friction_rules.h"
 #include "core/util/floor_mod.h"
 #include "core/util/json_duration.h"
+#include "core/util/overloaded.h"
 
 namespace pelu {
 namespace {
@@ -50,38 +51,35 @@ class Reducer {
   ReduceResult run(const SchedulerEvent& event) {
     bool isTick = false;
     bool advanceClock = false;
-    std::visit(
-        [&](const auto& e) {
-          using E = std::decay_t<decltype(e)>;
-          if constexpr (std::is_same_v<E, Tick>) {
-            isTick = advanceClock = true;
-            tick(e.sample);
-          } else if constexpr (std::is_same_v<E, Suspended>) {
-            advanceClock = true;
-            suspended(e.gap);
-          } else if constexpr (std::is_same_v<E, TakeBreakNow>) {
-            takeNow(e.kind);
-          } else if constexpr (std::is_same_v<E, PauseRequested>) {
-            pause(e.until);
-          } else if constexpr (std::is_same_v<E, ResumeRequested>) {
-            resume();
-          } else if constexpr (std::is_same_v<E, BreakSnoozed>) {
-            snoozed(e.duration);
-          } else if constexpr (std::is_same_v<E, BreakCompleted>) {
-            terminal(e.kind, BreakOutcome::completed, e.actualSec, e.farLookSec, e.blinkSet, e.auto_);
-          } else if constexpr (std::is_same_v<E, BreakSkipped>) {
-            terminal(e.kind, BreakOutcome::skipped, std::nullopt, std::nullopt, false, false);
-          } else if constexpr (std::is_same_v<E, BreakEscaped>) {
-            terminal(e.kind, BreakOutcome::escaped, std::nullopt, std::nullopt, false, false);
-          } else if constexpr (std::is_same_v<E, BreakPresentFailed>) {
-            presentFailed();
-          } else if constexpr (std::is_same_v<E, ConfigChanged>) {
-            w_.config = e.config;
-          } else if constexpr (std::is_same_v<E, BreakShown>) {
-            // Nothing: the scheduler already counts the break as shown.
-          }
-        },
-        event);
+    // One handler per event: an event without one does not compile.
+    std::visit(Overloaded{
+                   [&](const Tick& e) {
+                     isTick = advanceClock = true;
+                     tick(e.sample);
+                   },
+                   [&](const Suspended& e) {
+                     advanceClock = true;
+                     suspended(e.gap);
+                   },
+                   [&](const TakeBreakNow& e) { takeNow(e.kind); },
+                   [&](const PauseRequested& e) { pause(e.until); },
+                   [&](const ResumeRequested&) { resume(); },
+                   [&](const BreakSnoozed& e) { snoozed(e.duration); },
+                   [&](const BreakCompleted& e) {
+                     terminal(e.kind, BreakOutcome::completed, e.actualSec, e.farLookSec, e.blinkSet, e.auto_);
+                   },
+                   [&](const BreakSkipped& e) {
+                     terminal(e.kind, BreakOutcome::skipped, std::nullopt, std::nullopt, false, false);
+                   },
+                   [&](const BreakEscaped& e) {
+                     terminal(e.kind, BreakOutcome::escaped, std::nullopt, std::nullopt, false, false);
+                   },
+                   [&](const BreakPresentFailed&) { presentFailed(); },
+                   [&](const ConfigChanged& e) { w_.config = e.config; },
+                   // Nothing: the scheduler already counts the break as shown.
+                   [&](const BreakShown&) {},
+               },
+               event);
     return finish(isTick, advanceClock);
   }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <limits>
 
 #include "core/time/system_zone.h"
 #include "core/util/floor_mod.h"
@@ -20,6 +21,15 @@ void split(WallTime t, std::int64_t& seconds, int& micros) {
   const std::int64_t us = t.time_since_epoch().count();
   seconds = floorDiv<std::int64_t>(us, kMicrosPerSecond);
   micros = static_cast<int>(floorMod<std::int64_t>(us, kMicrosPerSecond));
+}
+
+// The instant `seconds` + `micros` after the epoch, saturating at the ends of the range (a
+// local date far outside it, e.g. the day around the earliest instant, stays ordered).
+WallTime wallFromSeconds(std::int64_t seconds, std::int64_t micros) {
+  std::int64_t us;
+  if (__builtin_mul_overflow(seconds, kMicrosPerSecond, &us) || __builtin_add_overflow(us, micros, &us))
+    us = seconds < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+  return WallTime(Micros(us));
 }
 
 LocalDateTime fromUtcSeconds(std::int64_t localSeconds, int micros, int offset) {
@@ -76,7 +86,7 @@ WallTime SystemLocalZone::fromLocal(int year, int month, int day, int hour, int 
   const auto seconds = system_zone::fromLocal(year, month, day, hour, minute, second);
   // Out of the system's range: the local time is taken as UTC.
   if (!seconds) return FixedOffsetZone(0).fromLocal(year, month, day, hour, minute, second, microsecond);
-  return WallTime(Micros(*seconds * kMicrosPerSecond + microsecond));
+  return wallFromSeconds(*seconds, microsecond);
 }
 
 LocalDateTime FixedOffsetZone::toLocal(WallTime t) const {
@@ -94,7 +104,7 @@ WallTime FixedOffsetZone::fromLocal(int year, int month, int day, int hour, int 
   const int m = floorMod(m0, 12) + 1;
   const std::int64_t seconds =
       daysFromCivil(y, m, 1) * 86400 + (day - 1) * 86400LL + hour * 3600LL + minute * 60LL + second - offset_;
-  return WallTime(Micros(seconds * kMicrosPerSecond + microsecond));
+  return wallFromSeconds(seconds, microsecond);
 }
 
 namespace {

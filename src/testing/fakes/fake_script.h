@@ -54,6 +54,7 @@ class FakeScript {
       held_.push_back(Held{method,
                            [job, value] {
                              if constexpr (std::is_void_v<T>) {
+                               (void)value;
                                job.complete();
                              } else {
                                job.complete(value);

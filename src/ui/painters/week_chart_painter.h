@@ -30,7 +30,7 @@ class QPainter;
 
 namespace pelu {
 
-struct PeluTokens;
+class PeluTokens;
 
 class WeekChartPainter {
  public:

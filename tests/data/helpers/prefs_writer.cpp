@@ -3,7 +3,8 @@
 // Writes the preference file over and over until it is killed (PrefsKillTest.
 // KilledWriterLeavesOldOrNewFile), alternating two whole contents: pp.big is 1 MiB of 'a'
 // (even rounds) or 'b' (odd rounds) followed by the round, then pp.round is the round.
-// Prints "ready" once the first round is on disk.
+// Prints "ready" once two rounds are on disk, so that every kill lands on a rewrite (however
+// slowly the program runs, e.g. under the sanitizers).
 
 #include <QCoreApplication>
 
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
   for (int round = 0;; ++round) {
     file.setString("pp.big", valueOf(round % 2 == 0 ? 'a' : 'b', round));
     file.setString("pp.round", std::to_string(round));
-    if (round == 0) {
+    if (round == 1) {
       std::fputs("ready\n", stdout);
       std::fflush(stdout);
     }

@@ -2,6 +2,7 @@
 // What the end-to-end tests read off and do to the running program: the overlay the root window
 // shows (the heads-up pill or the break screen), screenshots of the whole X screen and the X
 // server's own pointer. Profiles, history and keyed controls are in app_window_test.h.
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -56,7 +57,7 @@ inline void click(QWidget* control, const std::function<bool()>& arrived) {
   if (Display* display = XOpenDisplay(nullptr)) {
     XTestFakeMotionEvent(display, -1, target.x(), target.y(), CurrentTime);
     XSync(display, False);
-    QTest::qWait(100);
+    (void)QTest::qWaitFor([&] { return QCursor::pos() == target; }, 2000);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);

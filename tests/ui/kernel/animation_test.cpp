@@ -50,7 +50,7 @@ TEST(AnimationController, OneShotFiresOnceAndDiesWithItsContext) {
   {
     QObject context;
     oneShot(10, &context, [&] { ++fired; });
-    QTest::qWait(60);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired > 0; }, 2000));
   }
   EXPECT_EQ(fired, 1);
   auto* gone = new QObject;

@@ -40,11 +40,11 @@ class TimeOfDayDialog : public QWidget {
  private:
   TimeOfDayDialog(QWidget* window, int minuteOfDay, std::function<void(int)> onPicked);
   void sync();
-  QWidget* card_;
-  PeluLabel* hourLabel_;
-  PeluLabel* minuteLabel_;
-  QWidget* hourColumn_;
-  QWidget* minuteColumn_;
+  QWidget* card_ = nullptr;
+  PeluLabel* hourLabel_ = nullptr;
+  PeluLabel* minuteLabel_ = nullptr;
+  QWidget* hourColumn_ = nullptr;
+  QWidget* minuteColumn_ = nullptr;
   int hour_;
   int minute_;
   std::function<void(int)> onPicked_;

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The tests built with clang under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/;
+# warnings are errors, as in the main build). Any report fails the leg. PELU_ASAN_PROGRAMS names
+# the test programs by layer (default: core;base;data;app;tools).
+# PELU_JOBS sets the parallelism (default: every core); PELU_DISPLAY pins the Xvfb display
+# number (default: the first free one).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="${PELU_ASAN_BUILD:-$here/build-asan}"
+jobs="${PELU_JOBS:-$(nproc)}"
+programs="${PELU_ASAN_PROGRAMS:-core;base;data;app;tools}"
+display=(-a)
+[ -n "${PELU_DISPLAY:-}" ] && display=(-n "$PELU_DISPLAY")
+launcher=()
+command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+log="$build/build.log"
+mkdir -p "$build"
+{ CXX=clang++ CC=clang cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPELU_SANITIZE=ON -DPELU_WERROR=ON "-DPELU_TEST_PROGRAMS=$programs" "${launcher[@]}" &&
+  cmake --build "$build" -j"$jobs"; } \
+  >"$log" 2>&1 || { echo "sanitize leg: the build failed" >&2; tail -40 "$log" >&2; exit 1; }
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$here/scripts/test-legs/sanitize-leaks.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cd "$build"
+# Only the summary reaches the run's output; the full log stays in the build tree.
+xvfb-run "${display[@]}" -s "-screen 0 1920x1080x24 -nolisten tcp" \
+  ctest --output-on-failure -j "$jobs" --timeout 300 >"$build/ctest.log" 2>&1 ||
+  { grep -E "tests passed|\(Failed\)|\(Timeout\)|\(Subprocess aborted\)|\*\*\*" "$build/ctest.log" >&2
+    echo "sanitize leg: failed (log: $build/ctest.log)" >&2; exit 1; }
+grep -E "tests passed" "$build/ctest.log"
