@@ -1,7 +1,7 @@
 // End to end on the phone variants' first run: the phone simulation's services (the fake Android
 // host answering the real host channels, the iOS bridge fake) under the program's real root app
-// in a 390 × 844 window under Xvfb, pressed with the X server's own pointer. Each run is made in
-// the light and in the dark theme and keeps pictures of every page in e2e-artifacts/.
+// in a 390 × 844 window under Xvfb, pressed with pointer clicks. Each run is made in the light
+// and in the dark theme and keeps pictures of every page in e2e-artifacts/.
 //
 // Android: onboarding's eight pages; each permission page opens the host's settings page and
 // shows "Done" once the host reports the permission granted and the app is back in front;
@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include "testing/phone_simulation.h"
 #include "ui/screens/ios_guide/ios_shortcut_guide_screen.h"
 #include "ui/screens/shell/page_navigator.h"
@@ -22,7 +24,6 @@
 #include "ui/widgets/pelu_label.h"
 
 #include "helpers/app_window_test.h"
-#include "helpers/program_window.h"
 
 namespace pelu {
 namespace {
@@ -56,15 +57,21 @@ class PhoneOnboardingE2eTest : public e2e::AppWindowTest {
     QWidget* w = find(key);
     return w != nullptr && w->isVisible();
   }
-  // The page's primary button, pressed with the pointer once a double-click's time has passed
-  // (a press right after another is the second half of a double-click, which the page ignores).
+  // A click in the middle of the control keyed `key`, then `arrived` awaited.
+  void press(const QString& key, const std::function<bool()>& arrived) {
+    QWidget* w = shown(key);
+    ASSERT_NE(w, nullptr) << key.toStdString();
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor(arrived, 5000)) << key.toStdString();
+    PhoneSimulation::settle();
+  }
+  // The page's primary button, pressed once a double-click's time has passed (a press right
+  // after another is the second half of a double-click, which the page ignores).
   void next() {
     const int from = onboarding().index();
     QTest::qWait(QApplication::doubleClickInterval() + 20);
-    QWidget* primary = visible("onboarding.accept") ? find("onboarding.accept") : find("onboarding.next");
-    ASSERT_NE(primary, nullptr);
-    e2e::click(primary, [&] { return onboarding().index() != from || onboarding().onboarded(); });
-    PhoneSimulation::settle();
+    press(visible("onboarding.accept") ? "onboarding.accept" : "onboarding.next",
+          [&] { return onboarding().index() != from || onboarding().onboarded(); });
   }
 
   QTemporaryDir dir;
@@ -102,12 +109,10 @@ TEST_P(PhoneOnboardingE2eTest, AndroidEightPagesThenHomeCountsScreenOnTime) {
     SCOPED_TRACE(p.key);
     next();
     EXPECT_EQ(text("onboarding.counter"), QStringLiteral("%1 of 8").arg(n));
-    QWidget* open = shown(QStringLiteral("onboarding.%1.open").arg(p.key));
-    ASSERT_NE(open, nullptr);
     EXPECT_FALSE(visible(QStringLiteral("onboarding.%1.granted").arg(p.key)));
     screenshot(QStringLiteral("android_%1").arg(n));
     const std::size_t before = sim->host().openedSettings().size();
-    e2e::click(open, [&] { return sim->host().openedSettings().size() > before; });
+    press(QStringLiteral("onboarding.%1.open").arg(p.key), [&] { return sim->host().openedSettings().size() > before; });
     ASSERT_GT(sim->host().openedSettings().size(), before);
     EXPECT_EQ(sim->host().openedSettings().back(), p.kind);
     sim->host().permissions.*p.granted = true;
@@ -150,14 +155,10 @@ TEST_P(PhoneOnboardingE2eTest, IosFivePagesWithTheGuideThenHome) {
   screenshot("ios_5");
 
   PageNavigator* nav = window->navigator();
-  QWidget* link = shown("onboarding.iosGuide");
-  ASSERT_NE(link, nullptr);
-  e2e::click(link, [&] { return nav->depth() == 2; });
+  press("onboarding.iosGuide", [&] { return nav->depth() == 2; });
   ASSERT_NE(qobject_cast<IosShortcutGuideScreen*>(nav->top()), nullptr);
   screenshot("ios_guide");
-  QWidget* back = shown("appBar.back");
-  ASSERT_NE(back, nullptr);
-  e2e::click(back, [&] { return nav->depth() == 1; });
+  press("appBar.back", [&] { return nav->depth() == 1; });
   ASSERT_EQ(nav->depth(), 1);
 
   next();

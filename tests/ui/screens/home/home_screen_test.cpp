@@ -279,9 +279,11 @@ TEST_P(PhoneHomeTest, IosShowsTheReturnHintAndTheShortcutSetupRow) {
   // Safari opened a break; it has no link to go back by, so the hint asks to swipe back.
   w.iosBridge->queueAction(PendingAction{BreakKind::micro, "safari"});
   w.run(w.controllers->onResumed());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return text(w, "home.status") == "Break in progress"; }, 3000));
-  EXPECT_FALSE(w.find<PeluControl>("home.takeBreak")->hasAction());
+  // The break covers the app; the home page behind it says so.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.app->shownName() == "break"; }, 3000));
+  EXPECT_EQ(w.controllers->scheduler()->phase(), Phase::inBreak);
   w.presenter->report(FeedbackCompleted{BreakKind::micro, 20, 20, false, true});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.app->shownName() == "app"; }, 3000));
   auto* hint = w.waitFind<SectionCard>("home.returnHint");
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(text(w, "home.returnHint.text"), "Swipe back to continue.");
