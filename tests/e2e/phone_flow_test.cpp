@@ -200,7 +200,7 @@ TEST_P(PhoneFlowTest, AndroidPillPostponeThenTheBreakActivityWithTheBlinkSet) {
   auto* start = waitVisibleIn<PeluControl>(activity.get(), "offer.start");
   ASSERT_NE(start, nullptr);
   pointerClick(start, [&] { return flow->stage() == FlowStage::blinkSet; });
-  ASSERT_EQ(flow->stage(), FlowStage::blinkSet);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return flow->stage() == FlowStage::blinkSet; }, 5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return flow->screen() && flow->screen()->shownSent(); }, 5000));
   QTest::qWait(400);
   activityShot(activity.get(), "android_blink_set");
