@@ -6,9 +6,9 @@
 // Android: the monitor's heads-up pill in the app is postponed ("Postponed 5 min"); the monitor
 // then opens the break activity, whose phone break flow plays the micro break, offers the full
 // blink set, plays it, and reports the two as one completed break to the host, which the app
-// moves into its history; the "What counts" card opens the app picker over the host's installed
-// apps, and a tick there reaches the configuration.
-// iOS: the Shortcuts guide from the "Tracked apps" card; Instagram's automation leaves a pending
+// moves into its history; the settings' "What counts" card opens the app picker over the host's
+// installed apps, and a tick there reaches the configuration.
+// iOS: the Shortcuts guide from the settings' "Tracked apps" card; Instagram's automation leaves a pending
 // action, the app shows its break, whose Done reads "Back to Instagram"; "Not now" on the offer
 // ends it, the history records it and Instagram is reopened.
 #include <gtest/gtest.h>
@@ -35,14 +35,11 @@
 #include "ui/break/pills.h"
 #include "ui/screens/app_picker/app_picker_screen.h"
 #include "ui/screens/ios_guide/ios_shortcut_guide_screen.h"
-#include "ui/screens/phone_common/phone_page.h"
 #include "ui/screens/shell/break_activity_window.h"
 #include "ui/screens/shell/break_overlay_host.h"
 #include "ui/screens/shell/in_app_pill_layer.h"
 #include "ui/screens/shell/page_navigator.h"
 #include "ui/screens/shell/pelu_pelu_app.h"
-#include "ui/screens/tracked_apps/tracked_apps_cards.h"
-#include "ui/widgets/pelu_app_bar.h"
 #include "ui/widgets/pelu_buttons.h"
 
 #include "e2e/helpers/app_window_test.h"
@@ -117,17 +114,14 @@ class PhoneFlowTest : public e2e::AppWindowTest {
   // A picture of another window (the break activity's).
   void activityShot(QWidget* w, const QString& step) { e2e::windowShot(w, "phone_" + step + "_" + theme()); }
   PageNavigator* navigator() const { return window->navigator(); }
-  // A page holding one card, pushed onto the app's navigator; the card's pages go there too.
-  template <typename Card>
-  Card* pushCard() {
-    auto* page = new PhonePage;
-    page->add(new PeluAppBar(QStringLiteral("Settings"), true));
-    PageNavigator* nav = navigator();
-    auto* card = new Card(sim->controllers(), [nav](QWidget* p) { nav->push(p); });
-    page->add(card);
-    nav->push(page);
-    PhoneSimulation::settle();
-    return card;
+  // Settings, opened from the home page's app bar.
+  QWidget* openSettings() {
+    auto* button = waitVisibleIn<PeluControl>(window.get(), "home.settings");
+    EXPECT_NE(button, nullptr);
+    if (button == nullptr) return nullptr;
+    QWidget* home = navigator()->top();
+    pointerClick(button, [&] { return navigator()->top() != home; });
+    return navigator()->top();
   }
 
   e2e::TempProfile profile;
@@ -227,9 +221,9 @@ TEST_P(PhoneFlowTest, AndroidPillPostponeThenTheBreakActivityWithTheBlinkSet) {
   EXPECT_EQ(lines[0].value("outcome", ""), "completed");
   EXPECT_EQ(lines[0].value("blinkSet", false), true);
 
-  // "What counts": the app picker over the host's installed apps.
-  pushCard<AndroidAppsCard>();
-  QWidget* page = navigator()->top();
+  // Settings, "What counts": the app picker over the host's installed apps.
+  QWidget* page = openSettings();
+  ASSERT_NE(page, nullptr);
   auto* hold = waitVisibleIn<PeluControl>(page, "settings.deferApps");
   ASSERT_NE(hold, nullptr);
   pointerClick(hold, [&] { return qobject_cast<AppPickerScreen*>(navigator()->top()) != nullptr; });
@@ -256,10 +250,13 @@ TEST_P(PhoneFlowTest, IosGuideThenABreakFromInstagramReturnsToIt) {
   PhoneSimulation& sim = *this->sim;
   screenshot("ios_home");
 
-  // The Shortcuts guide from the "Tracked apps" card.
-  pushCard<IosAppsCard>();
+  // The Shortcuts guide from the settings' "Tracked apps" card.
+  QWidget* settings = openSettings();
+  ASSERT_NE(settings, nullptr);
+  auto* guideRow = waitVisibleIn<PeluControl>(settings, "settings.ios.guide");
+  ASSERT_NE(guideRow, nullptr);
+  e2e::reveal(guideRow);
   screenshot("ios_tracked_apps");
-  auto* guideRow = waitVisibleIn<PeluControl>(navigator()->top(), "settings.ios.guide");
   ASSERT_NE(guideRow, nullptr);
   pointerClick(guideRow, [&] { return qobject_cast<IosShortcutGuideScreen*>(navigator()->top()) != nullptr; });
   auto* guide = qobject_cast<IosShortcutGuideScreen*>(navigator()->top());
