@@ -1,5 +1,7 @@
 #include "startup/phone_break_entry.h"
 
+#include <QPointer>
+
 #include <chrono>
 #include <variant>
 
@@ -164,7 +166,20 @@ PhoneBreakFlowArgs BreakApp::flowArgs() const {
 }
 
 std::unique_ptr<BreakActivityWindow> BreakApp::createWindow(std::shared_ptr<PlatformAppearance> appearance) const {
-  return std::make_unique<BreakActivityWindow>(flowArgs(), session_->theme, std::move(appearance));
+  auto window = std::make_shared<QPointer<BreakActivityWindow>>();
+  PhoneBreakFlowArgs args = flowArgs();
+  args.onFeedback = [session = session_, window](const BreakFeedback& feedback) {
+    Job<void> reported = session->onFeedback(feedback);
+    reported.onFailure([](std::exception_ptr e) { ErrorReporter::report(e, "Break outcome"); });
+    if (std::holds_alternative<FeedbackShown>(feedback)) return;
+    // The activity finishes once the outcome is with the host (or kept in the outbox).
+    reported.onDone([window](const Job<void>&) {
+      if (*window) (*window)->close();
+    });
+  };
+  auto made = std::make_unique<BreakActivityWindow>(std::move(args), session_->theme, std::move(appearance));
+  *window = made.get();
+  return made;
 }
 
 Job<std::shared_ptr<BreakApp>> runBreakMain(BreakMainOptions options) {

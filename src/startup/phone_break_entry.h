@@ -88,8 +88,9 @@ class BreakApp {
   // The flow's inputs: the session's request, exercise, configuration, blink-set slot and
   // haptics, no return label, the 30 s offer, and onFeedback as the report sink.
   PhoneBreakFlowArgs flowArgs() const;
-  // The window of the break activity over the session (not shown yet). `appearance`: the
-  // platform's brightness and text scale (the system's when null).
+  // The window of the break activity over the session (not shown yet); it closes itself once
+  // the break's final outcome has been handed to the host (or kept for the app). `appearance`:
+  // the platform's brightness and text scale (the system's when null).
   std::unique_ptr<BreakActivityWindow> createWindow(std::shared_ptr<PlatformAppearance> appearance = nullptr) const;
 
  private:

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "base/error_reporter.h"
 #include "data/app_support.h"
 #include "data/jsonl_history_store.h"
 #include "data/observable_history_store.h"
@@ -93,12 +94,13 @@ PhoneSimulation::~PhoneSimulation() {
   if (options_.kind == PlatformKind::android) setDefaultHostTransport(nullptr);
 }
 
-std::unique_ptr<PeluPeluApp> PhoneSimulation::openWindow() {
+std::unique_ptr<PeluPeluApp> PhoneSimulation::openWindow(QPoint at) {
   auto app = std::make_unique<PeluPeluApp>();
   RootHooks hooks;
   hooks.appearance = appearance_;
   app->setRoot(controllers_, hooks);
   app->resize(kWidth, kHeight);
+  app->move(at);
   app->show();
   settle();
   return app;
@@ -131,6 +133,12 @@ std::shared_ptr<BreakApp> PhoneSimulation::openBreakActivity(BreakKindMsg kind, 
 
 std::unique_ptr<BreakActivityWindow> PhoneSimulation::showBreakActivity(const BreakApp& app, QWidget* over) {
   auto window = app.createWindow(appearance_);
+  // When the activity finishes, the app comes back to the front.
+  QObject::connect(window.get(), &BreakActivityWindow::closed, window.get(), [this] {
+    host_.pendingRequest.reset();
+    host_.snapshot.pendingKind.reset();
+    controllers_->onResumed().onFailure([](std::exception_ptr e) { ErrorReporter::report(e, "phone simulation"); });
+  });
   window->resize(kWidth, kHeight);
   if (over != nullptr) window->move(over->pos());
   window->show();

@@ -9,8 +9,8 @@
 //   would to the phone.
 // - iOS: the iOS bridge fake holds the Shortcuts automations' pending actions; the link launcher
 //   fake "reopens" tracked apps.
-// Both use the real preference and history stores in `folder`, the in-app break presenter and a
-// clock that starts at a chosen wall time and then runs in real time (or only by hand).
+// Both use the real preference and history stores in `folder`, the in-app break presenter,
+// recorded haptic pulses and a clock that starts at a chosen wall time and then runs in real time (or only by hand).
 //
 // The window is the program's real root app at phone size (390 × 844). The simulated monitor
 // can put its heads-up pill into the app and open the break activity (the break entry's own
@@ -18,6 +18,7 @@
 // shipped program has no phone mode.
 
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QString>
 
 #include <chrono>
@@ -34,6 +35,7 @@
 #include "testing/fakes/fake_android_host.h"
 #include "testing/fakes/fake_ios_bridge.h"
 #include "testing/fakes/fake_link_launcher.h"
+#include "testing/fakes/recording_haptics.h"
 
 namespace pelu {
 
@@ -90,12 +92,14 @@ class PhoneSimulation {
   const std::shared_ptr<FakeIosBridge>& iosBridge() const { return iosBridge_; }
   FakeLinkLauncher& launcher() { return launcher_; }
   const std::shared_ptr<FakePlatformAppearance>& appearance() const { return appearance_; }
+  // The phone's haptic pulses, recorded (installed as the process-wide pulses while it lives).
+  const std::vector<std::string>& hapticPulses() const { return haptics_->pulses; }
   const QString& folder() const { return options_.folder; }
   // Whatever the in-app presenter reported, in order (text forms).
   const std::vector<std::string>& presenterFeedback() const { return feedback_; }
 
-  // The program's root app at phone size, shown (the caller owns it).
-  std::unique_ptr<PeluPeluApp> openWindow();
+  // The program's root app at phone size, shown at `at` on the screen (the caller owns it).
+  std::unique_ptr<PeluPeluApp> openWindow(QPoint at = QPoint(0, 0));
 
   // --- the Android host ---
   // The monitor finds a break coming while the app is in front: its heads-up pill in the app.
@@ -103,7 +107,8 @@ class PhoneSimulation {
   // The monitor opens the break activity for a break: the break entry runs over the same
   // preference file and the host's request, and answers its application view.
   std::shared_ptr<BreakApp> openBreakActivity(BreakKindMsg kind, std::int64_t seconds, const std::string& source);
-  // The activity's window, at phone size over `over` (when given), shown.
+  // The activity's window, at phone size over `over` (when given), shown; when it closes (the
+  // break's outcome delivered) the activity is closed as closeBreakActivity says.
   std::unique_ptr<BreakActivityWindow> showBreakActivity(const BreakApp& app, QWidget* over = nullptr);
   // The break activity has closed: the monitor forgets its request and the app comes back to
   // the front (moving the host's queued records into the history).
@@ -120,6 +125,7 @@ class PhoneSimulation {
 
  private:
   Options options_;
+  RecordingHaptics::Installed haptics_;
   PhoneSimClock clock_;
   FakeAndroidHost host_;
   std::shared_ptr<FakeIosBridge> iosBridge_ = std::make_shared<FakeIosBridge>();

@@ -1,14 +1,14 @@
 // End to end on the phone variants: the phone simulation's services (the fake Android host
 // answering the real host channels, the iOS bridge fake) under the program's real root app, a
-// 390 × 844 window under Xvfb, driven with the X server's pointer. Each run is made in the light
+// 390 × 844 window under Xvfb, driven with clicks on its controls. Each run is made in the light
 // and in the dark theme and keeps pictures of every screen it passes in e2e-artifacts/.
 //
 // Android: the monitor's heads-up pill in the app is postponed ("Postponed 5 min"); the monitor
 // then opens the break activity, whose phone break flow plays the micro break, offers the full
 // blink set, plays it, and reports the two as one completed break to the host, which the app
-// moves into its history; the "What counts" card opens the app picker over the host's installed
-// apps, and a tick there reaches the configuration.
-// iOS: the Shortcuts guide from the "Tracked apps" card; Instagram's automation leaves a pending
+// moves into its history; the settings' "What counts" card opens the app picker over the host's
+// installed apps, and a tick there reaches the configuration.
+// iOS: the Shortcuts guide from the settings' "Tracked apps" card; Instagram's automation leaves a pending
 // action, the app shows its break, whose Done reads "Back to Instagram"; "Not now" on the offer
 // ends it, the history records it and Instagram is reopened.
 #include <gtest/gtest.h>
@@ -35,19 +35,15 @@
 #include "ui/break/pills.h"
 #include "ui/screens/app_picker/app_picker_screen.h"
 #include "ui/screens/ios_guide/ios_shortcut_guide_screen.h"
-#include "ui/screens/phone_common/phone_page.h"
 #include "ui/screens/shell/break_activity_window.h"
 #include "ui/screens/shell/break_overlay_host.h"
 #include "ui/screens/shell/in_app_pill_layer.h"
 #include "ui/screens/shell/page_navigator.h"
 #include "ui/screens/shell/pelu_pelu_app.h"
-#include "ui/screens/tracked_apps/tracked_apps_cards.h"
-#include "ui/widgets/pelu_app_bar.h"
 #include "ui/widgets/pelu_buttons.h"
 
 #include "e2e/helpers/app_window_test.h"
 #include "e2e/helpers/phone_driving.h"
-#include "e2e/helpers/program_window.h"
 
 namespace pelu {
 namespace {
@@ -57,12 +53,20 @@ using e2e::historyLines;
 using e2e::visibleIn;
 using e2e::waitVisibleIn;
 
-// Clicks with the X server's pointer, waiting for what the click brings.
+// A click in the middle of a control, delivered to the window as the pointer gives it (press and
+// release, not the control's own action), then a wait for what it brings. Not through the X
+// server's shared pointer: the end-to-end tests run side by side on one X server.
 void pointerClick(QWidget* control, const std::function<bool()>& arrived) {
   ASSERT_NE(control, nullptr);
-  e2e::click(control, arrived);
+  e2e::reveal(control);
+  QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+  EXPECT_TRUE(QTest::qWaitFor(arrived, 3000)) << control->objectName().toStdString();
   PhoneSimulation::settle();
 }
+
+// Where the phone's window stands: clear of the desktop tests' windows, pills and break buttons,
+// which share the X server.
+const QPoint kPhoneAt(1000, 0);
 
 HostBytes pngIcon(QColor colour) {
   QImage image(48, 48, QImage::Format_ARGB32);
@@ -102,7 +106,7 @@ class PhoneFlowTest : public e2e::AppWindowTest {
     options.config = std::move(config);
     options.installedApps = std::move(apps);
     sim = std::make_unique<PhoneSimulation>(options);
-    window = sim->openWindow();
+    window = sim->openWindow(kPhoneAt);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_EQ(window->size(), QSize(390, 844));
     EXPECT_EQ(window->isDark(), GetParam() == ThemePreference::dark);
@@ -110,17 +114,14 @@ class PhoneFlowTest : public e2e::AppWindowTest {
   // A picture of another window (the break activity's).
   void activityShot(QWidget* w, const QString& step) { e2e::windowShot(w, "phone_" + step + "_" + theme()); }
   PageNavigator* navigator() const { return window->navigator(); }
-  // A page holding one card, pushed onto the app's navigator; the card's pages go there too.
-  template <typename Card>
-  Card* pushCard() {
-    auto* page = new PhonePage;
-    page->add(new PeluAppBar(QStringLiteral("Settings"), true));
-    PageNavigator* nav = navigator();
-    auto* card = new Card(sim->controllers(), [nav](QWidget* p) { nav->push(p); });
-    page->add(card);
-    nav->push(page);
-    PhoneSimulation::settle();
-    return card;
+  // Settings, opened from the home page's app bar.
+  QWidget* openSettings() {
+    auto* button = waitVisibleIn<PeluControl>(window.get(), "home.settings");
+    EXPECT_NE(button, nullptr);
+    if (button == nullptr) return nullptr;
+    QWidget* home = navigator()->top();
+    pointerClick(button, [&] { return navigator()->top() != home; });
+    return navigator()->top();
   }
 
   e2e::TempProfile profile;
@@ -151,9 +152,10 @@ TEST_P(PhoneFlowTest, AndroidPillPostponeThenTheBreakActivityWithTheBlinkSet) {
   screenshot("android_pill");
 
   // Postpone with the pointer: the confirmation, and the snooze reaches the presenter.
-  PeluControl* postpone = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return (postpone = visibleIn<PeluControl>(host->pillLayer(), "headsUp.postpone")) != nullptr; }, 3000));
+  auto* postpone = waitVisibleIn<PeluControl>(host->pillLayer(), "headsUp.postpone");
+  ASSERT_NE(postpone, nullptr) << "a postpone button exists: "
+                               << (host->pillLayer()->findChild<QWidget*>("headsUp.postpone") != nullptr)
+                               << ", layer visible: " << host->pillLayer()->isVisible();
   pointerClick(postpone, [&] { return qobject_cast<NoticePill*>(host->pillLayer()->pill()) != nullptr; });
   auto* confirmation = qobject_cast<NoticePill*>(host->pillLayer()->pill());
   ASSERT_NE(confirmation, nullptr);
@@ -192,7 +194,7 @@ TEST_P(PhoneFlowTest, AndroidPillPostponeThenTheBreakActivityWithTheBlinkSet) {
   auto* start = waitVisibleIn<PeluControl>(activity.get(), "offer.start");
   ASSERT_NE(start, nullptr);
   pointerClick(start, [&] { return flow->stage() == FlowStage::blinkSet; });
-  ASSERT_EQ(flow->stage(), FlowStage::blinkSet);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return flow->stage() == FlowStage::blinkSet; }, 5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return flow->screen() && flow->screen()->shownSent(); }, 5000));
   QTest::qWait(400);
   activityShot(activity.get(), "android_blink_set");
@@ -207,18 +209,21 @@ TEST_P(PhoneFlowTest, AndroidPillPostponeThenTheBreakActivityWithTheBlinkSet) {
   EXPECT_EQ(outcome.outcome, OutcomeMsg::completed);
   EXPECT_TRUE(outcome.blinkSet);
   EXPECT_GE(outcome.actualSec, 110) << "the break's seconds and the set's, summed";
+  EXPECT_FALSE(sim.hapticPulses().empty()) << "the steps' ends were felt";
 
-  // The activity closes; the app takes the host's record into its history.
+  // The activity finishes by itself; the app, in front again, takes the host's record into its
+  // history.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !activity->isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return historyLines(sim.folder()).size() == 1; }, 5000));
   activity.reset();
-  sim.closeBreakActivity();
   const auto lines = historyLines(sim.folder());
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].value("outcome", ""), "completed");
   EXPECT_EQ(lines[0].value("blinkSet", false), true);
 
-  // "What counts": the app picker over the host's installed apps.
-  pushCard<AndroidAppsCard>();
-  QWidget* page = navigator()->top();
+  // Settings, "What counts": the app picker over the host's installed apps.
+  QWidget* page = openSettings();
+  ASSERT_NE(page, nullptr);
   auto* hold = waitVisibleIn<PeluControl>(page, "settings.deferApps");
   ASSERT_NE(hold, nullptr);
   pointerClick(hold, [&] { return qobject_cast<AppPickerScreen*>(navigator()->top()) != nullptr; });
@@ -245,10 +250,13 @@ TEST_P(PhoneFlowTest, IosGuideThenABreakFromInstagramReturnsToIt) {
   PhoneSimulation& sim = *this->sim;
   screenshot("ios_home");
 
-  // The Shortcuts guide from the "Tracked apps" card.
-  pushCard<IosAppsCard>();
+  // The Shortcuts guide from the settings' "Tracked apps" card.
+  QWidget* settings = openSettings();
+  ASSERT_NE(settings, nullptr);
+  auto* guideRow = waitVisibleIn<PeluControl>(settings, "settings.ios.guide");
+  ASSERT_NE(guideRow, nullptr);
+  e2e::reveal(guideRow);
   screenshot("ios_tracked_apps");
-  auto* guideRow = waitVisibleIn<PeluControl>(navigator()->top(), "settings.ios.guide");
   ASSERT_NE(guideRow, nullptr);
   pointerClick(guideRow, [&] { return qobject_cast<IosShortcutGuideScreen*>(navigator()->top()) != nullptr; });
   auto* guide = qobject_cast<IosShortcutGuideScreen*>(navigator()->top());

@@ -1,5 +1,5 @@
 // pelu-phone-sim [android|ios|both] [folder]
-// pelu-phone-sim window android|ios [folder] [--dark]
+// pelu-phone-sim window android|ios [folder] [--dark] [--fresh]
 //
 // Runs the phone variants of the program on this machine, where no phone OS runs: the Android
 // or the iOS service set is assembled over simulated hosts (the fake host transport answering
@@ -18,10 +18,12 @@
 //
 // The window mode opens the program's real root app at phone size (390 × 844) over the same
 // simulated services, with the clock at 10:05 today (a blink-set slot is due) running in real
-// time, and reads commands on standard input, standing in for the phone:
+// time (with --fresh: a first start, onboarding not done yet), and reads commands on standard
+// input, standing in for the phone:
 //  - Android: "headsup" (the monitor's heads-up pill in the app), "break" (the monitor opens
-//    the break activity: the break entry's window with the phone break flow), "close" (the
-//    activity closes and the app comes back to the front), "apps" (the installed apps the host
+//    the break activity: the break entry's window with the phone break flow, which closes by
+//    itself once the outcome is with the host), "close" (the activity is closed early and the
+//    app comes back to the front), "apps" (the installed apps the host
 //    lists: Camera, Chrome, Maps, Messages, Photos, YouTube);
 //  - iOS: "open <app>" (a tracked app's automation leaves a pending micro break and the app comes
 //    to the front, e.g. "open instagram");
@@ -288,12 +290,13 @@ std::vector<AppInfoMsg> simulatedApps() {
   return apps;
 }
 
-int runWindow(PlatformKind kind, const QString& folder, bool dark) {
+int runWindow(PlatformKind kind, const QString& folder, bool dark, bool fresh) {
   PhoneSimulation::Options options;
   options.kind = kind;
   options.folder = QDir(folder).filePath(kind == PlatformKind::android ? "android" : "ios");
   options.start = startOfDay(NowSource::systemWallClock()) + 10h + 5min;
   options.realTime = true;
+  options.onboarded = !fresh;
   options.installedApps = simulatedApps();
   options.theme = dark ? ThemePreference::dark : ThemePreference::light;
   if (kind == PlatformKind::ios) {
@@ -362,26 +365,29 @@ int main(int argc, char** argv) {
   if (which == "window") {
     const std::string kind = argc > 2 ? argv[2] : "";
     if (kind != "android" && kind != "ios") {
-      std::printf("usage: pelu-phone-sim window android|ios [folder] [--dark]\n");
+      std::printf("usage: pelu-phone-sim window android|ios [folder] [--dark] [--fresh]\n");
       return 2;
     }
     QApplication app(argc, argv);
     QTemporaryDir temporary;
     QString folder = temporary.path();
     bool dark = false;
+    bool fresh = false;
     for (int i = 3; i < argc; ++i) {
-      if (std::string(argv[i]) == "--dark") dark = true;
+      const std::string arg = argv[i];
+      if (arg == "--dark") dark = true;
+      else if (arg == "--fresh") fresh = true;
       else folder = QString::fromLocal8Bit(argv[i]);
     }
     try {
-      return runWindow(kind == "android" ? PlatformKind::android : PlatformKind::ios, folder, dark);
+      return runWindow(kind == "android" ? PlatformKind::android : PlatformKind::ios, folder, dark, fresh);
     } catch (const std::exception& e) {
       std::printf("phone simulation failed: %s\n", e.what());
       return 2;
     }
   }
   if (which != "android" && which != "ios" && which != "both") {
-    std::printf("usage: pelu-phone-sim [android|ios|both] [folder]\n       pelu-phone-sim window android|ios [folder] [--dark]\n");
+    std::printf("usage: pelu-phone-sim [android|ios|both] [folder]\n       pelu-phone-sim window android|ios [folder] [--dark] [--fresh]\n");
     return 2;
   }
   // No display is needed for the simulated day.

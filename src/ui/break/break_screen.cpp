@@ -13,8 +13,10 @@
 #include <exception>
 
 #include "base/error_reporter.h"
+#include "ui/break/action_row.h"
 #include "ui/break/break_cue_player.h"
 #include "ui/break/completion_view.h"
+#include "ui/break/rest/phone_rest_body.h"
 #include "ui/break/rest/rest_scene_body.h"
 #include "platform/interfaces/ambient_player.h"
 #include "platform/interfaces/cue_sound_player.h"
@@ -41,78 +43,6 @@ const CubicEasing kExitCurve(0.32, 0, 0.67, 0);
 std::int64_t wholeSeconds(Micros d) { return std::chrono::duration_cast<std::chrono::seconds>(std::max(d, Micros(0))).count(); }
 
 void reportFailure(const char* where) { ErrorReporter::report(std::current_exception(), where); }
-
-// A centred row that wraps its children onto further lines when they do not fit.
-class WrapRow final : public QWidget {
- public:
-  static constexpr int kGap = 8;
-  explicit WrapRow(QWidget* parent) : QWidget(parent) {}
-  void relayout() {
-    updateGeometry();
-    place(width());
-  }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override { return std::max(44, measure(w)); }
-  QSize sizeHint() const override {
-    int w = 0;
-    for (QWidget* c : shown()) w += c->sizeHint().width() + (w > 0 ? kGap : 0);
-    return {w, heightForWidth(std::max(w, 1))};
-  }
-  QSize minimumSizeHint() const override { return {0, 44}; }
-
- protected:
-  void resizeEvent(QResizeEvent*) override { place(width()); }
-
- private:
-  std::vector<QWidget*> shown() const {
-    std::vector<QWidget*> out;
-    for (QObject* o : children())
-      if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden()) out.push_back(w);
-    return out;
-  }
-  std::vector<std::vector<QWidget*>> lines(int width) const {
-    std::vector<std::vector<QWidget*>> out(1);
-    int x = 0;
-    for (QWidget* c : shown()) {
-      const int cw = c->sizeHint().width();
-      if (!out.back().empty() && x + kGap + cw > width) {
-        out.emplace_back();
-        x = 0;
-      }
-      x += (out.back().empty() ? 0 : kGap) + cw;
-      out.back().push_back(c);
-    }
-    return out;
-  }
-  int measure(int width) const {
-    int h = 0;
-    for (const auto& line : lines(width)) {
-      int lh = 0;
-      for (QWidget* c : line) lh = std::max(lh, c->sizeHint().height());
-      h += lh;
-    }
-    return h;
-  }
-  void place(int width) {
-    const int total = std::max(44, measure(width));
-    int y = (height() - total) / 2;
-    for (const auto& line : lines(width)) {
-      int lw = 0;
-      int lh = 0;
-      for (QWidget* c : line) {
-        lw += c->sizeHint().width() + (lw > 0 ? kGap : 0);
-        lh = std::max(lh, c->sizeHint().height());
-      }
-      int x = (width - lw) / 2;
-      for (QWidget* c : line) {
-        const QSize s = c->sizeHint();
-        c->setGeometry(x, y + (lh - s.height()) / 2, s.width(), s.height());
-        x += s.width() + kGap;
-      }
-      y += lh;
-    }
-  }
-};
 
 }  // namespace
 
@@ -303,7 +233,7 @@ void BreakScreen::buildActions() {
   column->addWidget(done_, 0, Qt::AlignHCenter);
   column->addSpacing(6);
 
-  auto* row = new WrapRow(exerciseView_);
+  auto* row = new ActionRow(exerciseView_);
   row->setObjectName(QStringLiteral("break.actions"));
   for (Micros d : rules_.snoozeOptions()) {
     auto* b = new PeluTextButton(snoozeLabel(d), [this, d] { snooze(d); }, false, row);
@@ -325,6 +255,10 @@ void BreakScreen::buildActions() {
 
 void BreakScreen::refreshActions() {
   syncRestView();
+  if (phoneRest_ != nullptr) {
+    phoneRest_->setActive(!exiting_);
+    phoneRest_->setSnoozeOptions(phoneRestSnoozeOptions());
+  }
   if (done_ == nullptr) return;
   const bool doneOn = finished_ && !exiting_ && !completed_;
   done_->setOnPressed(doneOn ? std::function<void()>([this] { complete(false); }) : std::function<void()>());
@@ -337,7 +271,7 @@ void BreakScreen::refreshActions() {
   skip_->setVisible(skipVisible_);
   skip_->setOnPressed(exiting_ ? std::function<void()>() : std::function<void()>([this] { skip(); }));
   escapeBox_->setVisible(rules_.escapeShown(finished_));
-  if (auto* row = dynamic_cast<WrapRow*>(skip_->parentWidget())) row->relayout();
+  if (auto* row = dynamic_cast<ActionRow*>(skip_->parentWidget())) row->relayout();
 }
 
 void BreakScreen::paintEvent(QPaintEvent* event) {
@@ -396,11 +330,6 @@ void BreakScreen::onTick(Micros t) {
     if (unduckAt_ && clock_->elapsed() >= *unduckAt_) {
       unduckAt_.reset();
       if (ambientOn_) AmbientPlayer::instance()->duck(1.0);
-    }
-    if (phoneRest_ != nullptr && !exiting_ && !completed_) {
-      const Micros total = exercise_->total();
-      if (!returnCueGiven_ && t >= total - std::chrono::seconds(15)) onRestReturn();
-      if (t >= total) onFinished();
     }
   } catch (...) {
     reportFailure("BreakScreen");
@@ -522,29 +451,35 @@ void BreakScreen::buildRestView() {
   }
 }
 
-// The phone's rest until its own screen comes: a dark page with the step's text and the
-// break's actions; the return cue 15 s before the end.
+// The phone's rest: the dark screen that counts the rest down (its own controls, its return cue
+// 15 s before the end and its end).
 void BreakScreen::buildPhoneRestView() {
-  phoneRest_ = new QWidget(frame_);
-  phoneRest_->setObjectName(QStringLiteral("break.phoneRest"));
-  phoneRest_->setAutoFillBackground(true);
-  QPalette pal = phoneRest_->palette();
-  pal.setColor(QPalette::Window, QColor::fromRgba(0xFF0E0B09));
-  phoneRest_->setPalette(pal);
+  PhoneRestInputs in;
+  in.total = exercise_->total();
+  in.friction = request_.friction;
+  in.sound = restSound();
+  if (exercise_->steps.empty()) {
+    in.title = QStringLiteral("Phone down. Close your eyes.");
+  } else {
+    in.title = QString::fromStdString(exercise_->steps.front().text);
+    if (exercise_->steps.front().caption) in.caption = QString::fromStdString(*exercise_->steps.front().caption);
+  }
+  in.active = !exiting_;
+  in.snoozeOptions = phoneRestSnoozeOptions();
+  in.onSnooze = [this](Micros d) { snooze(d); };
+  in.onSkip = [this] { skip(); };
+  in.onEscape = [this] { escape(); };
+  in.onDone = [this] { complete(false); };
+  in.onFinished = [this] { onFinished(); };
+  in.onReturn = [this] { onRestReturn(); };
+  in.doneLabel = options_.doneLabel;
+  phoneRest_ = new PhoneRestBody(std::move(in), clock_, frame_);
   exerciseView_ = phoneRest_;
-  auto* column = new QVBoxLayout(phoneRest_);
-  column->setContentsMargins(24, 24, 24, 24);
-  column->addStretch(1);
-  auto* title = new PeluLabel(exercise_->steps.empty() ? QStringLiteral("Phone down. Close your eyes.")
-                                                       : QString::fromStdString(exercise_->steps.front().text),
-                              PeluTokens::stepCopy(), &PeluTokens::ink, phoneRest_);
-  title->setObjectName(QStringLiteral("phoneRest.title"));
-  title->setColor(QColor::fromRgba(0xFFFFF1C9));
-  title->setAlignment(Qt::AlignHCenter);
-  column->addWidget(title);
-  column->addSpacing(24);
-  buildActions();
-  column->addStretch(1);
+}
+
+std::vector<Micros> BreakScreen::phoneRestSnoozeOptions() const {
+  if (!rules_.snoozeAllowed() || finished_) return {};
+  return rules_.snoozeOptions();
 }
 
 void BreakScreen::resolveScene() {

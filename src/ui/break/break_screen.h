@@ -30,7 +30,7 @@
 // hidden options, and Enter on the screen's own focus presses the rest view's Done. With
 // options.showToasts the exits show their toast ("Skipped", "Snoozed for 5 min", "Left the
 // break") for 1.7 s before the fade-out. The phone rest ("phone_short" in phone presentation)
-// shows a plain stand-in until the phone rest screen comes.
+// is the dark PhoneRestBody, which brings its own controls, return cue and end.
 //
 // Cues and announcements may fail: a throwing cue-sound player, haptics or announcer never ends
 // or freezes the break.
@@ -69,6 +69,7 @@ class ExercisePlayer;
 class LongPressEscapeButton;
 class PeluPrimaryButton;
 class PeluTextButton;
+class PhoneRestBody;
 class RestSceneBody;
 class TickerProvider;
 class ToastHost;
@@ -110,6 +111,8 @@ class BreakScreen final : public QWidget {
   BreakCuePlayer& cues() const { return *cues_; }
   ExercisePlayer* player() const { return player_; }
   CompletionView* completionView() const { return completion_; }
+  // The phone rest view (null unless the break is the phone rest).
+  PhoneRestBody* phoneRest() const { return phoneRest_; }
   // The rest-scene view (null for an exercise or the phone rest) and the scene it shows.
   RestSceneBody* restView() const { return rest_; }
   const std::optional<SceneAssets>& scene() const { return scene_; }
@@ -143,6 +146,7 @@ class BreakScreen final : public QWidget {
   void buildExerciseView();
   void buildRestView();
   void buildPhoneRestView();
+  std::vector<Micros> phoneRestSnoozeOptions() const;
   void resolveScene();
   void maybeStartAmbient();
   void stopAmbient();
@@ -194,7 +198,7 @@ class BreakScreen final : public QWidget {
   QWidget* escapeBox_ = nullptr;
   RestSceneBody* rest_ = nullptr;
   ToastHost* toastHost_ = nullptr;
-  QWidget* phoneRest_ = nullptr;
+  PhoneRestBody* phoneRest_ = nullptr;
 
   std::optional<SceneAssets> scene_;
   bool manifestRequested_ = false;

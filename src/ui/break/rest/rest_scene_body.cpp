@@ -16,6 +16,7 @@
 
 #include "base/error_reporter.h"
 #include "ui/break/check_painter.h"
+#include "ui/break/rest/phone_rest_body.h"
 #include "ui/break/rest/scene_player.h"
 #include "ui/exercise_player/exercise_clock.h"
 #include "ui/kernel/animation_controller.h"
@@ -326,22 +327,10 @@ class RestLayers final : public QWidget {
       }
       p.setOpacity(1);
     }
+    // The desktop dims here; a phone's dark screen is a view of its own (RestSceneBody::dark_).
     const double dim = body_->dim_->value();
-    if (dim > 0) {
-      if (!body_->in_.phone) {
-        p.fillRect(e->rect(), QColor(0, 0, 0, static_cast<int>(std::lround(255 * kDim * dim))));
-      } else {
-        // The phone's dark screen (a plain stand-in until the phone rest screen comes).
-        p.setOpacity(dim);
-        p.fillRect(rect(), QColor::fromRgba(0xFF0E0B09));
-        const QColor cream = QColor::fromRgba(0xFFFFF1C9);
-        PeluText::paint(&p, QRectF(24, height() / 2.0 - 60, width() - 48, 80),
-                        QString(body_->in_.phoneTitle).replace(QStringLiteral(". "), QStringLiteral(".\n")),
-                        PeluTokens::stepCopy(), cream, Qt::AlignHCenter | Qt::AlignBottom);
-        PeluText::paint(&p, QRectF(24, height() / 2.0 + 36, width() - 48, 60), body_->in_.phoneCaption,
-                        PeluTokens::stepCaption(), QColor::fromRgba(0xB8FFF1C9), Qt::AlignHCenter | Qt::AlignTop);
-      }
-    }
+    if (dim > 0 && !body_->in_.phone)
+      p.fillRect(e->rect(), QColor(0, 0, 0, static_cast<int>(std::lround(255 * kDim * dim))));
   }
 
  private:
@@ -384,6 +373,7 @@ RestSceneBody::RestSceneBody(RestSceneInputs inputs, ExerciseClock* clock, Video
   rebuildScene();
   layers_ = new RestLayers(this);
   top_ = new RestTopBlock(this);
+  if (in_.phone) buildDarkScreen();
 
   if (in_.showHint) {
     const double f = monitorFactor(size());
@@ -496,6 +486,7 @@ void RestSceneBody::onTick() {
       shownRingP_ = frame_.p;
       top_->update();
     }
+    syncDarkScreen();
     refreshHint();
     refreshCursor();
   } catch (...) {
@@ -575,6 +566,34 @@ double RestSceneBody::checkProgress() const {
   return CubicEasing::easeOutCubic().transform(std::clamp((returnAge() - 300) / 400, 0.0, 1.0));
 }
 
+void RestSceneBody::buildDarkScreen() {
+  dark_ = new PhoneRestScreen(this);
+  dark_->setObjectName(QStringLiteral("rest.dark"));
+  dark_->setSound(in_.sound);
+  dark_->setTitle(in_.phoneTitle);
+  dark_->setCaption(in_.phoneCaption);
+  dark_->setSafeArea(true);
+  darkFade_ = new QGraphicsOpacityEffect(dark_);
+  darkFade_->setOpacity(0);
+  dark_->setGraphicsEffect(darkFade_);
+  dark_->hide();
+  // Its opacity follows the dim layer's timings: 3 s towards the rest, 1.5 s away from it.
+  connect(dim_, &AnimationController::valueChanged, this, [this] { syncDarkScreen(); });
+}
+
+void RestSceneBody::syncDarkScreen() {
+  if (!dark_) return;
+  const double opacity = dim_->value();
+  const bool resting = frame_.phase == RestPhase::rest;
+  darkFade_->setOpacity(opacity);
+  darkFade_->setEnabled(opacity < 1.0);
+  // Outside the rest it takes no pointer input and is left out of the accessibility tree.
+  dark_->setAttribute(Qt::WA_TransparentForMouseEvents, !resting);
+  dark_->setVisible(opacity > 0);
+  dark_->setProgress(frame_.p);
+  dark_->setLabels(QString::fromStdString(frame_.label), QString::fromStdString(frame_.semanticsLabel));
+}
+
 double RestSceneBody::dimOpacity() const { return in_.phone ? 0.0 : kDim * dim_->value(); }
 
 double RestSceneBody::panelOpacity() const { return panelFade_->value(); }
@@ -615,6 +634,7 @@ void RestSceneBody::applyPhase(bool instant) {
   else if (in_.friction == Friction::strict) refreshControls();
   top_->update();
   layers_->update();
+  syncDarkScreen();
 }
 
 void RestSceneBody::onVisibility(bool) {
@@ -755,6 +775,7 @@ void RestSceneBody::relayout() {
   const int H = height();
   if (sceneView_) sceneView_->setGeometry(0, 0, W, H);
   layers_->setGeometry(0, 0, W, H);
+  if (dark_) dark_->setGeometry(0, 0, W, H);
   const bool wide = W >= H;
   const double factor = wide ? monitorFactor(QSizeF(W, H)) : 1.0;
   const int inset = 0;  // the desktop window has no bottom padding

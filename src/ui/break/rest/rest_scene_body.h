@@ -23,8 +23,9 @@
 // Everything runs on the UI thread; the per-frame work is the clock's arithmetic and repaints of
 // what changed (the ring, a fade), never a relayout of the scene.
 //
-// The phone variant here dims to a plain dark screen with the phone title and caption; the
-// phone's own rest screen comes with the phone break flow.
+// The phone variant turns dark while resting: the phone's rest screen (PhoneRestScreen, keyed
+// "rest.dark") with the ring, the phone title and caption and the sound pill fades in over the
+// scene with the dim layer's timings.
 
 #include <QPointer>
 #include <QWidget>
@@ -42,12 +43,15 @@
 
 class QScrollArea;
 
+class QGraphicsOpacityEffect;
+
 namespace pelu {
 
 class AnimationController;
 class ExerciseClock;
 class HintChip;
 class RestLayers;
+class PhoneRestScreen;
 class RestTopBlock;
 class ScenePlayer;
 
@@ -121,6 +125,8 @@ class RestSceneBody final : public QWidget {
   double dimOpacity() const;
   double panelOpacity() const;
   bool hintShown() const;
+  // The phone's dark screen (null on the desktop).
+  PhoneRestScreen* darkScreen() const { return dark_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -141,6 +147,8 @@ class RestSceneBody final : public QWidget {
   void refreshHint();
   void refreshCursor();
   void relayout();
+  void buildDarkScreen();
+  void syncDarkScreen();
   void scheduleColumnCheck();
   void columnCheck();
   void setColumnMode(bool on);
@@ -161,6 +169,8 @@ class RestSceneBody final : public QWidget {
   QWidget* sceneView_ = nullptr;
   ScenePlayer* player_ = nullptr;
   RestLayers* layers_ = nullptr;
+  PhoneRestScreen* dark_ = nullptr;           // the phone's dark screen (phones only)
+  QGraphicsOpacityEffect* darkFade_ = nullptr;
   RestTopBlock* top_ = nullptr;
   HintChip* hint_ = nullptr;
   QWidget* panel_ = nullptr;

@@ -72,6 +72,11 @@ void BreakActivityWindow::resizeEvent(QResizeEvent* event) {
   if (flow_) flow_->setGeometry(rect());
 }
 
+void BreakActivityWindow::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  emit closed();
+}
+
 void BreakActivityWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), PeluTokens::of(this).background);

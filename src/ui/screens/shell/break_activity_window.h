@@ -3,7 +3,8 @@
 // app and holds none of its controllers. Titled "Pelu Pelu", English (United States), it shows
 // one page, the phone break flow, inside an enabled cat scope, with the platform's text scale
 // clamped to at most 2.0 and the light or dark theme of the stored theme preference ("System"
-// follows the platform's brightness, blending over 400 ms when that changes).
+// follows the platform's brightness, blending over 400 ms when that changes). Its owner closes it
+// once the break's outcome has been delivered.
 
 #include <QPointer>
 #include <QWidget>
@@ -30,9 +31,14 @@ class BreakActivityWindow final : public QWidget {
   PhoneBreakFlow* flow() const { return flow_; }
   bool isDark() const { return dark_; }
 
+ signals:
+  // The window was closed (the activity is finishing).
+  void closed();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void applyTheme(bool animate);

@@ -13,11 +13,15 @@
 #include "../break_rig.h"
 #include "../exercise_fixture.h"
 #include "app/video_capability.h"
+#include "core/exercises/catalog.h"
 #include "platform/interfaces/cue_sound_player.h"
 #include "testing/fake_announcer.h"
 #include "testing/fakes/recording_ambient_player.h"
+#include "testing/fakes/recording_haptics.h"
+#include "ui/break/rest/phone_rest_body.h"
 #include "ui/break/rest/rest_scene_body.h"
 #include "ui/kernel/pelu_control.h"
+#include "ui/widgets/sound_pill.h"
 #include "ui/widgets/toast.h"
 
 namespace pelu {
@@ -238,6 +242,101 @@ TEST(BreakScreenRest, PreviewShowsTheToastBeforeFadingOut) {
   rig.time.advance(700ms, 50ms);
   ASSERT_EQ(rig.reports.size(), 2u);
   EXPECT_NE(rig.reports.back().find("Skipped"), std::string::npos);
+}
+
+// --- phones -----------------------------------------------------------------------------------
+
+// The catalogue's phone rest at a given length, as the phone's scheduler builds it.
+std::shared_ptr<const Exercise> phoneRest(std::int64_t seconds) {
+  return testing::shared(buildExercise("phone_short", seconds, ExerciseOptions{}));
+}
+
+BreakScreenOptions phoneOptions() {
+  BreakScreenOptions options;
+  options.haptics = true;
+  options.phone = true;
+  return options;
+}
+
+TEST(BreakScreenRest, ThePhoneRestIsTheDarkBodyWithItsReturnCueAndDone) {
+  RecordingHaptics::Installed haptics;
+  RestRig rig(phoneRest(60), Friction::balanced, RestSound::music, phoneOptions());
+  PhoneRestBody* body = rig.screen->phoneRest();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->objectName(), "break.phoneRest");
+  EXPECT_EQ(body->screen()->title()->text(), "Phone down.\nClose your eyes.");
+  EXPECT_EQ(body->screen()->caption()->text(), "The sound will tell you when.");
+  EXPECT_EQ(body->screen()->soundPill()->label(), "Nature") << "music is played as nature";
+  EXPECT_EQ(body->inputs().snoozeOptions, std::vector<std::chrono::microseconds>{300s});
+  // The first available scene's loop (the pond's) starts at 600 ms.
+  rig.time.advance(1s, 100ms);
+  EXPECT_EQ(rig.ambientCalls(), std::vector<std::string>{"start assets/relax/pond.wav"});
+  // 15 s before the end: the done sound once, a light tap and the loop ducked for 1.7 s.
+  rig.time.advance(43800ms, 200ms);
+  EXPECT_EQ(rig.ambientCalls(), std::vector<std::string>{"start assets/relax/pond.wav"});
+  rig.time.advance(200ms, 100ms);
+  EXPECT_EQ(rig.ambientCalls(), (std::vector<std::string>{"start assets/relax/pond.wav",
+                                                          "oneShot assets/sounds/done.wav", "duck 0.6"}));
+  EXPECT_EQ(haptics->pulses, std::vector<std::string>{"light"});
+  EXPECT_TRUE(rig.cues->played.empty()) << "phones play no desktop cue sound";
+  rig.time.advance(1800ms, 100ms);
+  EXPECT_EQ(rig.ambientCalls().back(), "duck 1.0");
+  // At the end the break is finished: only Done, which completes with the elapsed seconds.
+  rig.time.advance(14s, 200ms);
+  ASSERT_TRUE(rig.screen->finished());
+  EXPECT_TRUE(body->inputs().snoozeOptions.empty()) << "no snooze once finished";
+  auto* done = rig.find<PeluControl>("break.done");
+  ASSERT_NE(done, nullptr);
+  done->activate();
+  ASSERT_TRUE(rig.screen->completed());
+  EXPECT_EQ(rig.ambientCalls().back(), "stop");
+  rig.time.advance(1300ms, 100ms);
+  EXPECT_EQ(rig.reports.back(), "FeedbackCompleted(BreakKind.short, actual: 60, far: 0, blinkSet: false, auto: false)");
+}
+
+TEST(BreakScreenRest, ThePhoneRestsSkipAndEscapeLeaveTheBreak) {
+  {
+    RestRig rig(phoneRest(120), Friction::balanced, RestSound::nature, phoneOptions());
+    EXPECT_EQ(rig.find<PeluControl>("break.skip"), nullptr) << "balanced: Skip from 5 s";
+    rig.time.advance(5s, 250ms);
+    auto* skip = rig.find<PeluControl>("break.skip");
+    ASSERT_NE(skip, nullptr);
+    skip->activate();
+    rig.time.advance(500ms);
+    EXPECT_EQ(rig.reports.back(), "FeedbackSkipped(BreakKind.short)");
+    EXPECT_FALSE(rig.screen->phoneRest()->inputs().active);
+  }
+  {
+    RestRig rig(phoneRest(120), Friction::strict, RestSound::off, phoneOptions());
+    EXPECT_NE(rig.find("break.escape"), nullptr);
+    EXPECT_NE(rig.find("break.snooze.300"), nullptr) << "a strict hourly phone rest may be snoozed once";
+    rig.time.advance(2s, 250ms);
+    EXPECT_EQ(rig.ambientCalls(), std::vector<std::string>{}) << "sound off";
+  }
+}
+
+TEST(BreakScreenRest, APhoneRestSceneTurnsDarkWhileResting) {
+  Exercise e = *restExercise("lawn");
+  RestRig rig(testing::shared(e), Friction::balanced, RestSound::nature, phoneOptions());
+  PhoneRestScreen* dark = rig.body()->darkScreen();
+  ASSERT_NE(dark, nullptr);
+  EXPECT_EQ(dark->objectName(), "rest.dark");
+  EXPECT_FALSE(dark->isVisible()) << "hidden while arriving";
+  rig.time.advance(21s, 100ms);
+  ASSERT_EQ(rig.body()->frame().phase, RestPhase::rest);
+  rig.time.advance(3100ms, 100ms);
+  EXPECT_TRUE(dark->isVisible());
+  EXPECT_FALSE(dark->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_EQ(dark->title()->text(), "Phone down.\nClose your eyes.");
+  EXPECT_EQ(dark->caption()->text(), "The sound will tell you when.");
+  EXPECT_EQ(dark->label(), "5 min");
+  EXPECT_EQ(dark->actions(), nullptr);
+  // The return: the dark screen fades away (1.5 s) and lets the pointer through.
+  rig.time.jump(285s - rig.time.now() + 1ms);
+  rig.time.advance(1600ms, 100ms);
+  EXPECT_NE(rig.body()->frame().phase, RestPhase::rest);
+  EXPECT_FALSE(dark->isVisible());
+  EXPECT_TRUE(dark->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 }  // namespace

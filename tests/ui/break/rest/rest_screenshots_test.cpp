@@ -1,5 +1,6 @@
 // Pictures of the rest scene for people to look at, in the light and the dark theme: the
-// arrival over the still, and the return with the options shown (test-artifacts/rest_*.png).
+// arrival over the still, and the return with the options shown (test-artifacts/rest_*.png);
+// on a phone (390 × 844) the arrival and the dark screen of the rest (rest_phone_*.png).
 #include <QDir>
 #include <QTest>
 
@@ -9,6 +10,7 @@
 #include "../exercise_fixture.h"
 #include "testing/fakes/recording_ambient_player.h"
 #include "ui/break/break_screen.h"
+#include "ui/break/rest/phone_rest_body.h"
 #include "ui/break/rest/rest_scene_body.h"
 #include "ui/break/rest/scene_player.h"
 #include "ui/theme/token_scope.h"
@@ -58,6 +60,46 @@ TEST(RestScreenshots, LightAndDark) {
     const QColor top = arrival.pixelColor(20, 20);
     const QColor panel = (dark ? PeluTokens::dark() : PeluTokens::light()).panel;
     EXPECT_NEAR(top.red(), panel.red(), 40) << theme.toStdString();
+    delete screen;
+  }
+}
+
+TEST(RestScreenshots, PhoneArrivalAndDarkRest) {
+  QDir().mkpath("test-artifacts");
+  for (const bool dark : {false, true}) {
+    testing::BreakTime time;
+    RecordingAmbientPlayer::Installed ambient;
+    Exercise e = testing::exerciseOf(
+        {testing::stepOf(StepKind::rest, 300000ms, StepCue::none,
+                         "This is a rest break. Let your eyes wander. The sound will tell you when.")},
+        "rest_scene_lawn");
+    e.restScene = "lawn";
+    e.kicker = "Rest break";
+    e.showHint = true;
+    BreakRequest r;
+    r.kind = BreakKind::short_;
+    r.durationSec = 300;
+    r.exerciseId = e.exerciseId;
+    BreakScreenOptions o;
+    o.ticker = time.tickers();
+    o.haptics = true;
+    o.phone = true;
+    QWidget window;
+    TokenScope::set(&window, dark ? PeluTokens::dark() : PeluTokens::light());
+    auto* screen = new BreakScreen(r, testing::shared(std::move(e)), ScheduleConfig::forPlatform(PlatformKind::android),
+                                   [](const BreakFeedback&) {}, o, &window);
+    window.resize(390, 844);
+    screen->resize(390, 844);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->scene().has_value() && screen->shownSent(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->restView()->scenePlayer()->still().isNull(); }, 5000));
+    time.advance(2s, 50ms);
+    const QString theme = dark ? "dark" : "light";
+    window.grab().toImage().save("test-artifacts/rest_phone_arrival_" + theme + ".png");
+    time.advance(24s, 100ms);
+    ASSERT_TRUE(screen->restView()->darkScreen()->isVisible());
+    window.grab().toImage().save("test-artifacts/rest_phone_dark_" + theme + ".png");
     delete screen;
   }
 }

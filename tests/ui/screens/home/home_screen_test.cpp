@@ -17,8 +17,6 @@
 #include "ui/screens/shell/page_navigator.h"
 #include "ui/widgets/blink_set_eyes.h"
 #include "ui/widgets/pelu_buttons.h"
-#include "ui/break/phone_break_flow.h"
-#include "ui/screens/shell/break_overlay_host.h"
 #include "ui/widgets/pelu_label.h"
 #include "ui/widgets/pelu_list_row.h"
 #include "ui/widgets/section_card.h"
@@ -281,11 +279,11 @@ TEST_P(PhoneHomeTest, IosShowsTheReturnHintAndTheShortcutSetupRow) {
   // Safari opened a break; it has no link to go back by, so the hint asks to swipe back.
   w.iosBridge->queueAction(PendingAction{BreakKind::micro, "safari"});
   w.run(w.controllers->onResumed());
-  // The phone break flow covers the page, which waits offstage without ticking.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.presenter->shownRequest().has_value(); }, 3000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<PhoneBreakFlow*>(w.app->overlayHost()->overlay()) != nullptr; }, 3000));
-  EXPECT_FALSE(w.top()->isVisible());
+  // The break covers the app; the home page behind it says so.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.app->shownName() == "break"; }, 3000));
+  EXPECT_EQ(w.controllers->scheduler()->phase(), Phase::inBreak);
   w.presenter->report(FeedbackCompleted{BreakKind::micro, 20, 20, false, true});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.app->shownName() == "app"; }, 3000));
   auto* hint = w.waitFind<SectionCard>("home.returnHint");
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(text(w, "home.returnHint.text"), "Swipe back to continue.");
