@@ -5,6 +5,9 @@
 # and a configuration where nothing falls due (micro breaks every 1000 days, hourly and longer
 # rests off), lets it settle, then measures over a window (60 s by default) the CPU time it
 # used, as a percentage of one core, and its resident memory (peak and at the end).
+# A bare X server has no system tray, and without one the program shows its window; the
+# stand-in tray (<build>/bench/pelu-tray-stand-in) owns the tray selection so that the start
+# really is hidden. PELU_IDLE_NO_TRAY=1 measures without it (the window then shows).
 #
 #   bench/idle_footprint.sh [build-dir] [seconds]
 #
@@ -32,8 +35,9 @@ fi
 work="$(mktemp -d)"
 pid=""
 refpid=""
+traypid=""
 cleanup() {
-  for p in "$pid" "$refpid"; do
+  for p in "$pid" "$refpid" "$traypid"; do
     if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then
       kill "$p" 2>/dev/null || true
       wait "$p" 2>/dev/null || true
@@ -83,6 +87,12 @@ hwm_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 reference="$build/bench/pelu-idle-reference"
 
 run() {
+  local tray="$build/bench/pelu-tray-stand-in"
+  if [ -x "$tray" ] && [ -z "${PELU_IDLE_NO_TRAY:-}" ]; then
+    "$tray" >"$work/tray.log" 2>&1 &
+    traypid=$!
+    for ((i = 0; i < 50; ++i)); do grep -q ready "$work/tray.log" 2>/dev/null && break; sleep 0.1; done
+  fi
   "$exe" --hidden >"$work/program.log" 2>&1 &
   pid=$!
   if [ -x "$reference" ]; then
@@ -91,6 +101,7 @@ run() {
   fi
   sleep "$settle"
   kill -0 "$pid" 2>/dev/null || { echo "idle_footprint: the program exited early" >&2; cat "$work/program.log" >&2; exit 2; }
+  if grep -q "the window is shown" "$work/program.log"; then echo "start         the window is shown (no tray)"; else echo "start         hidden in the tray"; fi
   local t0 c0 n0 t1 c1 n1 peak=0 r
   t0="$(date +%s.%N)"
   c0="$(cpu_ticks "$pid")"

@@ -171,11 +171,16 @@ int running(int seconds) {
   struct PaintCount : QObject {
     std::map<QString, int> counts;
     std::map<QString, QRect> areas;
+    std::map<QString, double> pixels;  // painted area summed over the run
+    std::map<QString, int> complex;    // paints whose region was more than one rectangle
     bool eventFilter(QObject* o, QEvent* e) override {
       if (e->type() == QEvent::Paint) {
         const QString k = o->objectName() + "/" + o->metaObject()->className();
+        const QRegion& region = static_cast<QPaintEvent*>(e)->region();
         ++counts[k];
-        areas[k] = static_cast<QPaintEvent*>(e)->rect();
+        areas[k] = region.boundingRect();
+        for (const QRect& r : region) pixels[k] += static_cast<double>(r.width()) * r.height();
+        if (region.rectCount() > 1) ++complex[k];
       }
       return false;
     }
@@ -191,7 +196,8 @@ int running(int seconds) {
   window.recording = false;
   qApp->removeEventFilter(&paints);
   for (const auto& [k, n] : paints.counts)
-    std::printf("  paints %-50s %5d  last %dx%d\n", qPrintable(k), n, paints.areas[k].width(), paints.areas[k].height());
+    std::printf("  paints %-50s %5d  last %4dx%-4d  %6.0f kpx/s  %4d of several rects\n", qPrintable(k), n,
+                paints.areas[k].width(), paints.areas[k].height(), paints.pixels[k] / 1000 / seconds, paints.complex[k]);
   std::printf("running: %.1f s at 1920x1080, CPU %.1f %% of one core, %zu frames, paint median %.2f ms, p99 %.2f ms, max %.2f ms\n",
               elapsed, 100.0 * cpu / elapsed, window.frames.size(), percentile(window.frames, 0.5),
               percentile(window.frames, 0.99), percentile(window.frames, 1));

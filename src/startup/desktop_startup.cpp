@@ -9,12 +9,14 @@
 
 #include "base/error_reporter.h"
 #include "app/desktop_scheduler_controller.h"
+#include "app/video_capability.h"
 #include "ui/cat/cat_warm_up.h"
 #include "data/prefs_store.h"
 #include "startup/platform_services.h"
 #include "platform/termination_signals.h"
 #include "platform/windows/desktop_sound_players.h"
 #include "platform/windows/ffi/win32_api.h"
+#include "platform/windows/native_video_probe.h"
 #include "platform/windows/desktop_ui_settings_factory.h"
 #include "platform/windows/qt_host_window_service.h"
 #include "platform/windows/windows_services.h"
@@ -132,11 +134,12 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(PeluPeluApp& window, co
         return Job<void>::fromValue();
       })
       .then([prefs, options] {
-        if (options.installSounds) {
-          installDesktopCueSoundPlayer();  // loads in the background
-          // The rest-scene video check belongs here; it comes with the break screens.
-          installAmbientPlayer();
-        }
+        if (options.installSounds) installDesktopCueSoundPlayer();  // loads in the background
+        // Whether rest-scene video may play, decided before any view exists.
+        return VideoCapability::init(prefs.store(), std::make_shared<NativeVideoProbe>()).discardValue();
+      })
+      .then([prefs, options] {
+        if (options.installSounds) installAmbientPlayer();
         WindowsShellParts parts;
         parts.window = options.window;
         return createPlatformServices(prefs, std::move(parts));

@@ -2,7 +2,8 @@
 // The desktop program's start-up, in its fixed order (the entry point and the end-to-end test
 // run the same steps):
 //   the preference store and the hidden flag; whether onboarding is done; the shell, hidden
-//   only when both hold; the cue player (loading in the background) and the ambient player;
+//   only when both hold; the cue player (loading in the background); whether rest-scene video
+//   may play (the video capability's start-up check, waited for); the ambient player;
 //   the platform services; the controllers; the desktop scheduler's open-app and quit hooks;
 //   the root view; then the tray, statistics, permissions and the scheduler's start.
 

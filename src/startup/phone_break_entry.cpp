@@ -11,6 +11,8 @@
 #include "core/exercises/catalog.h"
 #include "platform/android/android_break_host.h"
 #include "platform/media/media_ambient_player.h"
+#include "ui/cat/cat_warm_up.h"
+#include "ui/screens/shell/break_activity_window.h"
 
 namespace pelu {
 
@@ -147,6 +149,24 @@ void BreakApp::onFeedback(const BreakFeedback& feedback) {
       [](std::exception_ptr e) { ErrorReporter::report(e, "Break outcome"); });
 }
 
+PhoneBreakFlowArgs BreakApp::flowArgs() const {
+  PhoneBreakFlowArgs args;
+  args.request = session_->request;
+  args.exercise = std::make_shared<const Exercise>(session_->exercise);
+  args.config = session_->config;
+  // The sink keeps the session, not the app view: a report made as the window goes still lands.
+  args.onFeedback = [session = session_](const BreakFeedback& feedback) { BreakApp(session).onFeedback(feedback); };
+  args.blinkOfferSlot = session_->blinkSlot;
+  args.haptics = session_->haptics;
+  args.doneLabel = std::nullopt;
+  args.offerTimeout = std::chrono::seconds(kOfferSeconds);
+  return args;
+}
+
+std::unique_ptr<BreakActivityWindow> BreakApp::createWindow(std::shared_ptr<PlatformAppearance> appearance) const {
+  return std::make_unique<BreakActivityWindow>(flowArgs(), session_->theme, std::move(appearance));
+}
+
 Job<std::shared_ptr<BreakApp>> runBreakMain(BreakMainOptions options) {
   return invokeJob([&] {
     if (options.installAmbientPlayer) AmbientPlayer::setInstance(std::make_shared<MediaAmbientPlayer>());
@@ -157,7 +177,15 @@ Job<std::shared_ptr<BreakApp>> runBreakMain(BreakMainOptions options) {
 }
 
 void breakMain() {
-  runBreakMain().onFailure([](std::exception_ptr e) { ErrorReporter::report(e, "Break entry"); });
+  runBreakMain()
+      .then([](const std::shared_ptr<BreakApp>& app) {
+        // The activity's one window lives as long as its process.
+        static std::unique_ptr<BreakActivityWindow> window;
+        window = app->createWindow();
+        window->show();
+        warmUpCatAtlasAfterFirstFrame();
+      })
+      .onFailure([](std::exception_ptr e) { ErrorReporter::report(e, "Break entry"); });
 }
 
 }  // namespace pelu

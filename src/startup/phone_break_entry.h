@@ -22,8 +22,12 @@
 #include "core/scheduler/schedule_config.h"
 #include "core/time/local_time.h"
 #include "data/prefs_store.h"
+#include "ui/break/phone_break_flow.h"
 
 namespace pelu {
+
+class BreakActivityWindow;
+class PlatformAppearance;
 
 // Everything the break view needs, built once by load().
 class BreakSession : public std::enable_shared_from_this<BreakSession> {
@@ -61,7 +65,7 @@ class BreakSession : public std::enable_shared_from_this<BreakSession> {
 };
 
 // The application view of the break activity: title, themes and the page around the phone
-// break flow. The flow itself is built by the phone screens.
+// break flow (BreakActivityWindow), built over the session.
 class BreakApp {
  public:
   static constexpr const char* kTitle = "Pelu Pelu";
@@ -81,6 +85,13 @@ class BreakApp {
 
   const std::shared_ptr<BreakSession>& session() const { return session_; }
 
+  // The flow's inputs: the session's request, exercise, configuration, blink-set slot and
+  // haptics, no return label, the 30 s offer, and onFeedback as the report sink.
+  PhoneBreakFlowArgs flowArgs() const;
+  // The window of the break activity over the session (not shown yet). `appearance`: the
+  // platform's brightness and text scale (the system's when null).
+  std::unique_ptr<BreakActivityWindow> createWindow(std::shared_ptr<PlatformAppearance> appearance = nullptr) const;
+
  private:
   std::shared_ptr<BreakSession> session_;
 };
@@ -96,7 +107,8 @@ struct BreakMainOptions {
 
 // Installs the ambient player, opens the preference store, loads the session and makes the view.
 Job<std::shared_ptr<BreakApp>> runBreakMain(BreakMainOptions options = {});
-// The entry point: starts runBreakMain and returns without waiting; a failure is reported.
+// The entry point: starts runBreakMain, then shows the break activity's window and warms up the
+// cat atlas after its first frame; returns without waiting; a failure is reported.
 void breakMain();
 
 }  // namespace pelu

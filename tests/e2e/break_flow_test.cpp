@@ -34,89 +34,32 @@
 #include "ui/exercise_player/exercise_clock.h"
 #include "ui/exercise_player/exercise_player.h"
 #include "startup/desktop_startup.h"
-#include "ui/break/pills.h"
 #include "ui/screens/shell/break_overlay_host.h"
 #include "ui/screens/shell/pelu_pelu_app.h"
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
-
-// X11 last: its macros clash with Qt's names.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "e2e/helpers/app_window_test.h"
+#include "e2e/helpers/program_window.h"
 
 namespace pelu {
 namespace {
 
-// What the program window shows over its pages: the pill inside the pill window, or the break.
-QWidget* shownPill(const PeluPeluApp& window) {
-  auto* backdrop = window.overlayHost() ? qobject_cast<PillWindowBackdrop*>(window.overlayHost()->overlay()) : nullptr;
-  return backdrop != nullptr ? backdrop->child() : nullptr;
-}
-BreakScreen* shownBreak(const PeluPeluApp& window) {
-  return window.overlayHost() ? qobject_cast<BreakScreen*>(window.overlayHost()->overlay()) : nullptr;
-}
-
 using namespace std::chrono_literals;
-
-void screenshot(const QString& name) {
-  QDir().mkpath("e2e-artifacts");
-  QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("e2e-artifacts/%1.png").arg(name));
-}
-
-std::vector<nlohmann::json> historyLines(const QString& support) {
-  std::vector<nlohmann::json> lines;
-  const QDir dir(support + "/history");
-  for (const QString& f : dir.entryList({"*.jsonl"}, QDir::Files)) {
-    QFile file(dir.filePath(f));
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-      if (line.trimmed().isEmpty()) continue;
-      const auto j = nlohmann::json::parse(line.toStdString(), nullptr, false);
-      if (!j.is_discarded()) lines.push_back(j);
-    }
-  }
-  return lines;
-}
-
-std::optional<nlohmann::json> lastCompleted(const QString& support) {
-  std::optional<nlohmann::json> found;
-  for (const auto& j : historyLines(support))
-    if (j.value("outcome", "") == "completed") found = j;
-  return found;
-}
-
-// Clicks a control with the X server's own pointer; presses it directly when another window of
-// the shared X server took the click.
-void click(QWidget* control, const std::function<bool()>& arrived) {
-  const QPoint target = control->mapToGlobal(control->rect().center());
-  if (Display* display = XOpenDisplay(nullptr)) {
-    XTestFakeMotionEvent(display, -1, target.x(), target.y(), CurrentTime);
-    XSync(display, False);
-    (void)QTest::qWaitFor([&] { return QCursor::pos() == target; }, 2000);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
-    XCloseDisplay(display);
-  }
-  if (!QTest::qWaitFor(arrived, 2000)) {
-    if (auto* c = qobject_cast<PeluControl*>(control)) c->activate();
-  }
-}
+using e2e::click;
+using e2e::screenshot;
+using e2e::shownBreak;
+using e2e::shownPill;
 
 // Everything a run sets up: a temporary home, a stored configuration, the program's cue player
 // over a recording sound system, the recording announcer and a faster exercise clock.
 struct ProgramRig {
-  QTemporaryDir home;
-  QString support;
+  e2e::TempProfile profile;
+  QString support = profile.support;
   std::shared_ptr<RecordingCueSoundSystem> sounds = std::make_shared<RecordingCueSoundSystem>();
   std::shared_ptr<WindowsCueSoundPlayer> cuePlayer;
   FakeAnnouncer::Installed spoken;
 
   explicit ProgramRig(const ScheduleConfig::Changes& changes) {
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    support = home.filePath("support");
-    AppSupport::setOverride(support);
     const PrefsStore prefs = PrefsStore::forPlatform(PlatformKind::windows);
     ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows).copyWith(changes);
     EXPECT_TRUE(waitForJob(prefs.saveConfig(config)));
@@ -130,7 +73,6 @@ struct ProgramRig {
   ~ProgramRig() {
     ExerciseClock::setMonoSource({});
     CueSoundPlayer::setInstance(nullptr);
-    AppSupport::setOverride(QString());
   }
   // The cue sounds played so far, in order.
   std::vector<CueSound> cues() const {
@@ -244,8 +186,8 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "app" && controller.mode() == WindowMode::app; }, 10000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() != screenRect && window.height() >= 100; }, 5000));
   screenshot("6_app_again");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return lastCompleted(rig.support).has_value(); }, 10000));
-  const nlohmann::json line = *lastCompleted(rig.support);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e2e::lastCompleted(rig.support).has_value(); }, 10000));
+  const nlohmann::json line = *e2e::lastCompleted(rig.support);
   EXPECT_EQ(line.value("kind", ""), "micro");
   EXPECT_GE(line.value("actualSec", -1), 20);
   EXPECT_EQ(line.value("farLookSec", -1), exercise->farLookSec());
@@ -313,8 +255,8 @@ TEST(BreakFlowTest, ADueBlinkSetSlotIsPlayedAndMarkedDone) {
       << screen->clock().isStarted() << " painted " << screen->firstFramePainted();
   EXPECT_TRUE(closedShot);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() != "break"; }, 10000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return lastCompleted(rig.support).has_value(); }, 10000));
-  const nlohmann::json line = *lastCompleted(rig.support);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e2e::lastCompleted(rig.support).has_value(); }, 10000));
+  const nlohmann::json line = *e2e::lastCompleted(rig.support);
   EXPECT_TRUE(line.value("blinkSet", false));
   EXPECT_EQ(line.value("actualSec", -1), 110) << "completed by itself: the planned length";
   EXPECT_TRUE(scheduler->picker().blinkDoneOn(scheduler->clock().wall).contains(600));

@@ -27,65 +27,23 @@
 #include "ui/screens/shell/pelu_pelu_app.h"
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
+#include "e2e/helpers/app_window_test.h"
 
 namespace pelu {
 namespace {
 
 using namespace std::chrono_literals;
 
-class FirstRunTest : public ::testing::TestWithParam<ThemePreference> {
+class FirstRunTest : public e2e::AppWindowTest {
  protected:
-  QString theme() const { return GetParam() == ThemePreference::dark ? "dark" : "light"; }
-  void screenshot(const QString& step) {
-    QTest::qWait(450);  // past the theme's and the controls' transitions
-    QDir().mkpath("e2e-artifacts");
-    // The window's own rendering: tests beside this one share the X server and may cover it.
-    window->grab().save(QStringLiteral("e2e-artifacts/first_run_%1_%2.png").arg(step, theme()));
-  }
-  template <typename T = QWidget>
-  T* find(const QString& key) {
-    return window->findChild<T*>(key);
-  }
-  QString text(const QString& key) {
-    auto* label = find<PeluLabel>(key);
-    return label != nullptr ? label->text() : QString();
-  }
-  // A click in the middle of a control, as the pointer gives it.
-  void click(const QString& key) {
-    QWidget* w = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          w = find(key);
-          return w != nullptr && w->isVisible();
-        },
-        5000))
-        << key.toStdString();
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-  }
-  bool waitText(const QString& key, const QString& expected, int ms = 10000) {
-    return QTest::qWaitFor([&] { return text(key) == expected; }, ms);
-  }
-  QString historyText(const QString& support) {
-    QString all;
-    const QDir dir(support + "/history");
-    for (const QString& f : dir.entryList({"*.jsonl"}, QDir::Files)) {
-      QFile file(dir.filePath(f));
-      if (file.open(QIODevice::ReadOnly)) all += QString::fromUtf8(file.readAll());
-    }
-    return all;
-  }
-
-  std::unique_ptr<PeluPeluApp> window;
+  FirstRunTest() : AppWindowTest("first_run") {}
 };
 
 TEST_P(FirstRunTest, OnboardingHomeABreakAndAPause) {
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-  const QString support = home.filePath("support");
-  AppSupport::setOverride(support);
-  const QString autostartFolder = home.filePath("config/autostart");
+  e2e::TempProfile profile;
+  ASSERT_TRUE(profile.isValid());
+  const QString& support = profile.support;
+  const QString autostartFolder = profile.path("config/autostart");
   xdgautostart::enable(autostartFolder);
   {
     // A fresh profile but for the theme and the idle grace (no input reaches the X server).
@@ -167,8 +125,8 @@ TEST_P(FirstRunTest, OnboardingHomeABreakAndAPause) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->shownName() == "app" && controller.mode() == WindowMode::app; },
                               30000));
   ASSERT_TRUE(waitText("home.todayBreaks", "1 of 1 eye breaks taken")) << text("home.todayBreaks").toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return historyText(support).contains("\"completed\""); }, 5000))
-      << historyText(support).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e2e::historyText(support).contains("\"completed\""); }, 5000))
+      << e2e::historyText(support).toStdString();
   screenshot("8_after_break");
 
   // Pause for 30 minutes: only "Resume"; then resume.
@@ -192,7 +150,6 @@ TEST_P(FirstRunTest, OnboardingHomeABreakAndAPause) {
   ASSERT_TRUE(waitForJob(quit, 10000));
   EXPECT_TRUE(exited);
   xdgautostart::disable();
-  AppSupport::setOverride(QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, FirstRunTest, ::testing::Values(ThemePreference::light, ThemePreference::dark),

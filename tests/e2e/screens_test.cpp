@@ -22,6 +22,7 @@
 #include "testing/job_wait.h"
 #include "testing/recording_cue_sound_player.h"
 #include "ui/break/break_screen.h"
+#include "ui/break/rest/rest_preview.h"
 #include "ui/exercise_player/exercise_clock.h"
 #include "ui/kernel/pelu_control.h"
 #include "ui/screens/settings/range_slider_tile.h"
@@ -30,81 +31,23 @@
 #include "ui/screens/shell/pelu_pelu_app.h"
 #include "ui/screens/stats/stats_widgets.h"
 #include "ui/widgets/pelu_label.h"
+#include "e2e/helpers/app_window_test.h"
 
 namespace pelu {
 namespace {
 
 using namespace std::chrono_literals;
 
-class ScreensE2eTest : public ::testing::TestWithParam<ThemePreference> {
+class ScreensE2eTest : public e2e::AppWindowTest {
  protected:
-  QString theme() const { return GetParam() == ThemePreference::dark ? "dark" : "light"; }
-  void screenshot(const QString& step) {
-    QTest::qWait(450);
-    QDir().mkpath("e2e-artifacts");
-    window->grab().save(QStringLiteral("e2e-artifacts/screens_%1_%2.png").arg(step, theme()));
-  }
-  template <typename T = QWidget>
-  T* find(const QString& key) {
-    PageNavigator* nav = window->findChild<PageNavigator*>();
-    QWidget* top = nav != nullptr ? nav->top() : window.get();
-    T* found = top != nullptr ? top->findChild<T*>(key) : nullptr;
-    return found != nullptr ? found : window->findChild<T*>(key);
-  }
-  QString text(const QString& key) {
-    auto* label = find<PeluLabel>(key);
-    return label != nullptr ? label->text() : QString();
-  }
-  QWidget* shown(const QString& key) {
-    QWidget* w = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-          w = find(key);
-          return w != nullptr && w->isVisible();
-        },
-        5000))
-        << key.toStdString();
-    return w;
-  }
-  void reveal(QWidget* w) {
-    for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget())
-      if (auto* area = qobject_cast<QScrollArea*>(p)) {
-        area->ensureWidgetVisible(w, 0, 120);
-        break;
-      }
-  }
-  void click(const QString& key) {
-    QWidget* w = shown(key);
-    ASSERT_NE(w, nullptr);
-    reveal(w);
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-  }
-  void back() {
-    PageNavigator* nav = window->findChild<PageNavigator*>();
-    ASSERT_NE(nav, nullptr);
-    nav->pop();
-  }
-  QString historyText(const QString& support) {
-    QString all;
-    const QDir dir(support + "/history");
-    for (const QString& f : dir.entryList({"*.jsonl"}, QDir::Files)) {
-      QFile file(dir.filePath(f));
-      if (file.open(QIODevice::ReadOnly)) all += QString::fromUtf8(file.readAll());
-    }
-    return all;
-  }
-
-  std::unique_ptr<PeluPeluApp> window;
+  ScreensE2eTest() : AppWindowTest("screens") {}
 };
 
 TEST_P(ScreensE2eTest, EveryPageFromHome) {
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-  const QString support = home.filePath("support");
-  AppSupport::setOverride(support);
-  const QString autostartFolder = home.filePath("config/autostart");
+  e2e::TempProfile profile;
+  ASSERT_TRUE(profile.isValid());
+  const QString& support = profile.support;
+  const QString autostartFolder = profile.path("config/autostart");
   xdgautostart::enable(autostartFolder);
   const QString entry = QDir(autostartFolder).filePath("pelu-pelu.desktop");
   const PrefsStore prefs = PrefsStore::forPlatform(PlatformKind::windows);
@@ -146,14 +89,14 @@ TEST_P(ScreensE2eTest, EveryPageFromHome) {
                                                                       std::min(now, t + std::chrono::minutes(20 * i))))));
     }
   }
-  const QString seeded = historyText(support);
+  const QString seeded = e2e::historyText(support);
 
   // Stats.
   click("home.stats");
   ASSERT_TRUE(QTest::qWaitFor([&] { auto* c = find<WeekChartView>("stats.chart"); return c && !c->isLoading(); }, 10000));
   EXPECT_EQ(text("stats.blinkSets"), "1 of 3 today");
   screenshot("1_stats");
-  reveal(shown("stats.legend"));
+  e2e::reveal(shown("stats.legend"));
   screenshot("1b_stats_week");
   back();
 
@@ -179,7 +122,7 @@ TEST_P(ScreensE2eTest, EveryPageFromHome) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(entry) != wasOn; }, 5000));
   click("settings.autostart");
   ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(entry) == wasOn; }, 5000));
-  reveal(shown("settings.rest"));
+  e2e::reveal(shown("settings.rest"));
   screenshot("3_settings_rest");
 
   // The scene page, and a rest preview that leaves the history as it was.
@@ -188,10 +131,19 @@ TEST_P(ScreensE2eTest, EveryPageFromHome) {
   screenshot("4_scene");
   back();
   click("settings.rest.preview");
-  QTest::qWait(300);
+  RestPreviewPage* preview = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        preview = qobject_cast<RestPreviewPage*>(window->findChild<PageNavigator*>()->top());
+        return preview != nullptr && preview->screen()->scene().has_value();
+      },
+      5000));
+  EXPECT_EQ(preview->screen()->scene()->id, "lawn");
+  QTest::qWait(1200);
   screenshot("5_rest_preview");
-  back();
-  EXPECT_EQ(historyText(support), seeded);
+  back();  // closed by the navigator while it runs
+  ASSERT_NE(shown("settings.rest.preview"), nullptr);
+  EXPECT_EQ(e2e::historyText(support), seeded);
 
   // Sound cues.
   click("settings.hearSounds");
@@ -232,14 +184,13 @@ TEST_P(ScreensE2eTest, EveryPageFromHome) {
   ExerciseClock::setMonoSource({});
   ASSERT_NE(shown("gallery.eye"), nullptr);
   back();
-  EXPECT_EQ(historyText(support), seeded);
+  EXPECT_EQ(e2e::historyText(support), seeded);
   EXPECT_EQ(text("home.status"), "Next break in 21 min");
 
   CueSoundPlayer::setInstance(nullptr);
   auto quit = scheduler->quit();
   ASSERT_TRUE(waitForJob(quit, 10000));
   xdgautostart::disable();
-  AppSupport::setOverride(QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ScreensE2eTest, ::testing::Values(ThemePreference::light, ThemePreference::dark),

@@ -3,6 +3,7 @@
 #include "startup/phone_break_entry.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,10 @@
 #include "platform/android/android_break_host.h"
 #include "testing/fakes/fake_host_transport.h"
 #include "testing/job_wait.h"
+#include "testing/fake_platform_appearance.h"
 #include "testing/zone_guard.h"
+#include "ui/break/break_screen.h"
+#include "ui/screens/shell/break_activity_window.h"
 
 namespace pelu {
 namespace {
@@ -157,6 +161,34 @@ TEST_F(PhoneBreakEntryTest, RunBreakMainMakesTheView) {
   auto app = finishJob(runBreakMain(options));
   EXPECT_EQ(app->session()->request.kind, BreakKind::long_);
   EXPECT_EQ(app->session()->request.durationSec, 600);
+}
+
+TEST_F(PhoneBreakEntryTest, TheWindowShowsThePhoneFlowWhoseReportsReachTheHost) {
+  auto s = load();
+  ASSERT_TRUE(s->blinkSlot.has_value());
+  BreakApp app(s);
+  const PhoneBreakFlowArgs args = app.flowArgs();
+  EXPECT_EQ(args.request, s->request);
+  EXPECT_EQ(args.exercise->exerciseId, s->exercise.exerciseId);
+  EXPECT_EQ(args.blinkOfferSlot, s->blinkSlot);
+  EXPECT_EQ(args.haptics, s->haptics);
+  EXPECT_FALSE(args.doneLabel.has_value());
+  EXPECT_EQ(args.offerTimeout, std::chrono::microseconds(30s));
+
+  auto dark = std::make_shared<FakePlatformAppearance>(true, 3.0);
+  s->theme = ThemePreference::system;
+  auto window = app.createWindow(dark);
+  EXPECT_EQ(window->windowTitle(), "Pelu Pelu");
+  EXPECT_TRUE(window->isDark());
+  ASSERT_NE(window->flow(), nullptr);
+  ASSERT_NE(window->flow()->screen(), nullptr);
+  EXPECT_EQ(window->flow()->screen()->request(), s->request);
+
+  // The flow's sink is the session's: the first final report goes to the host.
+  args.onFeedback(FeedbackShown{BreakKind::micro});
+  args.onFeedback(FeedbackSkipped{BreakKind::micro});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reported().size() == 1; }, 3000));
+  EXPECT_EQ(reported()[0].outcome, OutcomeMsg::skipped);
 }
 
 }  // namespace

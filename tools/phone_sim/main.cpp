@@ -1,4 +1,5 @@
 // pelu-phone-sim [android|ios|both] [folder]
+// pelu-phone-sim window android|ios [folder] [--dark]
 //
 // Runs the phone variants of the program on this machine, where no phone OS runs: the Android
 // or the iOS service set is assembled over simulated hosts (the fake host transport answering
@@ -12,12 +13,25 @@
 //  - iOS: tracked apps' automations leave pending actions; the app picks them up on resume,
 //    shows the breaks through the in-app presenter, records them and reopens the tracked app
 //    or shows the return hint.
-// Prints each check and the history lines; exits 0 when every check holds. A development
-// program only: the shipped program has no phone mode.
+// Prints each check and the history lines; exits 0 when every check holds. This mode needs no
+// display (it runs on the offscreen platform when none is chosen).
+//
+// The window mode opens the program's real root app at phone size (390 × 844) over the same
+// simulated services, with the clock at 10:05 today (a blink-set slot is due) running in real
+// time, and reads commands on standard input, standing in for the phone:
+//  - Android: "headsup" (the monitor's heads-up pill in the app), "break" (the monitor opens
+//    the break activity: the break entry's window with the phone break flow), "close" (the
+//    activity closes and the app comes back to the front), "apps" (the installed apps the host
+//    lists: Camera, Chrome, Maps, Messages, Photos, YouTube);
+//  - iOS: "open <app>" (a tracked app's automation leaves a pending micro break and the app comes
+//    to the front, e.g. "open instagram");
+//  - both: "shot <file.png>" (a picture of the window on top), "quit".
+// A development program only: the shipped program has no phone mode.
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -41,6 +55,9 @@
 #include "testing/fakes/fake_link_launcher.h"
 #include "testing/fakes/fake_notification_service.h"
 #include "testing/job_wait.h"
+#include "testing/phone_simulation.h"
+#include "ui/screens/shell/break_activity_window.h"
+#include "ui/screens/shell/pelu_pelu_app.h"
 
 namespace {
 
@@ -64,37 +81,6 @@ T await(const Job<T>& job) {
   }
 }
 
-void settle() {
-  for (int i = 0; i < 40; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-struct Clock {
-  Micros mono{0};
-  WallTime wall = fromLocal(2026, 3, 10, 8, 0);
-  void advance(Micros d) {
-    mono += d;
-    wall += d;
-  }
-  NowSource source() {
-    return NowSource([this] { return wall; }, [this] { return mono; });
-  }
-};
-
-std::shared_ptr<ObservableHistoryStore> openHistory(Clock& clock) {
-  return std::make_shared<ObservableHistoryStore>(await(JsonlHistoryStore::open([&clock] { return clock.wall; })));
-}
-
-PrefsStore openPrefs(PlatformKind kind, const QString& folder) {
-  PrefsOptions options = prefsOptionsFor(kind);
-  options.folder = folder;
-  return PrefsStore::forPlatform(kind, options);
-}
-
-void onboard(const PrefsStore& prefs, WallTime at) {
-  await(prefs.setOnboarded());
-  await(prefs.setDisclaimerAcceptedAt(at));
-}
-
 int printHistory(const QString& folder, WallTime when, const char* platform) {
   QFile file(QDir(folder).filePath("history/" + QString::fromStdString(JsonlHistoryStore::monthKey(when)) + ".jsonl"));
   int lines = 0;
@@ -111,77 +97,57 @@ int printHistory(const QString& folder, WallTime when, const char* platform) {
 // --- Android ---------------------------------------------------------------------------------
 
 struct AndroidDay {
-  Clock& clock;
-  FakeAndroidHost& host;
-  PrefsStore prefs;
-  AppControllers& app;
+  PhoneSimulation& sim;
 
-  AndroidSchedulerController& scheduler() { return static_cast<AndroidSchedulerController&>(*app.scheduler()); }
+  FakeAndroidHost& host() { return sim.host(); }
+  AndroidSchedulerController& scheduler() { return static_cast<AndroidSchedulerController&>(*sim.controllers()->scheduler()); }
 
   // The monitor counts `minutes` of screen-on time.
   void use(int minutes) {
-    clock.advance(std::chrono::minutes(minutes));
-    host.snapshot.running = true;
-    host.snapshot.microActiveSec += minutes * 60;
-    host.snapshot.shortActiveSec += minutes * 60;
+    sim.clock().advance(std::chrono::minutes(minutes));
+    host().snapshot.running = true;
+    host().snapshot.microActiveSec += minutes * 60;
+    host().snapshot.shortActiveSec += minutes * 60;
   }
 
   // The monitor finds a break due and opens the break activity, which runs the break entry.
   std::shared_ptr<BreakSession> openBreak(BreakKindMsg kind, std::int64_t seconds, const std::string& source) {
-    host.snapshot.pendingKind = kind;
-    host.pendingRequest = BreakRequestMsg{kind, seconds, FrictionMsg::balanced, source};
-    BreakMainOptions options;
-    options.prefs = prefs;  // on a phone both processes read the same preference file
-    options.clock = [this] { return clock.wall; };
-    options.installAmbientPlayer = false;
-    return await(runBreakMain(options))->session();
+    return sim.openBreakActivity(kind, seconds, source)->session();
   }
 
   // The phone break flow shows the break and ends it.
   void runFlow(BreakSession& session, const BreakFeedback& end, Micros onScreen) {
     await(session.onFeedback(FeedbackShown{session.request.kind}));
-    clock.advance(onScreen);
+    sim.clock().advance(onScreen);
     await(session.onFeedback(end));
-    host.pendingRequest.reset();
-    host.snapshot.pendingKind.reset();
-    host.snapshot.microActiveSec = 0;
-    if (session.request.kind != BreakKind::micro) host.snapshot.shortActiveSec = 0;
+    host().pendingRequest.reset();
+    host().snapshot.pendingKind.reset();
+    host().snapshot.microActiveSec = 0;
+    if (session.request.kind != BreakKind::micro) host().snapshot.shortActiveSec = 0;
   }
 
-  void resumeApp() {
-    await(app.onResumed());
-    settle();
-  }
+  void resumeApp() { sim.resumeApp(); }
 };
+
+PhoneSimulation::Options simOptions(PlatformKind kind, const QString& root, WallTime start) {
+  PhoneSimulation::Options options;
+  options.kind = kind;
+  options.folder = QDir(root).filePath(kind == PlatformKind::android ? "android" : "ios");
+  options.start = start;
+  return options;
+}
 
 void runAndroid(const QString& root) {
   std::printf("== Android\n");
-  const QString folder = QDir(root).filePath("android");
-  QDir().mkpath(folder);
-  AppSupport::setOverride(folder);
-  Clock clock;
-  FakeAndroidHost host;
-  PrefsStore prefs = openPrefs(PlatformKind::android, folder);
-  host.setOutbox(prefs.store(), [&clock] { return clock.wall; });
+  PhoneSimulation::Options options = simOptions(PlatformKind::android, root, fromLocal(2026, 3, 10, 8, 0));
+  PhoneSimulation sim(options);
+  FakeAndroidHost& host = sim.host();
+  // The permission state the app read at start: battery use is still restricted.
   host.permissions = PermissionStatusMsg{true, true, true, false};
-  setDefaultHostTransport(host.transport());
-  onboard(prefs, clock.wall);
-
-  auto history = openHistory(clock);
-  auto presenter = std::make_shared<InAppBreakPresenter>();
-  FakeLinkLauncher launcher;
-  PlatformServices p;
-  p.kind = PlatformKind::android;
-  p.history = history;
-  p.presenter = presenter;
-  p.notifications = std::make_shared<FakeNotificationService>();
-  p.permissions = std::make_shared<AndroidPermissionService>(host.transport());
-  p.monitor = std::make_shared<AndroidMonitorBridge>(host.transport());
-  auto controllers = await(AppControllers::create(AppServices{p, prefs, history, presenter, nullptr, launcher.launcher()},
-                                                  clock.source()));
-  await(controllers->startIfOnboarded());
-  settle();
-  AndroidDay day{clock, host, prefs, *controllers};
+  await(sim.controllers()->onboarding()->refreshPermissions());
+  auto& controllers = sim.controllers();
+  auto& presenter = sim.presenter();
+  AndroidDay day{sim};
   AndroidSchedulerController& scheduler = day.scheduler();
   check(scheduler.isRunning(), "android: the scheduler starts once onboarded");
   check(host.configs().size() == 1 && host.configs()[0] == scheduler.config().toJson().dump(),
@@ -198,7 +164,7 @@ void runAndroid(const QString& root) {
       day.resumeApp();
       check(scheduler.phase() == Phase::deferred, "android: a call defers the pending break");
       host.snapshot.quiet.clear();
-      clock.advance(3min);
+      sim.clock().advance(3min);
     }
     auto session = day.openBreak(BreakKindMsg::micro, 20, "scheduler");
     check(session->request.kind == BreakKind::micro && !session->request.exerciseId.empty(),
@@ -238,46 +204,29 @@ void runAndroid(const QString& root) {
   check(scheduler.phase() == Phase::paused && host.resyncCount() == 1, "android: a pause resyncs the monitor");
   await(scheduler.resume());
 
-  const int lines = printHistory(folder, clock.wall, "android");
+  const int lines = printHistory(sim.folder(), sim.clock().wall(), "android");
   check(lines == 5, "android: five breaks in the history (three micro, the postpone, the kept skip)");
   await(controllers->stats()->refresh());
   const DayStats androidToday = controllers->stats()->today();
   std::printf("android today: %s\n", androidToday.toString().c_str());
   check(androidToday.of(BreakKind::micro).completed == 3 && androidToday.of(BreakKind::short_).skipped == 1,
         "android: today's statistics read the day back");
-  scheduler.dispose();
-  setDefaultHostTransport(nullptr);
 }
 
 // --- iOS -------------------------------------------------------------------------------------
 
 void runIos(const QString& root) {
   std::printf("== iOS\n");
-  const QString folder = QDir(root).filePath("ios");
-  QDir().mkpath(folder);
-  AppSupport::setOverride(folder);
-  Clock clock;
-  clock.wall = fromLocal(2026, 3, 10, 10, 5);  // a blink-set slot is due
-  PrefsStore prefs = openPrefs(PlatformKind::ios, folder);
-  onboard(prefs, clock.wall);
+  PhoneSimulation::Options options = simOptions(PlatformKind::ios, root, fromLocal(2026, 3, 10, 10, 5));  // a blink-set slot is due
   ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::ios);
   config.trackedApps = {"instagram", "safari", "youtube"};
-  await(prefs.saveConfig(config));
-
-  auto history = openHistory(clock);
-  auto presenter = std::make_shared<InAppBreakPresenter>();
-  auto bridge = std::make_shared<FakeIosBridge>();
-  FakeLinkLauncher launcher;
-  PlatformServices p;
-  p.kind = PlatformKind::ios;
-  p.history = history;
-  p.presenter = presenter;
-  p.notifications = std::make_shared<FakeNotificationService>();
-  p.iosBridge = bridge;
-  auto controllers = await(AppControllers::create(AppServices{p, prefs, history, presenter, nullptr, launcher.launcher()},
-                                                  clock.source()));
-  await(controllers->startIfOnboarded());
-  settle();
+  options.config = config;
+  PhoneSimulation sim(options);
+  auto& controllers = sim.controllers();
+  auto& presenter = sim.presenter();
+  auto& bridge = sim.iosBridge();
+  FakeLinkLauncher& launcher = sim.launcher();
+  PhoneSimClock& clock = sim.clock();
   auto& scheduler = static_cast<IosSchedulerController&>(*controllers->scheduler());
   check(scheduler.isRunning(), "ios: the scheduler starts once onboarded");
   check(bridge->pushes().size() == 1 && bridge->trackedApps() == config.trackedApps,
@@ -287,8 +236,8 @@ void runIos(const QString& root) {
     presenter->report(FeedbackShown{feedbackKind(end)});
     clock.advance(onScreen);
     presenter->report(end);
-    settle();
-    while (!scheduler.queueIdle()) settle();
+    PhoneSimulation::settle();
+    while (!scheduler.queueIdle()) PhoneSimulation::settle();
   };
 
   // Instagram opens: its automation leaves a micro break; the app shows it and reopens Instagram.
@@ -318,25 +267,126 @@ void runIos(const QString& root) {
   check(launcher.attempts().size() == 1 && !scheduler.returnHint(), "ios: a break taken now returns nowhere");
   check(bridge->resumeCount() == 3, "ios: every resume check ended with afterResume");
 
-  const int lines = printHistory(folder, clock.wall, "ios");
+  const int lines = printHistory(sim.folder(), clock.wall(), "ios");
   check(lines == 3, "ios: three breaks in the history");
   await(controllers->stats()->refresh());
   const DayStats iosToday = controllers->stats()->today();
   std::printf("ios today: %s\n", iosToday.toString().c_str());
   check(iosToday.blinkSets == 1 && iosToday.of(BreakKind::micro).completed == 1,
         "ios: today's statistics read the day back");
-  scheduler.dispose();
+}
+
+// --- the window -------------------------------------------------------------------------------
+
+std::vector<AppInfoMsg> simulatedApps() {
+  std::vector<AppInfoMsg> apps;
+  for (const char* label : {"YouTube", "Messages", "Camera", "Photos", "Chrome", "Maps"}) {
+    std::string package = "com.example.";
+    for (const char* c = label; *c != '\0'; ++c) package += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    apps.push_back(AppInfoMsg{package, label, std::nullopt});
+  }
+  return apps;
+}
+
+int runWindow(PlatformKind kind, const QString& folder, bool dark) {
+  PhoneSimulation::Options options;
+  options.kind = kind;
+  options.folder = QDir(folder).filePath(kind == PlatformKind::android ? "android" : "ios");
+  options.start = startOfDay(NowSource::systemWallClock()) + 10h + 5min;
+  options.realTime = true;
+  options.installedApps = simulatedApps();
+  options.theme = dark ? ThemePreference::dark : ThemePreference::light;
+  if (kind == PlatformKind::ios) {
+    ScheduleConfig config = ScheduleConfig::forPlatform(kind);
+    config.trackedApps = {"instagram", "youtube", "safari"};
+    options.config = config;
+  }
+  PhoneSimulation sim(options);
+  auto window = sim.openWindow();
+  std::unique_ptr<BreakActivityWindow> activity;
+  std::printf("phone simulation window (%s): %s\n", kind == PlatformKind::android ? "android" : "ios",
+              kind == PlatformKind::android ? "headsup | break | close | apps | shot <file> | quit"
+                                           : "open <app> | shot <file> | quit");
+  std::fflush(stdout);
+
+  QFile in;
+  // Unbuffered: lines still waiting stay in the descriptor, so the notifier fires for each.
+  if (!in.open(stdin, QIODevice::ReadOnly | QIODevice::Text | QIODevice::Unbuffered)) return 2;
+  QSocketNotifier notifier(0, QSocketNotifier::Read);
+  QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+    const QByteArray raw = in.readLine();
+    if (raw.isEmpty()) {  // end of input
+      notifier.setEnabled(false);
+      return;
+    }
+    const QStringList words = QString::fromUtf8(raw).simplified().split(' ', Qt::SkipEmptyParts);
+    const QString command = words.value(0);
+    try {
+      if (command == "quit") {
+        QCoreApplication::quit();
+      } else if (command == "shot" && words.size() == 2) {
+        PhoneSimulation::settle();
+        QWidget* top = activity ? static_cast<QWidget*>(activity.get()) : static_cast<QWidget*>(window.get());
+        std::printf("%s\n", top->grab().save(words[1]) ? "saved" : "not saved");
+      } else if (kind == PlatformKind::android && command == "headsup") {
+        sim.monitorHeadsUp(BreakKind::micro, 10s);
+      } else if (kind == PlatformKind::android && command == "break") {
+        auto app = sim.openBreakActivity(BreakKindMsg::micro, 20, "scheduler");
+        activity = sim.showBreakActivity(*app, window.get());
+      } else if (kind == PlatformKind::android && command == "close") {
+        activity.reset();
+        sim.closeBreakActivity();
+        std::printf("outcomes at the host: %zu\n", sim.host().outcomes().size());
+      } else if (kind == PlatformKind::android && command == "apps") {
+        for (const AppInfoMsg& a : sim.host().installedApps) std::printf("  %s (%s)\n", a.label.c_str(), a.packageName.c_str());
+      } else if (kind == PlatformKind::ios && command == "open" && words.size() == 2) {
+        sim.openTrackedApp(words[1].toStdString(), BreakKind::micro);
+      } else if (!command.isEmpty()) {
+        std::printf("unknown command: %s\n", qPrintable(command));
+      }
+    } catch (const std::exception& e) {
+      std::printf("failed: %s\n", e.what());
+    }
+    std::fflush(stdout);
+  });
+  const int code = QApplication::exec();
+  activity.reset();
+  window.reset();
+  return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   const std::string which = argc > 1 ? argv[1] : "both";
+  if (which == "window") {
+    const std::string kind = argc > 2 ? argv[2] : "";
+    if (kind != "android" && kind != "ios") {
+      std::printf("usage: pelu-phone-sim window android|ios [folder] [--dark]\n");
+      return 2;
+    }
+    QApplication app(argc, argv);
+    QTemporaryDir temporary;
+    QString folder = temporary.path();
+    bool dark = false;
+    for (int i = 3; i < argc; ++i) {
+      if (std::string(argv[i]) == "--dark") dark = true;
+      else folder = QString::fromLocal8Bit(argv[i]);
+    }
+    try {
+      return runWindow(kind == "android" ? PlatformKind::android : PlatformKind::ios, folder, dark);
+    } catch (const std::exception& e) {
+      std::printf("phone simulation failed: %s\n", e.what());
+      return 2;
+    }
+  }
   if (which != "android" && which != "ios" && which != "both") {
-    std::printf("usage: pelu-phone-sim [android|ios|both] [folder]\n");
+    std::printf("usage: pelu-phone-sim [android|ios|both] [folder]\n       pelu-phone-sim window android|ios [folder] [--dark]\n");
     return 2;
   }
+  // No display is needed for the simulated day.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QCoreApplication app(argc, argv);
   QTemporaryDir temporary;
   const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
   setLocalZone(std::make_shared<FixedOffsetZone>(0));

@@ -14,6 +14,9 @@
 #include "base/error_reporter.h"
 #include "ui/break/break_cue_player.h"
 #include "ui/break/completion_view.h"
+#include "ui/break/rest/rest_scene_body.h"
+#include "platform/interfaces/ambient_player.h"
+#include "platform/interfaces/cue_sound_player.h"
 #include "ui/exercise_player/exercise_clock.h"
 #include "ui/exercise_player/exercise_player.h"
 #include "ui/kernel/animation_controller.h"
@@ -23,6 +26,7 @@
 #include "ui/widgets/long_press_escape_button.h"
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
+#include "ui/widgets/toast.h"
 
 namespace pelu {
 
@@ -186,13 +190,30 @@ BreakScreen::BreakScreen(BreakRequest request, std::shared_ptr<const Exercise> e
   frame_->setGraphicsEffect(effect_);
   auto* frameLayout = new QVBoxLayout(frame_);
   frameLayout->setContentsMargins(0, 0, 0, 0);
-  buildExerciseView();
-  frameLayout->addWidget(scroll_);
+  scene_ = options_.initialScene;
+  if (isRestScene()) {
+    buildRestView();
+    frameLayout->addWidget(toastHost_ != nullptr ? static_cast<QWidget*>(toastHost_) : rest_);
+  } else if (isPhoneRest()) {
+    buildPhoneRestView();
+    frameLayout->addWidget(phoneRest_);
+  } else {
+    buildExerciseView();
+    frameLayout->addWidget(scroll_);
+  }
 
   skipVisible_ = rules_.skipVisible(Micros(0), false);
   refreshActions();
   connect(clock_, &ExerciseClock::elapsedChanged, this, &BreakScreen::onTick);
   qApp->installEventFilter(this);
+  // The rest scene's assets, once the screen stands.
+  QPointer<BreakScreen> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self] {
+        if (self) self->resolveScene();
+      },
+      Qt::QueuedConnection);
 }
 
 BreakScreen::~BreakScreen() {
@@ -204,6 +225,7 @@ BreakScreen::~BreakScreen() {
   pendingExit_.reset();
   pendingCompletion_.reset();
   if (cues_) cues_->silence();
+  stopAmbient();
   if (clock_) clock_->dispose();
   if (owed && onFeedback_) {
     FeedbackSink sink = std::move(onFeedback_);
@@ -299,6 +321,7 @@ void BreakScreen::buildActions() {
 }
 
 void BreakScreen::refreshActions() {
+  syncRestView();
   if (done_ == nullptr) return;
   const bool doneOn = finished_ && !exiting_ && !completed_;
   done_->setOnPressed(doneOn ? std::function<void()>([this] { complete(false); }) : std::function<void()>());
@@ -364,6 +387,21 @@ void BreakScreen::afterFirstFrame() {
 }
 
 void BreakScreen::onTick(Micros t) {
+  try {
+    // The rest modes' tick: the ambient start and the end of a ducking.
+    maybeStartAmbient();
+    if (unduckAt_ && clock_->elapsed() >= *unduckAt_) {
+      unduckAt_.reset();
+      if (ambientOn_) AmbientPlayer::instance()->duck(1.0);
+    }
+    if (phoneRest_ != nullptr && !exiting_ && !completed_) {
+      const Micros total = exercise_->total();
+      if (!returnCueGiven_ && t >= total - std::chrono::seconds(15)) onRestReturn();
+      if (t >= total) onFinished();
+    }
+  } catch (...) {
+    reportFailure("BreakScreen");
+  }
   if (exiting_) return;
   try {
     const bool skip = rules_.skipVisible(t, finished_);
@@ -413,6 +451,7 @@ BreakKeyState BreakScreen::keyState() const {
 }
 
 void BreakScreen::keyPressEvent(QKeyEvent* event) {
+  if (restKey(event)) return;
   BreakKey key = BreakKey::other;
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) key = BreakKey::enter;
   else if (event->key() == Qt::Key_Escape) key = BreakKey::escape;
@@ -430,6 +469,210 @@ void BreakScreen::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+bool BreakScreen::isPhoneRest() const {
+  return options_.phone.value_or(options_.haptics) && !exercise_->restScene && exercise_->exerciseId == "phone_short";
+}
+
+RestSound BreakScreen::restSound() const {
+  return config_.restSound == RestSound::music ? RestSound::nature : config_.restSound;
+}
+
+void BreakScreen::buildRestView() {
+  RestSceneInputs in;
+  in.phone = options_.phone.value_or(options_.haptics);
+  in.total = exercise_->total();
+  in.friction = request_.friction;
+  in.sound = restSound();
+  in.copy = exercise_->steps.empty()
+                ? QStringLiteral("Look out a window, or close your eyes. The sound will tell you when.")
+                : QString::fromStdString(exercise_->steps.front().text);
+  in.title = exercise_->kicker ? QString::fromStdString(*exercise_->kicker) : QStringLiteral("Rest break");
+  in.scene = scene_;
+  in.showHint = exercise_->showHint;
+  in.doneLabel = options_.doneLabel;
+  QPointer<BreakScreen> self(this);
+  in.onSnooze = [self](Micros d) {
+    if (self) self->snooze(d);
+  };
+  in.onSkip = [self] {
+    if (self) self->skip();
+  };
+  in.onEscape = [self] {
+    if (self) self->escape();
+  };
+  in.onDone = [self] {
+    if (self) self->completeRest();
+  };
+  in.onReturn = [self] {
+    if (self) self->onRestReturn();
+  };
+  in.onFinished = [self](bool early) {
+    if (self) self->onRestFinished(early);
+  };
+  rest_ = new RestSceneBody(std::move(in), clock_, options_.videoFactory);
+  rest_->setObjectName(QStringLiteral("break.restScene"));
+  if (options_.showToasts) {
+    toastHost_ = new ToastHost(rest_, 18, frame_);
+    toastHost_->setObjectName(QStringLiteral("break.toasts"));
+  } else {
+    rest_->setParent(frame_);
+  }
+}
+
+// The phone's rest until its own screen comes: a dark page with the step's text and the
+// break's actions; the return cue 15 s before the end.
+void BreakScreen::buildPhoneRestView() {
+  phoneRest_ = new QWidget(frame_);
+  phoneRest_->setObjectName(QStringLiteral("break.phoneRest"));
+  phoneRest_->setAutoFillBackground(true);
+  QPalette pal = phoneRest_->palette();
+  pal.setColor(QPalette::Window, QColor::fromRgba(0xFF0E0B09));
+  phoneRest_->setPalette(pal);
+  exerciseView_ = phoneRest_;
+  auto* column = new QVBoxLayout(phoneRest_);
+  column->setContentsMargins(24, 24, 24, 24);
+  column->addStretch(1);
+  auto* title = new PeluLabel(exercise_->steps.empty() ? QStringLiteral("Phone down. Close your eyes.")
+                                                       : QString::fromStdString(exercise_->steps.front().text),
+                              PeluTokens::stepCopy(), &PeluTokens::ink, phoneRest_);
+  title->setObjectName(QStringLiteral("phoneRest.title"));
+  title->setColor(QColor::fromRgba(0xFFFFF1C9));
+  title->setAlignment(Qt::AlignHCenter);
+  column->addWidget(title);
+  column->addSpacing(24);
+  buildActions();
+  column->addStretch(1);
+}
+
+void BreakScreen::resolveScene() {
+  if (!(isRestScene() || isPhoneRest()) || scene_ || manifestRequested_) return;
+  manifestRequested_ = true;
+  const std::optional<std::string> id = exercise_->restScene;
+  const QString root = options_.assetRoot.isEmpty() ? SceneManifest::defaultAssetRoot() : options_.assetRoot;
+  QPointer<BreakScreen> self(this);
+  SceneManifest::loadAsync(root).onSuccess([self, id](const std::shared_ptr<const SceneManifest>& manifest) {
+    if (!self || !manifest) return;  // a manifest that arrives after the screen went is ignored
+    try {
+      const SceneAssets* found = id ? (*manifest)[*id] : nullptr;
+      if (found == nullptr) {
+        for (const auto& s : manifest->scenes())
+          if (s.available) {
+            found = &s;
+            break;
+          }
+      }
+      if (found == nullptr) return;  // no scene: no pictures, no ambient sound
+      self->scene_ = *found;
+      if (self->rest_ != nullptr) self->rest_->setScene(self->scene_);
+      self->maybeStartAmbient();
+    } catch (...) {
+      reportFailure("BreakScreen");
+    }
+  });
+}
+
+void BreakScreen::maybeStartAmbient() {
+  if (ambientTried_ || !(isRestScene() || isPhoneRest()) || exiting_ || completed_ || !scene_) return;
+  if (!clock_->isStarted() || clock_->elapsed() < std::chrono::milliseconds(600)) return;
+  ambientTried_ = true;
+  const std::optional<std::string> asset = scene_->ambientFor(restSound());
+  if (!asset) return;
+  ambientOn_ = true;
+  invokeJob([&] { return AmbientPlayer::instance()->start(*asset); }).onFailure([](std::exception_ptr) {});
+}
+
+void BreakScreen::stopAmbient() {
+  unduckAt_.reset();
+  if (!ambientOn_) return;
+  ambientOn_ = false;
+  invokeJob([] { return AmbientPlayer::instance()->stop(); }).onFailure([](std::exception_ptr) {});
+}
+
+void BreakScreen::onRestReturn() {
+  if (exiting_ || completed_ || returnCueGiven_) return;
+  returnCueGiven_ = true;
+  if (options_.phone.value_or(options_.haptics)) {
+    invokeJob([] { return AmbientPlayer::instance()->playOneShot("assets/sounds/done.wav"); })
+        .onFailure([](std::exception_ptr) {});
+    try {
+      cues_->play(StepCue::farEnd);
+    } catch (...) {
+    }
+  } else {
+    // The desktop plays the done sound whatever the sound-cue setting.
+    try {
+      const auto& player = cues_->soundPlayer();
+      if (player && !isSilent(player.get())) player->play(CueSound::done);
+    } catch (...) {
+    }
+  }
+  if (ambientOn_) {
+    try {
+      AmbientPlayer::instance()->duck(0.6);
+    } catch (...) {
+    }
+    unduckAt_ = clock_->elapsed() + std::chrono::milliseconds(1700);
+  }
+}
+
+void BreakScreen::onRestFinished(bool early) {
+  onFinished();
+  if (early) complete(false);
+}
+
+void BreakScreen::completeRest() {
+  if (exiting_ || completed_) return;
+  if (!finished_) {
+    finished_ = true;
+    skipVisible_ = rules_.skipVisible(clock_->elapsed(), true);
+  }
+  complete(false);
+}
+
+void BreakScreen::syncRestView() {
+  if (rest_ == nullptr) return;
+  rest_->setActive(!exiting_);
+  const bool snoozeOn = rules_.snoozeAllowed() && !finished_ && !rules_.restStrict;
+  rest_->setSnoozeOptions(snoozeOn ? rules_.snoozeOptions() : std::vector<Micros>{});
+  rest_->setShowSkip(skipVisible_ && !finished_);
+  rest_->setShowEscape(request_.friction == Friction::strict && !finished_);
+}
+
+bool BreakScreen::restKey(QKeyEvent* event) {
+  if (rest_ == nullptr || exiting_ || completed_) return false;
+  switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+      event->ignore();  // left unhandled, and no reveal
+      return true;
+    default: break;
+  }
+  const bool wasShown = rest_->controlsVisible();
+  rest_->noteActivity();
+  if (!wasShown) {
+    event->accept();  // the first key only reveals the options
+    return true;
+  }
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // The screen's own focus (the window's focus widget, active or not).
+    if (hasFocus() || window()->focusWidget() == this) {
+      event->accept();
+      rest_->pressDone();
+    } else {
+      event->ignore();
+    }
+    return true;
+  }
+  return false;
+}
+
 void BreakScreen::onFinished() {
   if (finished_) return;
   finished_ = true;
@@ -445,12 +688,16 @@ void BreakScreen::complete(bool automatic) {
   pendingCompletion_ = FeedbackCompleted{request_.kind, *actualSec_, exercise_->farLookSec(), request_.blinkSet, auto_};
   clock_->pause();
   cues_->silence();
+  stopAmbient();
   // The completion view replaces the break at once, without the exit animation.
   completion_ = new CompletionView([this] { onCompletionShown(); }, QStringLiteral("Nice. Back to it."), kCompletionMs,
                                    frame_);
   completion_->setObjectName(QStringLiteral("break.completion"));
   frame_->layout()->addWidget(completion_);
-  scroll_->hide();
+  if (scroll_ != nullptr) scroll_->hide();
+  if (toastHost_ != nullptr) toastHost_->hide();
+  else if (rest_ != nullptr) rest_->hide();
+  if (phoneRest_ != nullptr) phoneRest_->hide();
   completion_->show();
   completion_->setFocus();
 }
@@ -475,24 +722,32 @@ void BreakScreen::emitNow(const BreakFeedback& feedback) {
   // Nothing is touched after calling back: the owner may be removing the screen.
 }
 
-void BreakScreen::snooze(Micros d) { exitWith(FeedbackSnoozed{request_.kind, d}); }
-void BreakScreen::skip() { exitWith(FeedbackSkipped{request_.kind}); }
-void BreakScreen::escape() { exitWith(FeedbackEscaped{request_.kind}); }
+void BreakScreen::snooze(Micros d) { exitWith(FeedbackSnoozed{request_.kind, d}, BreakRules::snoozedToast(d)); }
+void BreakScreen::skip() { exitWith(FeedbackSkipped{request_.kind}, QStringLiteral("Skipped")); }
+void BreakScreen::escape() { exitWith(FeedbackEscaped{request_.kind}, QStringLiteral("Left the break")); }
 
-void BreakScreen::exitWith(const BreakFeedback& feedback) {
+void BreakScreen::exitWith(const BreakFeedback& feedback, const QString& toast) {
   if (exiting_ || completed_) return;
   exiting_ = true;
   pendingExit_ = feedback;
   clock_->pause();
   cues_->stopAll();
+  stopAmbient();
   refreshActions();
-  // The rest-scene toast (the preview's) is shown by the rest view; the exercise view has no
-  // toast host, so the fade-out starts at once.
   QPointer<BreakScreen> self(this);
-  connect(enter_, &AnimationController::finished, this, &BreakScreen::exitFaded, Qt::SingleShotConnection);
-  enter_->setDurationMs(kExitMs);
-  enter_->reverse();
-  if (self && !enter_->isAnimating() && pendingExit_) exitFaded();
+  auto fadeOut = [self] {
+    if (!self || !self->pendingExit_) return;
+    connect(self->enter_, &AnimationController::finished, self, &BreakScreen::exitFaded, Qt::SingleShotConnection);
+    self->enter_->setDurationMs(kExitMs);
+    self->enter_->reverse();
+    if (self && !self->enter_->isAnimating() && self->pendingExit_) self->exitFaded();
+  };
+  // The rest-scene preview shows the exit's toast first; otherwise the fade-out starts at once.
+  if (options_.showToasts && toastHost_ != nullptr) {
+    toastHost_->show(toast).onDone([fadeOut](const Job<void>&) { fadeOut(); });
+  } else {
+    fadeOut();
+  }
 }
 
 void BreakScreen::exitFaded() {

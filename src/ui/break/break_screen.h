@@ -21,6 +21,17 @@
 // the screen counts as interaction (it is watched, not consumed) and restarts the grace after
 // which a finished break completes by itself (config.autoCompleteGrace).
 //
+// Rest scenes: an exercise that names a rest scene is shown by RestSceneBody (rest_scene_body.h)
+// instead of the exercise player. The screen finds the scene in the manifest (or takes
+// options.initialScene), starts its ambient loop on AmbientPlayer::instance() at 0.6 s of break
+// time for the configured rest sound ("music" plays the "nature" loop), plays the done sound and
+// ducks the loop to 0.6 for 1.7 s when the return begins, and stops the loop on completion, on
+// an exit and when it goes. In a rest scene the first key that is not a modifier only reveals
+// hidden options, and Enter on the screen's own focus presses the rest view's Done. With
+// options.showToasts the exits show their toast ("Skipped", "Snoozed for 5 min", "Left the
+// break") for 1.7 s before the fade-out. The phone rest ("phone_short" in phone presentation)
+// shows a plain stand-in until the phone rest screen comes.
+//
 // Cues and announcements may fail: a throwing cue-sound player, haptics or announcer never ends
 // or freezes the break.
 //
@@ -40,6 +51,8 @@
 #include "core/scheduler/break_request.h"
 #include "core/scheduler/schedule_config.h"
 #include "ui/break/break_rules.h"
+#include "ui/break/rest/scene_manifest.h"
+#include "ui/break/rest/video_controller.h"
 
 class QScrollArea;
 class QVBoxLayout;
@@ -56,7 +69,9 @@ class ExercisePlayer;
 class LongPressEscapeButton;
 class PeluPrimaryButton;
 class PeluTextButton;
+class RestSceneBody;
 class TickerProvider;
+class ToastHost;
 
 struct BreakScreenOptions {
   bool haptics = false;                 // cues are felt, not heard (phones)
@@ -65,6 +80,10 @@ struct BreakScreenOptions {
   bool showToasts = false;              // exits show a toast first (rest-scene preview only)
   std::optional<QString> doneLabel;     // instead of "Done"
   TickerProvider* ticker = nullptr;     // frame ticks of the break clock (tests pass a manual one)
+  std::optional<SceneAssets> initialScene;  // a rest scene the owner already resolved (the preview)
+  // Where "assets/relax/scenes.json" is looked up for a rest scene (default: beside the program).
+  QString assetRoot;
+  VideoControllerFactory videoFactory;  // the rest scene's video player (tests pass a fake)
 };
 
 class BreakScreen final : public QWidget {
@@ -91,6 +110,12 @@ class BreakScreen final : public QWidget {
   BreakCuePlayer& cues() const { return *cues_; }
   ExercisePlayer* player() const { return player_; }
   CompletionView* completionView() const { return completion_; }
+  // The rest-scene view (null for an exercise or the phone rest) and the scene it shows.
+  RestSceneBody* restView() const { return rest_; }
+  const std::optional<SceneAssets>& scene() const { return scene_; }
+  bool isRestScene() const { return exercise_->restScene.has_value(); }
+  bool isPhoneRest() const;
+  bool ambientOn() const { return ambientOn_; }
 
   bool shownSent() const { return shownSent_; }
   bool finished() const { return finished_; }
@@ -116,6 +141,17 @@ class BreakScreen final : public QWidget {
 
  private:
   void buildExerciseView();
+  void buildRestView();
+  void buildPhoneRestView();
+  void resolveScene();
+  void maybeStartAmbient();
+  void stopAmbient();
+  void onRestReturn();
+  void onRestFinished(bool early);
+  void completeRest();
+  void syncRestView();
+  bool restKey(QKeyEvent* event);
+  RestSound restSound() const;
   void buildActions();
   void refreshActions();
   void noteFrame();
@@ -126,7 +162,7 @@ class BreakScreen final : public QWidget {
   void complete(bool automatic);
   void onCompletionShown();
   void emitNow(const BreakFeedback& feedback);
-  void exitWith(const BreakFeedback& feedback);
+  void exitWith(const BreakFeedback& feedback, const QString& toast);
   void exitFaded();
   void snooze(Micros d);
   void skip();
@@ -156,6 +192,16 @@ class BreakScreen final : public QWidget {
   PeluTextButton* skip_ = nullptr;
   LongPressEscapeButton* escape_ = nullptr;
   QWidget* escapeBox_ = nullptr;
+  RestSceneBody* rest_ = nullptr;
+  ToastHost* toastHost_ = nullptr;
+  QWidget* phoneRest_ = nullptr;
+
+  std::optional<SceneAssets> scene_;
+  bool manifestRequested_ = false;
+  bool ambientTried_ = false;
+  bool ambientOn_ = false;
+  std::optional<Micros> unduckAt_;
+  bool returnCueGiven_ = false;
 
   bool firstFrameQueued_ = false;
   bool framePainted_ = false;

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
-#include <QTimer>
+#include <QWidget>
 #include <memory>
 
 #include "base/error_reporter.h"
@@ -12,20 +12,26 @@
 namespace pelu {
 namespace {
 
-// A hidden start paints nothing: the warm-up then begins after this long.
-constexpr int kHiddenStartMs = 1000;
+// A frame of the program's own: any widget's paint but the tray icon's (a tray that embeds the
+// icon as a small window paints it while the program sits hidden).
+bool isProgramFrame(QObject* receiver) {
+  const auto* widget = qobject_cast<QWidget*>(receiver);
+  if (widget == nullptr) return false;
+  const QWidget* window = widget->window();
+  return window == nullptr || !window->inherits("QSystemTrayIconSys");
+}
 
 class FirstFrameWatch final : public QObject {
  public:
-  explicit FirstFrameWatch(CatAtlas* atlas) : atlas_(atlas) {
+  explicit FirstFrameWatch(CatAtlas* atlas) : QObject(QCoreApplication::instance()), atlas_(atlas) {
+    setObjectName(QStringLiteral("pelu.catWarmUpWatch"));
     QCoreApplication::instance()->installEventFilter(this);
-    QTimer::singleShot(kHiddenStartMs, this, [this] { fire(); });
   }
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* receiver, QEvent* event) override {
     // The frame is painted once the paint event is handled: start on the next turn of the loop.
-    if (event->type() == QEvent::Paint && !fired_) {
+    if (event->type() == QEvent::Paint && !fired_ && isProgramFrame(receiver)) {
       fired_ = true;
       QMetaObject::invokeMethod(this, [this] { fire(); }, Qt::QueuedConnection);
     }

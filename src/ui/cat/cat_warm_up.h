@@ -8,8 +8,9 @@ namespace pelu {
 class CatAtlas;
 
 // Starts `atlas` (default: the shared one) warming up right after the next frame any window of
-// the program paints; a program that paints nothing (started hidden in the tray) warms up once
-// its event loop has run for a moment.
+// the program paints (the tray icon aside). A program started hidden in the tray holds the
+// warm-up, and the memory it costs, until its window first shows or a break or pill first
+// paints; it arms no timer meanwhile.
 void warmUpCatAtlasAfterFirstFrame(CatAtlas* atlas = nullptr);
 
 }  // namespace pelu

@@ -1,7 +1,5 @@
 #include "ui/widgets/hint_chip.h"
 
-#include <QImage>
-#include <QPainter>
 #include <cmath>
 
 #include "ui/kernel/animation_controller.h"
@@ -9,6 +7,7 @@
 #include "ui/kernel/ui_environment.h"
 #include "ui/theme/pelu_text.h"
 #include "ui/theme/pelu_tokens.h"
+#include "ui/widgets/faded_sticker_label.h"
 
 namespace pelu {
 
@@ -63,28 +62,11 @@ Semantics HintChip::semantics() const {
 }
 
 void HintChip::paintEvent(QPaintEvent*) {
-  const double opacity = fade_->value();
-  if (opacity <= 0) return;
-  // Painted whole into a layer, then faded as one.
-  QImage layer(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
-  layer.setDevicePixelRatio(devicePixelRatioF());
-  layer.fill(Qt::transparent);
-  QPainter p(&layer);
-  p.setRenderHint(QPainter::Antialiasing);
   const PeluTokens& t = PeluTokens::of(this);
   const double bw = kBorder * scale_;
-  const QRectF box(rect());
-  const QRectF line = box.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
-  p.setPen(QPen(t.outline, bw));
-  p.setBrush(t.surface);
-  p.drawRoundedRect(line, line.height() / 2, line.height() / 2);
   const double px = (kPadX + kBorder) * scale_, py = (kPadY + kBorder) * scale_;
-  PeluText::paint(&p, box.adjusted(px, py, -px, -py), text_, PeluTokens::hint(), t.ink,
-                  Qt::AlignHCenter | Qt::AlignVCenter);
-  p.end();
-  QPainter out(this);
-  out.setOpacity(opacity);
-  out.drawImage(QPointF(0, 0), layer);
+  paintFadedStickerLabel(this, fade_->value(), StickerDecoration::of(t, t.surface, height() / 2.0, std::nullopt, bw),
+                         QPointF(px, py), text_, PeluTokens::hint(), t.ink);
 }
 
 }  // namespace pelu

@@ -436,4 +436,17 @@ void SceneCard::paintEvent(QPaintEvent*) {
   StickerDecoration::of(t, std::nullopt, kRadius, std::nullopt, borderWidth()).paint(&p, body.translated(0, dy));
 }
 
+SceneColorTile::SceneColorTile(QColor color, bool landscape, QWidget* parent)
+    : DecorativeWidget(parent), color_(color) {
+  setFixedSize(landscape ? SceneThumbnail::kLandscape : SceneThumbnail::kPortrait);
+}
+
+void SceneColorTile::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(QPen(PeluTokens::of(this).outline, 2.5));
+  p.setBrush(color_);
+  p.drawRoundedRect(QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), 12.75, 12.75);
+}
+
 }  // namespace pelu

@@ -122,6 +122,21 @@ class SceneThumbnail : public DecorativeWidget {
   int loading_ = 0;
 };
 
+// The plain colour tile of a scene without a still picture, at a thumbnail's size: radius 14,
+// a 2.5 outline.
+class SceneColorTile : public DecorativeWidget {
+  Q_OBJECT
+ public:
+  SceneColorTile(QColor color, bool landscape, QWidget* parent = nullptr);
+  QColor color() const { return color_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QColor color_;
+};
+
 class SceneIconBadge : public DecorativeWidget {
   Q_OBJECT
  public:

@@ -1,8 +1,6 @@
 #include "ui/widgets/toast.h"
 
 #include <QAccessible>
-#include <QImage>
-#include <QPainter>
 #include <QResizeEvent>
 #include <cmath>
 
@@ -12,6 +10,7 @@
 #include "ui/kernel/ui_environment.h"
 #include "ui/theme/pelu_text.h"
 #include "ui/theme/pelu_tokens.h"
+#include "ui/widgets/faded_sticker_label.h"
 
 namespace pelu {
 
@@ -61,28 +60,9 @@ Semantics PeluToast::semantics() const {
 }
 
 void PeluToast::paintEvent(QPaintEvent*) {
-  if (opacity_ <= 0) return;
-  // Painted whole into a layer, then faded as one (the fill and outline must not show through
-  // each other).
-  QImage layer(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
-  layer.setDevicePixelRatio(devicePixelRatioF());
-  layer.fill(Qt::transparent);
-  QPainter p(&layer);
-  p.setRenderHint(QPainter::Antialiasing);
   const PeluTokens& t = PeluTokens::of(this);
-  const QRectF box(rect());
-  const double half = kOutline / 2;
-  const QRectF line = box.adjusted(half, half, -half, -half);
-  p.setPen(QPen(t.outline, kOutline));
-  p.setBrush(t.primary);
-  p.drawRoundedRect(line, line.height() / 2, line.height() / 2);
-  const double px = kPadX + kOutline, py = kPadY + kOutline;
-  PeluText::paint(&p, box.adjusted(px, py, -px, -py), text_, PeluTokens::label(), t.onPrimary,
-                  Qt::AlignHCenter | Qt::AlignVCenter);
-  p.end();
-  QPainter out(this);
-  out.setOpacity(opacity_);
-  out.drawImage(QPointF(0, 0), layer);
+  paintFadedStickerLabel(this, opacity_, StickerDecoration::of(t, t.primary, height() / 2.0, std::nullopt, kOutline),
+                         QPointF(kPadX + kOutline, kPadY + kOutline), text_, PeluTokens::label(), t.onPrimary);
 }
 
 // --- ToastHost ------------------------------------------------------------------------------

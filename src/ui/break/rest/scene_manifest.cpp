@@ -4,9 +4,12 @@
 #include <map>
 #include <set>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QThreadPool>
 
 #include "core/util/json_fields.h"
 
@@ -15,6 +18,8 @@ namespace pelu {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+struct TooDeep {};
 
 bool isLowerId(const std::string& id) {
   return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= 'a' && c <= 'z'; });
@@ -183,7 +188,16 @@ const std::shared_ptr<const SceneManifest>& SceneManifest::empty() {
 SceneManifest SceneManifest::parse(std::string_view text) {
   Json root;
   try {
-    root = Json::parse(text.begin(), text.end());
+    // Nesting deeper than any manifest needs is refused like malformed text.
+    const Json::parser_callback_t depthGuard = [](int depth, Json::parse_event_t, Json&) {
+      if (depth > kSceneManifestMaxDepth) throw TooDeep();
+      return true;
+    };
+    root = Json::parse(text.begin(), text.end(), depthGuard);
+  } catch (const TooDeep&) {
+    qDebug().noquote() << "Rest scene manifest is not JSON: nesting deeper than " +
+                              QString::number(kSceneManifestMaxDepth) + " levels";
+    return {};
   } catch (const nlohmann::json::parse_error& e) {
     qDebug().noquote() << "Rest scene manifest is not JSON: " + QString::fromUtf8(e.what());
     return {};
@@ -202,28 +216,69 @@ SceneManifest SceneManifest::parse(std::string_view text) {
   return SceneManifest(anyInteger(root, "v"), std::move(scenes));
 }
 
-std::shared_ptr<const SceneManifest> SceneManifest::load(const QString& assetRoot) {
-  // Read at most once per root; a failed read stays cached too.
-  static std::map<QString, std::shared_ptr<const SceneManifest>> cache;
-  const auto it = cache.find(assetRoot);
-  if (it != cache.end()) return it->second;
+namespace {
 
-  std::shared_ptr<const SceneManifest> result = empty();
+// Reads and parses the manifest under a root; any failure gives the empty manifest and a line.
+std::shared_ptr<const SceneManifest> readManifest(const QString& assetRoot) {
   QFile file(QDir(assetRoot).filePath(QString::fromUtf8(kSceneManifestAsset.data(),
                                                         static_cast<int>(kSceneManifestAsset.size()))));
   if (!file.open(QIODevice::ReadOnly)) {
     qDebug().noquote() << "Rest scene manifest failed to load: " + file.errorString();
-  } else {
-    const QByteArray bytes = file.readAll();
-    try {
-      result = std::make_shared<const SceneManifest>(parse(std::string_view(bytes.constData(), bytes.size())));
-    } catch (const std::exception& e) {
-      qDebug().noquote() << "Rest scene manifest failed to load: " + QString::fromUtf8(e.what());
-      result = empty();
-    }
+    return SceneManifest::empty();
   }
-  cache.emplace(assetRoot, result);
+  if (file.size() > kSceneManifestMaxBytes) {
+    qDebug().noquote() << "Rest scene manifest failed to load: " + file.fileName() + " is larger than " +
+                              QString::number(kSceneManifestMaxBytes) + " bytes";
+    return SceneManifest::empty();
+  }
+  const QByteArray bytes = file.read(kSceneManifestMaxBytes + 1);
+  try {
+    return std::make_shared<const SceneManifest>(
+        SceneManifest::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+  } catch (const std::exception& e) {
+    qDebug().noquote() << "Rest scene manifest failed to load: " + QString::fromUtf8(e.what());
+    return SceneManifest::empty();
+  }
+}
+
+std::map<QString, Job<std::shared_ptr<const SceneManifest>>>& loads() {
+  static std::map<QString, Job<std::shared_ptr<const SceneManifest>>> cache;
+  return cache;
+}
+
+}  // namespace
+
+std::shared_ptr<const SceneManifest> SceneManifest::load(const QString& assetRoot) {
+  // Read at most once per root; a failed read stays cached too.
+  auto& cache = loads();
+  const auto it = cache.find(assetRoot);
+  if (it != cache.end() && it->second.isDone()) return it->second.value();
+  auto result = readManifest(assetRoot);
+  if (it == cache.end()) cache.emplace(assetRoot, Job<std::shared_ptr<const SceneManifest>>::fromValue(result));
+  else it->second.complete(result);  // a pending read answers with this one; its own result is dropped
   return result;
+}
+
+Job<std::shared_ptr<const SceneManifest>> SceneManifest::loadAsync(const QString& assetRoot) {
+  auto& cache = loads();
+  if (const auto it = cache.find(assetRoot); it != cache.end()) return it->second;
+  Job<std::shared_ptr<const SceneManifest>> job;
+  cache.emplace(assetRoot, job);
+  QPointer<QCoreApplication> app(QCoreApplication::instance());
+  QThreadPool::globalInstance()->start([assetRoot, job, app] {
+    auto result = readManifest(assetRoot);
+    if (!app) return;
+    QMetaObject::invokeMethod(app, [job, result] { job.complete(result); }, Qt::QueuedConnection);
+  });
+  return job;
+}
+
+QString SceneManifest::defaultAssetRoot() {
+  const QString beside = QCoreApplication::applicationDirPath();
+  if (QFile::exists(QDir(beside).filePath(QString::fromUtf8(kSceneManifestAsset.data(),
+                                                           static_cast<int>(kSceneManifestAsset.size())))))
+    return beside;
+  return QDir::currentPath();
 }
 
 }  // namespace pelu

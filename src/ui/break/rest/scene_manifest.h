@@ -20,12 +20,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/job.h"
 #include "core/scheduler/enums.h"
 
 namespace pelu {
 
 // The manifest's own file, relative to the asset root.
 inline constexpr std::string_view kSceneManifestAsset = "assets/relax/scenes.json";
+// What the reader accepts: the file's size and the JSON nesting.
+inline constexpr qint64 kSceneManifestMaxBytes = 1 << 20;
+inline constexpr int kSceneManifestMaxDepth = 16;
 // The key under which the desktop program looks up its poster and video.
 inline constexpr std::string_view kScenePlatformKey = "windows";
 // The colour shown before and behind the pictures when the manifest gives none.
@@ -102,6 +106,12 @@ class SceneManifest {
   // The manifest under an asset root (the folder that holds "assets/"), read once per root
   // for the life of the process; a root whose file cannot be read keeps the empty manifest.
   static std::shared_ptr<const SceneManifest> load(const QString& assetRoot);
+  // The same, read off the UI thread and answered on it; concurrent callers share one read, and
+  // the answer stays cached for the root (a failed read too). Never fails.
+  static Job<std::shared_ptr<const SceneManifest>> loadAsync(const QString& assetRoot);
+  // The folder holding "assets/": beside the program when the manifest is there, else the
+  // working directory.
+  static QString defaultAssetRoot();
 
  private:
   std::optional<std::int64_t> v_;

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "ui/break/break_screen.h"
-#include "ui/screens/common/screen_parts.h"
+#include "ui/break/rest/rest_preview.h"
 #include "ui/screens/shell/page_navigator.h"
 
 namespace pelu {
@@ -29,9 +29,20 @@ ExercisePreviewOpener& exerciseOpener() {
 
 void openRestPreview(QWidget* from, const RestPreviewRequest& request) {
   if (restOpener()) return restOpener()(from, request);
-  if (auto* nav = PageNavigator::of(from))
-    nav->push(plainPage(QStringLiteral("Rest preview"),
-                        QStringLiteral("A rest in the scene \"%1\" plays here.").arg(QString::fromStdString(request.sceneId))));
+  // A page over the navigator that holds `from` (a window of its own without one).
+  RestPreviewOptions options;
+  if (PageNavigator* nav = PageNavigator::of(from)) {
+    QPointer<PageNavigator> navigator(nav);
+    options.present = [navigator](QWidget* page) {
+      if (navigator) navigator->push(page);
+      else delete page;
+    };
+    options.dismiss = [navigator](QWidget* page) {
+      if (navigator) navigator->remove(page);
+    };
+  }
+  pushRestPreview(from, request.config, request.phone, request.sceneId, request.scene, request.source,
+                  std::move(options));
 }
 
 void openExercisePreview(QWidget* from, const ExercisePreviewRequest& request) {

@@ -38,7 +38,8 @@ struct ExercisePreviewRequest {
 using RestPreviewOpener = std::function<void(QWidget* from, const RestPreviewRequest& request)>;
 using ExercisePreviewOpener = std::function<void(QWidget* from, const ExercisePreviewRequest& request)>;
 
-// Opens the preview over the page that holds `from` (a full-screen page of its navigator).
+// Opens the preview over the page that holds `from` (a full-screen page of its navigator; the
+// rest preview takes a window of its own where `from` has no navigator).
 void openRestPreview(QWidget* from, const RestPreviewRequest& request);
 void openExercisePreview(QWidget* from, const ExercisePreviewRequest& request);
 

@@ -29,24 +29,6 @@ void reportFailure(std::exception_ptr e) { ErrorReporter::report(e, "ExerciseGal
 
 QString fromView(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
-// A landscape still without a picture: 118 × 66 in the fallback colour, a 2.5 outline, radius 14.
-class LandColorTile : public DecorativeWidget {
- public:
-  explicit LandColorTile(QColor color) : color_(color) { setFixedSize(SceneThumbnail::kLandscape); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(PeluTokens::of(this).outline, 2.5));
-    p.setBrush(color_);
-    p.drawRoundedRect(QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), 12.75, 12.75);
-  }
-
- private:
-  QColor color_;
-};
-
 }  // namespace
 
 ExerciseGalleryScreen::ExerciseGalleryScreen(bool isPhone, std::vector<Exercise> exercises, ScheduleConfig config,
@@ -149,7 +131,7 @@ QWidget* ExerciseGalleryScreen::buildBody() {
       QWidget* leading = nullptr;
       const std::optional<std::string> still = entry != nullptr ? entry->stillFor() : std::nullopt;
       if (still) leading = new SceneThumbnail(QString::fromStdString(*still), true);
-      else leading = new LandColorTile(entry != nullptr ? entry->fallbackColor : QColor::fromRgba(kSceneFallbackColor));
+      else leading = new SceneColorTile(entry != nullptr ? entry->fallbackColor : QColor::fromRgba(kSceneFallbackColor), true);
       card = new SceneCard(title, leading);
       card->setSubtitle(entry != nullptr && entry->gallerySubtitle ? QString::fromStdString(*entry->gallerySubtitle)
                                                                    : QStringLiteral("Preview the scene and its sound"));

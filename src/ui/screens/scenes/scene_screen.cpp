@@ -35,24 +35,6 @@ QString builtInDescription(std::string_view id) {
   return {};
 }
 
-// The plain colour tile of a scene without a still picture: 78 × 104, radius 14, a 2.5 outline.
-class ColorTile : public DecorativeWidget {
- public:
-  explicit ColorTile(QColor color) : color_(color) { setFixedSize(SceneThumbnail::kPortrait); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(PeluTokens::of(this).outline, 2.5));
-    p.setBrush(color_);
-    p.drawRoundedRect(QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), 12.75, 12.75);
-  }
-
- private:
-  QColor color_;
-};
-
 // Shuffle, then every available built-in scene that is a preference value.
 std::vector<RestScenePref> order() {
   std::vector<RestScenePref> values{RestScenePref::shuffle};
@@ -141,7 +123,7 @@ QWidget* SceneScreen::buildGroup() {
       QWidget* leading = nullptr;
       const std::optional<std::string> still = entry != nullptr ? entry->still : std::nullopt;
       if (still) leading = new SceneThumbnail(QString::fromStdString(*still), false);
-      else leading = new ColorTile(entry != nullptr ? entry->fallbackColor : QColor::fromRgba(kSceneFallbackColor));
+      else leading = new SceneColorTile(entry != nullptr ? entry->fallbackColor : QColor::fromRgba(kSceneFallbackColor), false);
       c->addWidget(radioCard(*value, title, subtitle, leading));
     } else {
       auto* card = new SceneCard(title, new SceneThumbnail(std::nullopt, false));

@@ -5,7 +5,10 @@
 
 #include "app/app_controllers.h"
 #include "base/error_reporter.h"
+#include "platform/interfaces/in_app_presenter.h"
 #include "platform/interfaces/overlay_host.h"
+#include "ui/break/pills.h"
+#include "ui/screens/shell/in_app_pill_layer.h"
 #include "ui/screens/shell/overlay_views.h"
 #include "ui/screens/shell/shell_rules.h"
 
@@ -26,6 +29,16 @@ BreakOverlayHost::BreakOverlayHost(std::shared_ptr<AppControllers> controllers,
       }
     });
     onSurface();
+  } else if (controllers_ && controllers_->services().inAppPresenter) {
+    inApp_ = controllers_->services().inAppPresenter;
+    connect(inApp_.get(), &InAppPresenter::shownRequestChanged, this, [this] {
+      try {
+        onInAppRequest();
+      } catch (...) {
+        ErrorReporter::report(std::current_exception(), "BreakOverlayHost");
+      }
+    });
+    onInAppRequest();
   }
 }
 
@@ -39,10 +52,13 @@ QString BreakOverlayHost::shownName() const {
   return overlayIsBreak_ ? QStringLiteral("break") : QStringLiteral("pill");
 }
 
+InAppPillLayer* BreakOverlayHost::pillLayer() const { return pillLayer_.data(); }
+
 void BreakOverlayHost::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   pages_->setGeometry(rect());
   if (overlay_) overlay_->setGeometry(rect());
+  if (pillLayer_) pillLayer_->place();
 }
 
 void BreakOverlayHost::onSurface() {
@@ -113,6 +129,69 @@ QWidget* BreakOverlayHost::buildBreak(const BreakSurface& surface) {
   return screen;
 }
 
+void BreakOverlayHost::onInAppRequest() {
+  const std::optional<BreakRequest>& request = inApp_->shownRequest();
+  if (!request) {
+    inAppShown_.reset();
+    clearOverlay();
+    if (!pillLayer_) {
+      std::weak_ptr<AppControllers> controllers = controllers_;
+      auto allowed = [controllers] {
+        auto c = controllers.lock();
+        return c && snoozeAllowed(snoozeContextOf(*c->scheduler()));
+      };
+      auto postponeFor = [controllers](BreakKind kind) {
+        auto c = controllers.lock();
+        const Friction friction = c ? c->settings()->config().friction : Friction::balanced;
+        return HeadsUpPill::postponeFor(friction, kind);
+      };
+      pillLayer_ = new InAppPillLayer(inApp_, allowed, postponeFor, this);
+    }
+    return;
+  }
+  // The pill layer ends with the break (its postponed label with it).
+  if (pillLayer_) {
+    pillLayer_->hide();
+    pillLayer_->deleteLater();
+    pillLayer_ = nullptr;
+  }
+  if (overlay_ && overlayIsBreak_ && inAppShown_ == request) return;
+  inAppShown_ = request;
+  showOverlay(buildInAppBreak(*request), nullptr, {}, true);
+}
+
+QWidget* BreakOverlayHost::buildInAppBreak(const BreakRequest& request) {
+  SchedulerController* scheduler = controllers_->scheduler().get();
+  const ScheduleConfig config = controllers_->settings()->config();
+  // A view's reports reach the presenter only while it still shows this view's request.
+  std::weak_ptr<InAppPresenter> presenter = inApp_;
+  auto onFeedback = [presenter, request](const BreakFeedback& feedback) {
+    auto p = presenter.lock();
+    if (!p || !p->shownRequest() || *p->shownRequest() != request) return;
+    p->report(feedback);
+  };
+  const PlatformKind kind = scheduler->services().kind;
+  if (kind == PlatformKind::android || kind == PlatformKind::ios) {
+    PhoneBreakFlowArgs args;
+    args.request = request;
+    args.exercise = breakExerciseFor(request, scheduler);
+    args.config = config;
+    args.onFeedback = std::move(onFeedback);
+    args.blinkOfferSlot = scheduler->blinkOfferSlotFor(request);
+    args.haptics = controllers_->settings()->haptics();
+    if (const auto label = returnLabelFor(request)) args.doneLabel = QString::fromStdString(*label);
+    args.offerTimeout = kBlinkOfferTimeout;
+    return createPhoneBreakFlow(std::move(args));
+  }
+  BreakViewArgs args;
+  args.request = request;
+  args.exercise = breakExerciseFor(request, scheduler);
+  args.config = config;
+  args.onFeedback = std::move(onFeedback);
+  args.canSnooze = snoozeAllowed(snoozeContextOf(*scheduler));
+  return createBreakView(std::move(args));
+}
+
 void BreakOverlayHost::showOverlay(QWidget* view, const void* identity, std::string name, bool isBreak) {
   if (!overlay_) {
     // The pages go offstage: remember where the focus was.
@@ -120,7 +199,10 @@ void BreakOverlayHost::showOverlay(QWidget* view, const void* identity, std::str
     QWidget* focus = window()->focusWidget();
     savedFocus_ = focus && pages_->isAncestorOf(focus) ? focus : nullptr;
   }
-  if (overlay_) overlay_->deleteLater();
+  if (overlay_) {
+    overlay_->hide();
+    overlay_->deleteLater();
+  }
   overlay_ = view;
   overlayIsBreak_ = isBreak;
   identity_ = identity;

@@ -8,6 +8,14 @@
 // navigation stack, scroll positions and state intact; the focused control gets its focus back
 // when they return.
 //
+// On phones (no desktop presenter, but the services carry the in-app presenter) it follows the
+// in-app presenter instead: without a request, the app with the in-app heads-up pill over its
+// bottom-right corner (InAppPillLayer; the app stays live under it); with a request, the phone
+// break flow over the offstage app (on phone platforms; a plain break screen on others), keyed
+// by the request value, so an equal request keeps its view. A break opened from an iOS app gets
+// the Done label "Back to <app>". A view's reports reach the presenter only while the
+// presenter still shows that view's request: a view replaced by a newer break never ends it.
+//
 // Overlays are keyed by the surface object: a new break surface makes a new break view even
 // when its request equals the last one, and so does a new heads-up. The postponed confirmation
 // is keyed by name, so a second confirmation keeps the pill. Whether Snooze and Postpone are
@@ -17,13 +25,17 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/scheduler/break_request.h"
 #include "platform/interfaces/overlay_surface.h"
 
 namespace pelu {
 
 class AppControllers;
+class InAppPillLayer;
+class InAppPresenter;
 class OverlayHost;
 
 class BreakOverlayHost final : public QWidget {
@@ -39,6 +51,8 @@ class BreakOverlayHost final : public QWidget {
   QWidget* overlay() const { return overlay_; }
   // "app", "pill" or "break".
   QString shownName() const;
+  // The phones' pill layer while no in-app break shows (null otherwise and on the desktop).
+  InAppPillLayer* pillLayer() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -49,6 +63,8 @@ class BreakOverlayHost final : public QWidget {
   void clearOverlay();
   QWidget* buildPill(const PillSurface& pill);
   QWidget* buildBreak(const BreakSurface& surface);
+  void onInAppRequest();
+  QWidget* buildInAppBreak(const BreakRequest& request);
 
   std::shared_ptr<AppControllers> controllers_;
   std::shared_ptr<OverlayHost> presenter_;
@@ -60,6 +76,9 @@ class BreakOverlayHost final : public QWidget {
   std::string name_;
   SurfaceRef shown_;  // held so a new surface never reuses the address of the one on screen
   QPointer<QWidget> savedFocus_;
+  std::shared_ptr<InAppPresenter> inApp_;
+  QPointer<InAppPillLayer> pillLayer_;
+  std::optional<BreakRequest> inAppShown_;  // the request of the in-app break on show
 };
 
 }  // namespace pelu

@@ -45,6 +45,11 @@ QWidget* createBreakView(BreakViewArgs args) {
   return new BreakScreen(args.request, std::move(exercise), args.config, std::move(args.onFeedback), options);
 }
 
+QWidget* createPhoneBreakFlow(PhoneBreakFlowArgs args) {
+  if (!args.exercise) args.exercise = breakExerciseFor(args.request, nullptr);
+  return new PhoneBreakFlow(std::move(args));
+}
+
 QWidget* createHeadsUpPill(BreakKind kind, Micros lead, std::function<void()> onPostpone) {
   return new HeadsUpPill(kind, lead, std::move(onPostpone));
 }

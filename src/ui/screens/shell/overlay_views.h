@@ -13,6 +13,7 @@
 #include "core/scheduler/break_feedback.h"
 #include "core/scheduler/break_request.h"
 #include "core/scheduler/schedule_config.h"
+#include "ui/break/phone_break_flow.h"
 
 namespace pelu {
 
@@ -35,6 +36,9 @@ struct BreakViewArgs {
 
 // The full-screen break for a request (a fresh view for every call).
 QWidget* createBreakView(BreakViewArgs args);
+
+// The phones' break: the phone break flow around the break screen (a fresh view for every call).
+QWidget* createPhoneBreakFlow(PhoneBreakFlowArgs args);
 
 // The heads-up pill counting down `lead`; Postpone only with `onPostpone`.
 QWidget* createHeadsUpPill(BreakKind kind, Micros lead, std::function<void()> onPostpone);

@@ -71,6 +71,22 @@ bool PageNavigator::pop() {
   return true;
 }
 
+bool PageNavigator::remove(QWidget* page) {
+  if (page == nullptr) return false;
+  if (page == top()) return pop();
+  for (std::size_t i = 1; i + 1 < pages_.size(); ++i) {
+    if (pages_[i] != page) continue;
+    // The page above gives focus back to what the removed page's own opener had focused.
+    focus_[i] = focus_[i - 1];
+    focus_.erase(focus_.begin() + static_cast<std::ptrdiff_t>(i - 1));
+    pages_.erase(pages_.begin() + static_cast<std::ptrdiff_t>(i));
+    stack_->removeWidget(page);
+    page->deleteLater();
+    return true;
+  }
+  return false;
+}
+
 void PageNavigator::popToRoot() {
   while (pop()) {
   }

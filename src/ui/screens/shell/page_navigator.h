@@ -36,6 +36,9 @@ class PageNavigator final : public QWidget {
   void push(QWidget* page);
   // Closes and deletes the top page; false (and nothing happens) when only the root is left.
   bool pop();
+  // Takes `page` out of the stack wherever it is (pop() when it is the top) and deletes it; false
+  // for the root or a page not in the stack.
+  bool remove(QWidget* page);
   // Pops every page above the root.
   void popToRoot();
 

@@ -5,6 +5,7 @@
 #include "app/desktop_scheduler_controller.h"
 #include "core/scheduler/friction_rules.h"
 #include "platform/interfaces/overlay_surface.h"
+#include "platform/interfaces/tracked_apps.h"
 
 namespace pelu {
 
@@ -32,6 +33,14 @@ SnoozeContext snoozeContextOf(const SchedulerController& scheduler) {
 
 Micros pillPostponeFor(const SchedulerController& scheduler, BreakKind kind) {
   return FrictionPolicy::longestSnoozeFor(snoozeContextOf(scheduler).friction, kind);
+}
+
+std::optional<std::string> returnLabelFor(const BreakRequest& request) {
+  static const std::string kPrefix = "ios:";
+  if (request.source.rfind(kPrefix, 0) != 0) return std::nullopt;
+  const std::optional<TrackedAppInfo> app = TrackedApps::byId(request.source.substr(kPrefix.size()));
+  if (!app || !app->scheme) return std::nullopt;
+  return "Back to " + app->label;
 }
 
 PillPlan planPill(const PillSurface& surface, bool snoozeAllowedNow) {

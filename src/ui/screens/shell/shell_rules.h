@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/scheduler/break_request.h"
 #include "core/scheduler/enums.h"
 #include "core/time/local_time.h"
 #include "data/prefs_store.h"
@@ -42,6 +43,15 @@ SnoozeContext snoozeContextOf(const SchedulerController& scheduler);
 // The heads-up pill's Postpone length for a break kind: the last and longest postpone length of
 // the friction of `scheduler`'s configuration (the same source as the allowance).
 Micros pillPostponeFor(const SchedulerController& scheduler, BreakKind kind);
+
+// --- phones ---------------------------------------------------------------------------------
+
+// The Done label of a break opened from an iOS app: "Back to " and the app's label when the
+// request's source is "ios:" followed by the id of a tracked app that has a URL scheme; none
+// otherwise.
+std::optional<std::string> returnLabelFor(const BreakRequest& request);
+
+inline constexpr std::chrono::seconds kBlinkOfferTimeout{30};
 
 // --- pills ------------------------------------------------------------------------------------
 

@@ -108,8 +108,8 @@ void StatsKindTable::rebuildIfNeeded(bool force) {
   builtScale_ = scale;
   QWidget* body = nullptr;
   switch (layout_) {
-    case StatsTableLayout::inlineTable: body = buildInline(widths); break;
-    case StatsTableLayout::stacked: body = buildStacked(widths); break;
+    case StatsTableLayout::inlineTable: body = buildTable(widths, false); break;
+    case StatsTableLayout::stacked: body = buildTable(widths, true); break;
     case StatsTableLayout::list: body = buildList(); break;
   }
   if (body_ != nullptr) {
@@ -164,7 +164,9 @@ QWidget* StatsKindTable::countsRow(BreakKind kind, const std::array<double, 4>& 
   return row;
 }
 
-QWidget* StatsKindTable::buildInline(const std::array<double, 4>& widths) {
+// The table under its head row: a dashed divider over each kind, then its counts beside the
+// kind's name (inline), or under the kind's name as a heading of its own (stacked).
+QWidget* StatsKindTable::buildTable(const std::array<double, 4>& widths, bool stacked) {
   auto* table = new QWidget;
   auto* c = column(table);
   c->addWidget(headRow(widths));
@@ -174,27 +176,15 @@ QWidget* StatsKindTable::buildInline(const std::array<double, 4>& widths) {
     block->setAccessibleName(statsSemanticLabel(k));
     auto* b = column(block);
     b->addWidget(new DashedDivider);
-    b->addWidget(countsRow(k, widths, statsRowLabel(k), 9, 9));
-    c->addWidget(block);
-  }
-  return table;
-}
-
-QWidget* StatsKindTable::buildStacked(const std::array<double, 4>& widths) {
-  auto* table = new QWidget;
-  auto* c = column(table);
-  c->addWidget(headRow(widths));
-  for (BreakKind k : kinds_) {
-    auto* block = new QWidget;
-    block->setObjectName(kindKey(k));
-    block->setAccessibleName(statsSemanticLabel(k));
-    auto* b = column(block);
-    b->addWidget(new DashedDivider);
-    b->addSpacing(9);
-    auto* heading = cell(statsHeading(k), PeluTokens::tableRowHead(), &PeluTokens::ink, Qt::AlignLeft);
-    heading->setSemanticsHidden(true);
-    b->addWidget(heading);
-    b->addWidget(countsRow(k, widths, QString(), 6, 9));
+    if (stacked) {
+      b->addSpacing(9);
+      auto* heading = cell(statsHeading(k), PeluTokens::tableRowHead(), &PeluTokens::ink, Qt::AlignLeft);
+      heading->setSemanticsHidden(true);
+      b->addWidget(heading);
+      b->addWidget(countsRow(k, widths, QString(), 6, 9));
+    } else {
+      b->addWidget(countsRow(k, widths, statsRowLabel(k), 9, 9));
+    }
     c->addWidget(block);
   }
   return table;

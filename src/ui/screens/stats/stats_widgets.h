@@ -51,8 +51,7 @@ class StatsKindTable : public QWidget {
 
  private:
   void rebuildIfNeeded(bool force);
-  QWidget* buildInline(const std::array<double, 4>& widths);
-  QWidget* buildStacked(const std::array<double, 4>& widths);
+  QWidget* buildTable(const std::array<double, 4>& widths, bool stacked);
   QWidget* buildList();
   QWidget* headRow(const std::array<double, 4>& widths);
   QWidget* countsRow(BreakKind kind, const std::array<double, 4>& widths, const QString& label, int top, int bottom);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,48 @@ TEST(SceneManifest, LoadReadsOncePerRootAndKeepsFailures) {
   late.write(R"({"scenes":[{"id":"lawn"}]})");
   late.close();
   EXPECT_TRUE(SceneManifest::load(missing)->scenes().empty());
+}
+
+}  // namespace
+}  // namespace pelu
+
+namespace pelu {
+namespace {
+
+TEST(SceneManifestBounds, DeepNestingAndOversizedFilesGiveNoScenes) {
+  std::string deep = R"({"scenes":[{"id":"lawn","x":)";
+  for (int i = 0; i < 40; ++i) deep += "[";
+  for (int i = 0; i < 40; ++i) deep += "]";
+  deep += "}]}";
+  EXPECT_TRUE(SceneManifest::parse(deep).scenes().empty());
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("assets/relax"));
+  QFile big(dir.filePath("assets/relax/scenes.json"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  big.write(R"({"scenes":[{"id":"lawn"}],"pad":")");
+  big.write(QByteArray(kSceneManifestMaxBytes, 'x'));
+  big.write("\"}");
+  big.close();
+  EXPECT_TRUE(SceneManifest::load(dir.path())->scenes().empty());
+}
+
+TEST(SceneManifestBounds, AsyncLoadIsSharedAndCached) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("assets/relax"));
+  QFile f(dir.filePath("assets/relax/scenes.json"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(R"({"v":1,"scenes":[{"id":"lawn","available":true}]})");
+  f.close();
+  auto a = SceneManifest::loadAsync(dir.path());
+  auto b = SceneManifest::loadAsync(dir.path());
+  EXPECT_TRUE(a.sameAs(b));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a.isDone(); }, 5000));
+  ASSERT_EQ(a.value()->scenes().size(), 1u);
+  // Read once: a changed file is not read again for that root.
+  QFile::remove(dir.filePath("assets/relax/scenes.json"));
+  EXPECT_EQ(SceneManifest::loadAsync(dir.path()).value(), a.value());
+  EXPECT_EQ(SceneManifest::load(dir.path()), a.value());
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 
 #include <QTest>
 
+#include "testing/fakes/recording_ambient_player.h"
 #include "testing/job_wait.h"
+#include "ui/break/break_screen.h"
+#include "ui/break/rest/rest_preview.h"
+#include "ui/break/rest/rest_scene_body.h"
+#include "ui/kernel/pelu_control.h"
 #include "ui/screens/screen_world.h"
 #include "ui/screens/settings/range_slider_tile.h"
 #include "ui/screens/settings/time_of_day_dialog.h"
@@ -76,6 +81,39 @@ TEST_F(SettingsScreenTest, TwoQuickEditsBothLand) {
   click(find("settings.squeeze"));
   settle();
   EXPECT_EQ(config().squeezeEnabled, !before.squeezeEnabled);
+}
+
+// "Preview a rest break" opens the real rest scene over the settings page; snoozing it shows its
+// toast, then the page closes back to the settings, with nothing in the history.
+TEST_F(SettingsScreenTest, ARestPreviewPlaysTheSceneAndClosesBackToTheSettings) {
+  RecordingAmbientPlayer::Installed ambient;
+  build();
+  find<PeluControl>("settings.rest.preview")->activate();
+  auto* page = qobject_cast<RestPreviewPage*>(nav->top());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(nav->depth(), 3);
+  QPointer<RestPreviewPage> alive(page);
+  BreakScreen* breakScreen = page->screen();
+  ASSERT_NE(breakScreen, nullptr);
+  EXPECT_TRUE(breakScreen->isRestScene());
+  EXPECT_EQ(breakScreen->request().exerciseId, "rest_scene_lawn");
+  EXPECT_EQ(breakScreen->request().source, "preview");
+  // The scene comes from the manifest beside the program.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return breakScreen->scene().has_value() && breakScreen->restView(); }, 5000));
+  EXPECT_EQ(breakScreen->scene()->id, "lawn");
+  EXPECT_EQ(breakScreen->size(), nav->size());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ambient->calls.empty(); }, 5000));
+
+  breakScreen->restView()->noteActivity();
+  QTest::qWait(50);
+  auto* snooze = page->findChild<PeluControl*>("break.snooze.300");
+  ASSERT_NE(snooze, nullptr);
+  snooze->activate();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 6000));
+  EXPECT_EQ(nav->top(), screen);
+  EXPECT_TRUE(screen->isVisible());
+  EXPECT_EQ(ambient->calls.back(), "stop");
+  EXPECT_TRUE(world.memory->events().empty());
 }
 
 TEST_F(SettingsScreenTest, RowsOfTheDesktop) {

@@ -43,5 +43,31 @@ TEST(PageNavigatorTest, PagesStackAndCloseByBackButtonOrEscape) {
   EXPECT_EQ(nav.top(), root);
 }
 
+TEST(PageNavigatorTest, APageIsRemovedFromUnderTheTopOrAsTheTop) {
+  PageNavigator nav;
+  auto* root = new QWidget;
+  nav.setRoot(root);
+  nav.resize(400, 600);
+  nav.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
+  auto* a = new QWidget;
+  QPointer<QWidget> b(new QWidget);
+  auto* c = new QWidget;
+  nav.push(a);
+  nav.push(b);
+  nav.push(c);
+  EXPECT_TRUE(nav.remove(b));
+  EXPECT_EQ(nav.depth(), 3);
+  EXPECT_EQ(nav.top(), c);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return b.isNull(); }, 2000));
+  EXPECT_FALSE(nav.remove(b));
+  EXPECT_FALSE(nav.remove(root));
+  EXPECT_TRUE(nav.remove(c));  // the top: an ordinary pop
+  EXPECT_EQ(nav.top(), a);
+  EXPECT_TRUE(a->isVisible());
+  EXPECT_TRUE(nav.pop());
+  EXPECT_EQ(nav.top(), root);
+}
+
 }  // namespace
 }  // namespace pelu

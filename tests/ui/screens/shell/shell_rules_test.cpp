@@ -91,3 +91,32 @@ TEST(ThemeRulesTest, TextScaleIsCappedAtTwoWithNoLowerBound) {
 
 }  // namespace
 }  // namespace pelu
+
+namespace pelu {
+namespace {
+
+TEST(ReturnLabelTest, OnlyIosTrackedAppsWithALinkBackGetOne) {
+  const struct {
+    const char* source;
+    std::optional<std::string> label;
+  } cases[] = {
+      {"ios:instagram", "Back to Instagram"},
+      {"ios:youtube", "Back to YouTube"},
+      {"ios:safari", std::nullopt},      // no URL scheme
+      {"ios:other", std::nullopt},       // no URL scheme
+      {"ios:unknown", std::nullopt},     // not in the table
+      {"ios:Instagram", std::nullopt},   // ids are case-sensitive
+      {"ios:", std::nullopt},
+      {"instagram", std::nullopt},       // not from iOS
+      {"scheduler", std::nullopt},
+      {"takeNow", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    BreakRequest request;
+    request.source = c.source;
+    EXPECT_EQ(returnLabelFor(request), c.label) << c.source;
+  }
+}
+
+}  // namespace
+}  // namespace pelu

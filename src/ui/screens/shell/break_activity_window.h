@@ -1,0 +1,51 @@
+#pragma once
+// BreakActivityWindow: the whole window of the Android break activity, which runs apart from the
+// app and holds none of its controllers. Titled "Pelu Pelu", English (United States), it shows
+// one page, the phone break flow, inside an enabled cat scope, with the platform's text scale
+// clamped to at most 2.0 and the light or dark theme of the stored theme preference ("System"
+// follows the platform's brightness, blending over 400 ms when that changes).
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+#include "data/prefs_store.h"
+#include "ui/break/phone_break_flow.h"
+#include "ui/theme/pelu_theme.h"
+
+namespace pelu {
+
+class AnimationController;
+class PlatformAppearance;
+
+class BreakActivityWindow final : public QWidget {
+  Q_OBJECT
+ public:
+  // `appearance`: the platform's brightness and text scale (the system's when null).
+  BreakActivityWindow(PhoneBreakFlowArgs flow, ThemePreference theme,
+                      std::shared_ptr<PlatformAppearance> appearance = nullptr, QWidget* parent = nullptr);
+  ~BreakActivityWindow() override;
+
+  PhoneBreakFlow* flow() const { return flow_; }
+  bool isDark() const { return dark_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void applyTheme(bool animate);
+
+  ThemePreference theme_;
+  std::shared_ptr<PlatformAppearance> appearance_;
+  PeluTheme lightTheme_;
+  PeluTheme darkTheme_;
+  PeluTokens from_;
+  bool dark_ = false;
+  bool themed_ = false;
+  AnimationController* themeAnim_ = nullptr;
+  QPointer<PhoneBreakFlow> flow_;
+};
+
+}  // namespace pelu
