@@ -8,6 +8,7 @@
 
 #include "base/error_reporter.h"
 #include "testing/desktop_harness.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -417,14 +418,14 @@ TEST(DesktopSchedulerTest, RefusedHeadsUpSnoozeShowsThePillAgain) {
 TEST(DesktopSchedulerTest, BlinkSetCompletionMarksTheSlotBeforeLogging) {
   ZoneGuard zone(0);
   DesktopHarness h;
-  h.clock.wall = fromLocal(2024, 3, 5, 10, 5);
+  h.clock.wall = pelu::testing::fromLocal(2024, 3, 5, 10, 5);
   DesktopSchedulerController& c = h.make();
   h.start();
   finish(c.takeBreakNow());
   drain(&c);
   ASSERT_TRUE(c.active() && c.active()->request.blinkSet);
   h.report(FeedbackCompleted{BreakKind::micro, 130, 30, true, false});
-  EXPECT_EQ(c.picker().blinkDoneOn(h.clock.wall), (std::set<std::int64_t>{600}));
+  EXPECT_EQ(c.picker().blinkDoneOn(h.clock.wall, pelu::testing::localZone()), (std::set<std::int64_t>{600}));
   ASSERT_EQ(h.history->events().size(), 1u);
   EXPECT_TRUE(h.history->events()[0].blinkSet);
   EXPECT_NE(h.kv->values()["pp.picker.v1"].find("600"), std::string::npos);
@@ -587,11 +588,11 @@ TEST(DesktopSchedulerTest, DisposeStopsTheTimerTheStreamsAndTheListeners) {
 TEST(DesktopSchedulerTest, PauseUntilTomorrowAcrossTheYearEnd) {
   ZoneGuard zone(0);
   DesktopHarness h;
-  h.clock.wall = fromLocal(2024, 12, 31, 23, 30);
+  h.clock.wall = pelu::testing::fromLocal(2024, 12, 31, 23, 30);
   DesktopSchedulerController& c = h.make();
   h.start();
   finish(c.pauseUntilTomorrow());
-  EXPECT_EQ(c.state().pausedUntil, fromLocal(2025, 1, 1, 6, 0));
+  EXPECT_EQ(c.state().pausedUntil, pelu::testing::fromLocal(2025, 1, 1, 6, 0));
   EXPECT_EQ(c.nextDueIn(), std::nullopt);
 }
 

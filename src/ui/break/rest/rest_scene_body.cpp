@@ -417,7 +417,7 @@ RestSceneBody::RestSceneBody(RestSceneInputs inputs, ExerciseClock* clock, Video
   fade->setOpacity(0);
   panel_->setGraphicsEffect(fade);
   panelFade_ = new AnimationController(kLayerFadeMs, this);
-  connect(panelFade_, &AnimationController::valueChanged, this, [this, fade](double v) {
+  connect(panelFade_, &AnimationController::valueChanged, this, [fade](double v) {
     fade->setOpacity(soft().transform(v));
     fade->setEnabled(v < 1.0);
   });

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/desktop_scheduler_controller.h"
+#include "base/now_source.h"
 #include "core/exercises/catalog.h"
 #include "core/exercises/picker.h"
 #include "core/time/now.h"
@@ -29,7 +30,7 @@ HomeFacts homeFactsOf(const SchedulerController& scheduler) {
   if (const auto* desktop = dynamic_cast<const DesktopSchedulerController*>(&scheduler)) {
     const SchedulerState& state = desktop->state();
     facts.next = desktop->nextDueIn();
-    if (state.pausedUntil) facts.pauseEnd = toLocal(*state.pausedUntil);
+    if (state.pausedUntil) facts.pauseEnd = systemZone()->toLocal(*state.pausedUntil);
     facts.quiet = state.lastQuiet;
     facts.restIn = restDueIn(state);
   }
@@ -124,11 +125,11 @@ TodayLines todayLines(const DayStats& today, const ScheduleConfig& config) {
 std::vector<Exercise> homeGalleryCatalog(const ScheduleConfig& config, WallTime now, bool phone) {
   ExerciseOptions options;
   options.squeeze = config.squeezeEnabled;
-  options.night = isNightAt(config, now);
+  options.night = isNightAt(config, now, *systemZone());
   options.noFarView = config.noFarView;
   options.desktop = !phone;
   options.soundCues = config.soundCues;
-  options.dayIndex = dayIndexOf(now);
+  options.dayIndex = dayIndexOf(now, *systemZone());
   const std::int64_t micro = wholeSeconds(config.microDuration);
   const std::int64_t hourly = wholeSeconds(config.shortDuration);
   const std::int64_t longer = wholeSeconds(config.longDuration);

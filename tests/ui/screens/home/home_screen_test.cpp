@@ -15,6 +15,7 @@
 #include "ui/widgets/blink_set_eyes.h"
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(HomeScreenTest, CountsDownPausesAndResumes) {
   // Pause for 30 minutes: the clock time of the pause's end, "Resume" alone, the cat asleep.
   control("home.pause30")->activate();
   world.run(Job<void>::fromValue());
-  const LocalDateTime until = toLocal(world.clock.wall + 30min);
+  const LocalDateTime until = pelu::testing::toLocal(world.clock.wall + 30min);
   EXPECT_EQ(text("home.status"), QStringLiteral("Paused until %1:%2")
                                      .arg(until.hour, 2, 10, QLatin1Char('0'))
                                      .arg(until.minute, 2, 10, QLatin1Char('0')));
