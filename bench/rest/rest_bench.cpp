@@ -38,6 +38,15 @@ long rssKiB() {
   return -1;
 }
 
+// Counts the paints of the widget it watches.
+struct PaintCounter : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
 // CPU share of one core over `ms` of real time.
 double cpuShareOver(int ms) {
   const double c0 = cpuSeconds();
@@ -89,7 +98,14 @@ int main(int argc, char** argv) {
   }
   QTest::qWait(3000);
   std::printf("mode %s, screen %dx%d\n", video ? "video" : "still", screen->width(), screen->height());
+  // How often the scene is painted and how often the clip hands over a frame.
+  PaintCounter paints;
+  ScenePlayer* player = screen->restView()->scenePlayer();
+  player->installEventFilter(&paints);
+  int frames = 0;
+  if (VideoController* c = player->controller()) QObject::connect(c, &VideoController::frameChanged, [&] { ++frames; });
   std::printf("arrival (scrim) cpu %.1f %% of one core over 10 s\n", cpuShareOver(10000));
+  std::printf("arrival: %.1f scene paints and %.1f clip frames a second\n", paints.count / 10.0, frames / 10.0);
   if (!QTest::qWaitFor([&] { return screen->restView()->frame().phase == RestPhase::rest; }, 30000))
     std::printf("the rest phase never came\n");
   QTest::qWait(4000);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
 #include <QImageReader>
 #include <QPointer>
 #include <QThreadPool>
@@ -82,6 +83,25 @@ QString assetFile(std::string_view asset) {
 QSize scaledDecodeSize(QSize encoded, double scale) {
   const auto side = [scale](int v) { return std::max(1, static_cast<int>(std::round(v * scale))); };
   return QSize(side(encoded.width()), side(encoded.height()));
+}
+
+QImage decodeOutsideImage(const QByteArray& bytes, QSize box) {
+  if (bytes.isEmpty() || bytes.size() > kOutsideImageMaxBytes || box.isEmpty()) return QImage();
+  QBuffer buffer;
+  buffer.setData(bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return QImage();
+  QImageReader reader(&buffer, "png");
+  reader.setDecideFormatFromContent(false);
+  const QSize encoded = reader.size();
+  if (!encoded.isValid() || encoded.isEmpty() || encoded.width() > kOutsideImageMaxSide ||
+      encoded.height() > kOutsideImageMaxSide)
+    return QImage();
+  const QSize target = encoded.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  reader.setScaledSize(target);
+  QImage image = reader.read();
+  if (image.isNull()) return QImage();
+  if (image.size() != target) image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QSize encodedImageSize(const QString& path) {

@@ -35,6 +35,15 @@ SharedImage decodeImageFile(const QString& path, double scale);
 
 Job<SharedImage> decodeImageAsync(const QString& path, double scale, QObject* context);
 
+// Picture bytes that come from outside the program (an app icon from the phone host), decoded
+// as PNG only and within caps: at most kOutsideImageMaxBytes of data and an encoded size of at
+// most kOutsideImageMaxSide on either side; the picture is scaled to fit `box` (keeping its
+// aspect) during the decode. Anything else (too large, not a PNG, damaged) gives a null image.
+// Never throws.
+inline constexpr int kOutsideImageMaxBytes = 512 * 1024;
+inline constexpr int kOutsideImageMaxSide = 512;
+QImage decodeOutsideImage(const QByteArray& bytes, QSize box);
+
 // The target size of a scaled decode: each side times `scale`, rounded half away from zero,
 // at least 1.
 QSize scaledDecodeSize(QSize encoded, double scale);

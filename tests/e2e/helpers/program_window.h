@@ -2,9 +2,11 @@
 // What the end-to-end tests read off and do to the running program: the overlay the root window
 // shows (the heads-up pill or the break screen), screenshots of the whole X screen and the X
 // server's own pointer. Profiles, history and keyed controls are in app_window_test.h.
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QCursor>
 #include <QTest>
@@ -51,8 +53,9 @@ inline void movePointer(int x, int y) {
 }
 
 // Clicks a control with the X server's own pointer; presses it directly when another window of
-// the shared X server took the click.
-inline void click(QWidget* control, const std::function<bool()>& arrived) {
+// the shared X server took the click. Whether what the click brings arrived.
+inline bool click(QWidget* control, const std::function<bool()>& arrived) {
+  const QPointer<QWidget> guard(control);
   const QPoint target = control->mapToGlobal(control->rect().center());
   if (Display* display = XOpenDisplay(nullptr)) {
     XTestFakeMotionEvent(display, -1, target.x(), target.y(), CurrentTime);
@@ -63,9 +66,10 @@ inline void click(QWidget* control, const std::function<bool()>& arrived) {
     XSync(display, False);
     XCloseDisplay(display);
   }
-  if (!QTest::qWaitFor(arrived, 2000)) {
-    if (auto* c = qobject_cast<PeluControl*>(control)) c->activate();
-  }
+  if (QTest::qWaitFor(arrived, 2000)) return true;
+  // The control may have gone with the page the click changed.
+  if (auto* c = qobject_cast<PeluControl*>(guard.data())) c->activate();
+  return QTest::qWaitFor(arrived, 5000);
 }
 
 }  // namespace pelu::e2e

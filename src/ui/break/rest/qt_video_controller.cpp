@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "ui/break/rest/video_pixels.h"
 #include "ui/kernel/image_decode.h"
 
 namespace pelu {
@@ -115,10 +116,47 @@ void QtVideoController::onFrame(const QVideoFrame& frame) {
 QImage QtVideoController::currentFrame() const {
   if (imageStale_) {
     imageStale_ = false;
-    QVideoFrame copy = frame_;
-    image_ = copy.toImage();
+    image_ = imageOf(frame_);
   }
   return image_;
+}
+
+QImage QtVideoController::imageOf(const QVideoFrame& frame) {
+  QVideoFrame mapped = frame;
+  const QVideoFrameFormat format = frame.surfaceFormat();
+  const auto pixelFormat = frame.pixelFormat();
+  const bool planar = pixelFormat == QVideoFrameFormat::Format_YUV420P || pixelFormat == QVideoFrameFormat::Format_YV12;
+  const bool interleaved = pixelFormat == QVideoFrameFormat::Format_NV12 || pixelFormat == QVideoFrameFormat::Format_NV21;
+  // Decoded 4:2:0 frames in memory are converted here; anything else goes through Qt's own
+  // conversion.
+  if ((planar || interleaved) && frame.handleType() == QVideoFrame::NoHandle && mapped.map(QVideoFrame::ReadOnly)) {
+    videopixels::Planes420 planes;
+    planes.size = frame.size();
+    planes.y = mapped.bits(0);
+    planes.yStride = mapped.bytesPerLine(0);
+    if (planar && mapped.planeCount() >= 3) {
+      const bool yv12 = pixelFormat == QVideoFrameFormat::Format_YV12;
+      planes.u = mapped.bits(yv12 ? 2 : 1);
+      planes.v = mapped.bits(yv12 ? 1 : 2);
+      planes.chromaStride = mapped.bytesPerLine(1);
+      planes.chromaStep = 1;
+    } else if (interleaved && mapped.planeCount() >= 2) {
+      const bool nv21 = pixelFormat == QVideoFrameFormat::Format_NV21;
+      planes.u = mapped.bits(1) + (nv21 ? 1 : 0);
+      planes.v = mapped.bits(1) + (nv21 ? 0 : 1);
+      planes.chromaStride = mapped.bytesPerLine(1);
+      planes.chromaStep = 2;
+    }
+    const auto matrix = format.colorSpace() == QVideoFrameFormat::ColorSpace_BT709 ? videopixels::Matrix::bt709
+                                                                                    : videopixels::Matrix::bt601;
+    QImage image = videopixels::rgbFrom420(planes, matrix, format.colorRange() == QVideoFrameFormat::ColorRange_Full);
+    mapped.unmap();
+    if (!image.isNull()) return image;
+  }
+  // Video is opaque: RGB32 paints as a plain copy.
+  QImage image = frame.toImage();
+  if (image.isNull()) return image;
+  return image.convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace pelu

@@ -4,6 +4,9 @@
 // frames are handed to the scene player, which paints them itself (a QVideoWidget is a native
 // child window that can neither fade nor sit under other widgets).
 //
+// A frame is converted to an image only when the scene player paints it, at the clip's own size;
+// the player scales it to the screen once per frame.
+//
 // The media stack may raise several errors for one broken file; the controller keeps the first
 // as its value's error, so its owner counts one failure.
 
@@ -36,6 +39,10 @@ class QtVideoController final : public VideoController {
 
   // The factory for assets under the program's asset folder.
   static std::shared_ptr<VideoController> create(const std::string& asset);
+
+  // A frame as RGB32 (video is opaque); a decoded 4:2:0 frame in memory is
+  // converted on the CPU in its own matrix and range, anything else through Qt's conversion.
+  static QImage imageOf(const QVideoFrame& frame);
 
  private:
   void onFrame(const QVideoFrame& frame);

@@ -13,6 +13,7 @@
 
 #include "app/video_capability.h"
 #include "ui/break/rest/qt_video_controller.h"
+#include "ui/break/rest/video_pixels.h"
 #include "ui/kernel/animation_controller.h"
 #include "ui/kernel/cubic_easing.h"
 #include "ui/kernel/image_decode.h"
@@ -336,6 +337,8 @@ void ScenePlayer::teardown() {
 
 void ScenePlayer::detach(bool rebuild) {
   watchdog_->stop();
+  frameShown_ = QImage();
+  frameKey_ = 0;
   if (controller_) disconnect(controller_.get(), nullptr, this, nullptr);
   controller_.reset();
   starting_ = false;
@@ -473,13 +476,18 @@ void ScenePlayer::paintEvent(QPaintEvent* event) {
     }
   }
   if (videoLayer && opacity > 0) {
+    // Each new frame is scaled to the screen once; every paint until the next is a plain copy.
     const QImage frame = controller_->currentFrame();
-    QSizeF source = frame.size();
-    if (source.width() <= 0 || source.height() <= 0) source = QSizeF(1920, 1080);
     if (!frame.isNull()) {
+      const qreal dpr = devicePixelRatioF();
+      const QSize device = (QSizeF(box.size()) * dpr).toSize();
+      if (frame.cacheKey() != frameKey_ || frameShown_.size() != device) {
+        frameKey_ = frame.cacheKey();
+        videopixels::coverScaleInto(frame, device, frameShown_);
+        if (frameShown_.devicePixelRatio() != dpr) frameShown_.setDevicePixelRatio(dpr);
+      }
       p.setOpacity(opacity);
-      p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-      p.drawImage(QRectF(box), frame, coverSource(frame.size(), box.size()));
+      p.drawImage(QPointF(0, 0), frameShown_);
       p.setOpacity(1);
     }
   }

@@ -13,7 +13,8 @@
 //
 // The video starts only after the player's first frame and only while it is visible; hiding it
 // tears the video down (a view kept alive off-screen does not play). The frames are painted by
-// the widget itself, cover-scaled; nothing here is a native child window.
+// the widget itself, cover-scaled once per new frame (repaints in between copy the scaled
+// frame); nothing here is a native child window.
 //
 // Stable keys: the player is keyed by its owner ("rest.scene").
 
@@ -115,8 +116,10 @@ class ScenePlayer final : public QWidget {
 
   QImage still_;
   std::optional<std::string> stillAsset_;
-  QImage stillScaled_;
-  double stillScale_ = 0;  // the scale of the decode last asked for  // the still cover-scaled to the widget at its device size
+  QImage stillScaled_;      // the still cover-scaled to the widget at its device size
+  double stillScale_ = 0;   // the scale of the decode last asked for
+  QImage frameShown_;       // the video frame on show, cover-scaled to the widget at its device size
+  qint64 frameKey_ = 0;     // the cache key of the frame it was scaled from
 };
 
 }  // namespace pelu

@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/kernel/image_decode.h"
 #include "ui/theme/pelu_text.h"
 #include "ui/theme/pelu_tokens.h"
-#include "ui/theme/token_scope.h"
 #include "ui/widgets/dashed.h"
 #include "ui/widgets/pelu_app_bar.h"
 #include "ui/widgets/pelu_icons.h"
@@ -17,10 +17,8 @@
 namespace pelu {
 
 namespace {
-const PeluTokens& tokensFor(const QWidget* w) {
-  const PeluTokens* t = TokenScope::find(w);
-  return t ? *t : PeluTokens::light();
-}
+// The nearest token scope's colours, else the app's (the theme in force).
+const PeluTokens& tokensFor(const QWidget* w) { return PeluTokens::of(w); }
 constexpr int kIcon = 36;
 }  // namespace
 
@@ -46,7 +44,12 @@ void PhoneSpinner::paintEvent(QPaintEvent*) {
 AppCheckRow::AppCheckRow(const AppInfo& app, bool ticked, std::function<void(bool)> onToggle, QWidget* parent)
     : PeluControl(parent), label_(QString::fromStdString(app.label)), ticked_(ticked) {
   setObjectName(QString::fromStdString("apps." + app.packageName));
-  if (app.iconPng) icon_.loadFromData(app.iconPng->data(), int(app.iconPng->size()), "PNG");
+  // The icon comes from the phone host: decoded only within the size caps, at twice the size
+  // it is drawn (sharp on high-density screens).
+  if (app.iconPng && app.iconPng->size() <= std::size_t(kOutsideImageMaxBytes))
+    icon_ = decodeOutsideImage(QByteArray(reinterpret_cast<const char*>(app.iconPng->data()),
+                                          qsizetype(app.iconPng->size())),
+                               QSize(kIcon * 2, kIcon * 2));
   setOnPressed([this, onToggle = std::move(onToggle)] {
     const bool next = !ticked_;
     setTicked(next);
@@ -80,7 +83,11 @@ void AppCheckRow::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   if (isHovered() || isPressedDown()) p.fillRect(rect(), QColor(t.ink.red(), t.ink.green(), t.ink.blue(), 14));
   const QRectF iconBox(12, (height() - kIcon) / 2.0, kIcon, kIcon);
-  if (!icon_.isNull()) p.drawImage(iconBox, icon_);
+  if (!icon_.isNull()) {
+    QSizeF fit = QSizeF(icon_.size()).scaled(iconBox.size(), Qt::KeepAspectRatio);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(iconBox.center() - QPointF(fit.width() / 2, fit.height() / 2), fit), icon_);
+  }
   const QRectF box(width() - 12 - 24, (height() - 24) / 2.0, 24, 24);
   PeluText::paint(&p, QRectF(iconBox.right() + 14, 0, box.left() - iconBox.right() - 26, height()), label_,
                   PeluTokens::listRow(), t.ink, Qt::AlignLeft | Qt::AlignVCenter);

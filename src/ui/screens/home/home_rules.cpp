@@ -4,7 +4,9 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "app/android_scheduler_controller.h"
 #include "app/desktop_scheduler_controller.h"
+#include "app/ios_scheduler_controller.h"
 #include "base/now_source.h"
 #include "core/exercises/catalog.h"
 #include "core/exercises/picker.h"
@@ -33,8 +35,22 @@ HomeFacts homeFactsOf(const SchedulerController& scheduler) {
     if (state.pausedUntil) facts.pauseEnd = systemZone()->toLocal(*state.pausedUntil);
     facts.quiet = state.lastQuiet;
     facts.restIn = restDueIn(state);
+  } else if (const auto* android = dynamic_cast<const AndroidSchedulerController*>(&scheduler)) {
+    const WallTime now = scheduler.clock().wall;
+    if (android->pausedUntil() && *android->pausedUntil() > now) facts.pauseEnd = systemZone()->toLocal(*android->pausedUntil());
+    if (facts.phase != Phase::paused) facts.next = android->latest().next;
+    facts.quiet = android->latest().quiet;
+  } else if (const auto* ios = dynamic_cast<const IosSchedulerController*>(&scheduler)) {
+    const WallTime now = scheduler.clock().wall;
+    if (ios->pausedUntil() && *ios->pausedUntil() > now) facts.pauseEnd = systemZone()->toLocal(*ios->pausedUntil());
+    if (!scheduler.isPaused()) facts.next = iosNextIn(scheduler.config(), ios->accum());
   }
   return facts;
+}
+
+Micros iosNextIn(const ScheduleConfig& config, const IosAccum& accum) {
+  const std::int64_t left = wholeSeconds(config.microEvery) - accum.microSec;
+  return std::chrono::seconds(std::max<std::int64_t>(0, left));
 }
 
 std::optional<Micros> restDueIn(const SchedulerState& state) {

@@ -11,6 +11,7 @@
 #include "core/exercises/exercise.h"
 #include "core/history/stats.h"
 #include "core/scheduler/enums.h"
+#include "core/scheduler/ios_accum.h"
 #include "core/scheduler/quiet_set.h"
 #include "core/scheduler/schedule_config.h"
 #include "core/scheduler/scheduler_state.h"
@@ -32,9 +33,16 @@ struct HomeFacts {
   std::optional<Micros> restIn;        // desktop: time to the next hourly or longer rest
 };
 
-// The facts of the scheduler as it stands (the desktop kind: its state, the monotonic time of
-// its last completed tick, the state's pause end whether or not it has passed).
+// The facts of the scheduler as it stands. The desktop kind: its state, the monotonic time of
+// its last completed tick, the state's pause end whether or not it has passed. Android: the
+// monitor's latest time to the next break (none while paused) and quiet reasons. iOS: the
+// interval less the usage record (none while paused). Phones: the pause end while it lies
+// ahead.
 HomeFacts homeFactsOf(const SchedulerController& scheduler);
+
+// iOS's time to the next break: the micro-break interval in whole seconds less the usage
+// record's micro seconds, never below zero.
+Micros iosNextIn(const ScheduleConfig& config, const IosAccum& accum);
 
 // The desktop's time to the next rest: the hourly and longer intervals that are set, less the
 // state's active time toward each, floored at zero; the smaller. None when neither is set.

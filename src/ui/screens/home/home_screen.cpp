@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "app/app_controllers.h"
+#include "app/ios_scheduler_controller.h"
 #include "base/error_reporter.h"
 #include "core/time/now.h"
 #include "ui/kernel/announcer.h"
@@ -14,12 +15,14 @@
 #include "ui/screens/common/screen_scroll.h"
 #include "ui/screens/home/home_cat.h"
 #include "ui/screens/home/today_card.h"
+#include "ui/screens/ios_guide/ios_shortcut_guide_screen.h"
 #include "ui/screens/settings/settings_screen.h"
 #include "ui/screens/shell/page_navigator.h"
 #include "ui/screens/stats/stats_screen.h"
 #include "ui/widgets/pelu_app_bar.h"
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
+#include "ui/widgets/section_card.h"
 
 namespace pelu {
 
@@ -60,6 +63,9 @@ HomeScreen::HomeScreen(std::shared_ptr<AppControllers> controllers, QWidget* par
   auto* bar = new PeluAppBar(QStringLiteral("Pelu Pelu"), false, {settings});
   bar->setObjectName(QStringLiteral("home.appBar"));
   column->addWidget(bar);
+  if (auto* ios = dynamic_cast<IosSchedulerController*>(controllers_->scheduler().get())) {
+    column->addWidget(buildReturnHint(ios));
+  }
   column->addWidget(buildHero());
   column->addSpacing(16);
   column->addWidget(buildActions());
@@ -101,6 +107,28 @@ QWidget* HomeScreen::buildHero() {
   column->addWidget(detail_);
   column->addWidget(restBox_);
   return hero;
+}
+
+QWidget* HomeScreen::buildReturnHint(IosSchedulerController* ios) {
+  returnHintText_ = textLine(QString(), PeluTokens::cardTitle(), &PeluTokens::ink, "home.returnHint.text");
+  auto* card = new SectionCard(returnHintText_);
+  card->setObjectName(QStringLiteral("home.returnHint"));
+  card->setPadding(QMarginsF(16, 16, 16, 16));
+  card->setMargin(QMarginsF(0, 16, 0, 16));
+  std::weak_ptr<SchedulerController> weak = controllers_->scheduler();
+  card->setOnTap([weak] {
+    if (auto s = weak.lock())
+      if (auto* c = dynamic_cast<IosSchedulerController*>(s.get())) c->clearReturnHint();
+  });
+  returnHint_ = card;
+  auto follow = [this, ios] {
+    const std::optional<std::string>& hint = ios->returnHint();
+    returnHintText_->setText(hint ? QString::fromStdString(*hint) : QString());
+    returnHint_->setVisible(hint.has_value());
+  };
+  connect(ios, &IosSchedulerController::returnHintChanged, this, follow);
+  follow();
+  return card;
 }
 
 QWidget* HomeScreen::buildActions() {
@@ -150,6 +178,9 @@ QWidget* HomeScreen::buildNavCard() {
   column->addWidget(navRow(PeluIcons::stats, QStringLiteral("Stats"), [this] { openStats(); }, false, "home.stats"));
   column->addWidget(
       navRow(PeluIcons::eye, QStringLiteral("Exercise gallery"), [this] { openGallery(); }, true, "home.gallery"));
+  if (controllers_->scheduler()->services().kind == PlatformKind::ios)
+    column->addWidget(
+        navRow(PeluIcons::bolt, QStringLiteral("Shortcut setup"), [this] { openIosGuide(); }, true, "home.iosGuide"));
   column->addWidget(navRow(PeluIcons::settings, QStringLiteral("Settings"), [this] { openSettings(); }, true));
   return sectionCard(rows, std::nullopt, QMarginsF(10, 6, 10, 6));
 }
@@ -212,6 +243,11 @@ void HomeScreen::openSettings() {
 
 void HomeScreen::openStats() {
   if (auto* nav = PageNavigator::of(this)) nav->push(new StatsScreen(controllers_));
+}
+
+void HomeScreen::openIosGuide() {
+  // The guide offers every app of the table from here.
+  if (auto* nav = PageNavigator::of(this)) nav->push(new IosShortcutGuideScreen({}));
 }
 
 void HomeScreen::openGallery() {

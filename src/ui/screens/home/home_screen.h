@@ -1,7 +1,9 @@
 #pragma once
-// HomeScreen: the main page once onboarding is done. The hero (the cat, the headline "Next break
-// in …", the detail and the rest line), the actions ("Take a break now", the pauses or
-// "Resume"), the today card, the navigation card (stats, gallery, settings) and the footer.
+// HomeScreen: the main page once onboarding is done. On iOS the return hint ("Swipe back to
+// continue.", a card that goes away when tapped) comes first. The hero (the cat, the headline
+// "Next break in …", the detail and the rest line), the actions ("Take a break now", the pauses
+// or "Resume"), the today card, the navigation card (stats, gallery, on iOS "Shortcut setup",
+// settings) and the footer.
 //
 // A retained page: built once, then brought up to date in place whenever the scheduler, stats
 // or settings controller notifies (the desktop scheduler does every second). Only texts,
@@ -9,7 +11,7 @@
 // survive the refresh. A hidden page (in the tray, under a break or a pushed page) does not
 // refresh; it catches up when it shows again.
 //
-// The pages it opens come from openSettings, openStats and openGallery (home_screen.cpp).
+// The pages it opens come from openSettings, openStats, openGallery and openIosGuide.
 
 #include <QWidget>
 
@@ -21,6 +23,7 @@ namespace pelu {
 
 class AppControllers;
 class HomeCat;
+class IosSchedulerController;
 class PeluLabel;
 class PeluPrimaryButton;
 class PeluTextButton;
@@ -44,11 +47,13 @@ class HomeScreen final : public QWidget {
 
  private:
   QWidget* buildHero();
+  QWidget* buildReturnHint(IosSchedulerController* ios);
   QWidget* buildActions();
   QWidget* buildNavCard();
   void openSettings();
   void openStats();
   void openGallery();
+  void openIosGuide();
 
   std::shared_ptr<AppControllers> controllers_;
   ScreenScroll* scroll_ = nullptr;
@@ -64,6 +69,8 @@ class HomeScreen final : public QWidget {
   PeluTextButton* pause60_ = nullptr;
   PeluTextButton* pauseTomorrow_ = nullptr;
   TodayCard* today_ = nullptr;
+  QWidget* returnHint_ = nullptr;  // iOS only
+  PeluLabel* returnHintText_ = nullptr;
   int refreshes_ = 0;
 };
 

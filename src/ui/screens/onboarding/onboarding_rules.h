@@ -1,6 +1,7 @@
 #pragma once
 // What each onboarding page shows, as plain data: the counter, the title, the paragraphs, the
-// action under them, the primary button and whether "Back" shows.
+// action under them, the primary button and whether "Back" shows. Every step's texts, action
+// and permission come from one table (onboarding_rules.cpp).
 
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ struct OnboardingContent {
   std::string actionLabel;
   // A permission's kind in its keys: "notifications", "overlay", "usageAccess" or "battery".
   std::string permissionKey;
+  // The permission the page's "Done" and open button follow (the permission pages), or the
+  // settings page the link opens (the OEM note: the overlay page).
+  std::optional<PermissionKind> permission;
 };
 
 // The page of a step on a platform (the notifications text differs on iOS).
@@ -50,6 +54,13 @@ bool onboardingShowsBack(OnboardingStep step, int index);
 // The keys: "onboarding.title.disclaimer", "onboarding.body.disclaimer".
 std::string onboardingTitleKey(OnboardingStep step);
 std::string onboardingBodyKey(OnboardingStep step);
+
+// Whether the controller holds a permission as granted (notifications: the answer of the
+// request, none counting as not granted; the others: the permission snapshot).
+bool onboardingGranted(const OnboardingController& controller, PermissionKind permission);
+// What a permission page's open button does: asks for notifications, or opens the system
+// settings page of the other permissions.
+Job<void> onboardingAskFor(OnboardingController& controller, PermissionKind permission);
 
 inline constexpr const char* kPermissionNote = "You can change this later in system settings.";
 

@@ -10,6 +10,7 @@
 #include "base/error_reporter.h"
 #include "ui/screens/common/screen_parts.h"
 #include "ui/screens/common/screen_scroll.h"
+#include "ui/screens/ios_guide/ios_shortcut_guide_screen.h"
 #include "ui/screens/onboarding/onboarding_cat.h"
 #include "ui/screens/onboarding/onboarding_rules.h"
 #include "ui/screens/shell/page_navigator.h"
@@ -23,15 +24,6 @@ namespace {
 void reportFailure(std::exception_ptr e) { ErrorReporter::report(e, "OnboardingScreen"); }
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-// The permission of a step's key, and whether it is granted.
-bool permissionGranted(const OnboardingController& c, const std::string& key) {
-  if (key == "notifications") return c.notificationsGranted().value_or(false);
-  if (key == "overlay") return c.permissions().overlay;
-  if (key == "usageAccess") return c.permissions().usageAccess;
-  if (key == "battery") return c.permissions().batteryUnrestricted;
-  return false;
-}
 
 QWidget* centredLink(const QString& label, const char* key, std::function<void()> onPressed) {
   auto* box = new QWidget;
@@ -163,20 +155,11 @@ void OnboardingScreen::buildStep() {
       auto* doneLayout = new QVBoxLayout(doneBox);
       doneLayout->setContentsMargins(0, 16, 0, 0);
       doneLayout->addWidget(done);
+      const PermissionKind permission = content.permission.value_or(PermissionKind::notifications);
       auto* open = new PeluTextButton(q(content.actionLabel),
-                                      [weak, key] {
-                                        auto c = weak.lock();
-                                        if (!c) return;
-                                        auto& o = *c->onboarding();
-                                        if (key == "notifications")
-                                          o.requestNotifications().onFailure(reportFailure);
-                                        else if (key == "overlay")
-                                          o.openPermission(PermissionKind::overlay).onFailure(reportFailure);
-                                        else if (key == "usageAccess")
-                                          o.openPermission(PermissionKind::usageAccess).onFailure(reportFailure);
-                                        else
-                                          o.openPermission(PermissionKind::batteryUnrestricted)
-                                              .onFailure(reportFailure);
+                                      [weak, permission] {
+                                        if (auto c = weak.lock())
+                                          onboardingAskFor(*c->onboarding(), permission).onFailure(reportFailure);
                                       },
                                       true);
       open->setObjectName(q("onboarding." + key + ".open"));
@@ -192,14 +175,15 @@ void OnboardingScreen::buildStep() {
       break;
     }
     case OnboardingAction::oemLink:
-      action_ = centredLink(q(content.actionLabel), "onboarding.oem", [weak] {
-        if (auto c = weak.lock()) c->onboarding()->openPermission(PermissionKind::overlay).onFailure(reportFailure);
+      action_ = centredLink(q(content.actionLabel), "onboarding.oem", [weak, permission = content.permission] {
+        if (auto c = weak.lock())
+          c->onboarding()->openPermission(permission.value_or(PermissionKind::overlay)).onFailure(reportFailure);
       });
       break;
     case OnboardingAction::iosGuideLink:
       action_ = centredLink(q(content.actionLabel), "onboarding.iosGuide", [this] {
         if (auto* nav = PageNavigator::of(this))
-          nav->push(plainPage(QStringLiteral("Shortcut setup"), QStringLiteral("The setup guide is on its way.")));
+          nav->push(new IosShortcutGuideScreen(controllers_->settings()->config().trackedApps));
       });
       break;
   }
@@ -236,7 +220,8 @@ void OnboardingScreen::updateAction() {
       setSwitchRowValue(action_, onboarding.autostartEnabled());
       break;
     case OnboardingAction::permission: {
-      const bool granted = permissionGranted(onboarding, content.permissionKey);
+      const bool granted =
+          content.permission.has_value() && onboardingGranted(onboarding, *content.permission);
       if (auto* done = action_->findChild<QWidget*>(QStringLiteral("onboarding.permission.done")))
         done->setVisible(granted);
       if (auto* open = action_->findChild<QWidget*>(QStringLiteral("onboarding.permission.open")))

@@ -9,15 +9,12 @@
 
 #include "ui/theme/pelu_text.h"
 #include "ui/theme/pelu_tokens.h"
-#include "ui/theme/token_scope.h"
 
 namespace pelu {
 
 namespace {
-const PeluTokens& tokensFor(const QWidget* w) {
-  const PeluTokens* t = TokenScope::find(w);
-  return t ? *t : PeluTokens::light();
-}
+// The nearest token scope's colours, else the app's (the theme in force).
+const PeluTokens& tokensFor(const QWidget* w) { return PeluTokens::of(w); }
 // The scrolled column: as tall as its items at its width (the scroll area otherwise takes the
 // sum of the items' narrowest-case minimum heights).
 class PageColumn final : public QWidget {

@@ -21,6 +21,7 @@
 #include "ui/screens/settings/time_of_day_dialog.h"
 #include "ui/screens/shell/page_navigator.h"
 #include "ui/screens/sound_cues/sound_cues_screen.h"
+#include "ui/screens/tracked_apps/tracked_apps_cards.h"
 #include "ui/widgets/pelu_app_bar.h"
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
@@ -198,9 +199,10 @@ QWidget* SettingsScreen::buildBody() {
     column->addWidget(card);
   }
   column->addWidget(eyeBreaksCard(config, !errors));
-  if (!phone) column->addWidget(restBreaksCard(config));
+  column->addWidget(phone ? hourlyPromptCard(config) : restBreaksCard(config));
   column->addWidget(frictionCard(config, platform == PlatformKind::ios));
   column->addWidget(exercisesCard(config, phone));
+  if (phone) column->addWidget(trackedAppsCard(platform));
   column->addWidget(appearanceCard());
   if (settings.autostartEnabled().has_value()) column->addWidget(autostartCard(*settings.autostartEnabled()));
   column->addWidget(aboutCard());
@@ -294,13 +296,67 @@ QWidget* SettingsScreen::restBreaksCard(const ScheduleConfig& config) {
   c->addWidget(tierBlock(longerTier(), longMode, true));
 
   const bool scene = sceneInUse(config);
+  c->addWidget(sceneBlock(config, scene));
+  c->addWidget(soundBlock(config, !scene));
+  c->addSpacing(6);
+  c->addWidget(previewLink(), 0, Qt::AlignLeft);
+
+  auto* card = new SectionCard(content);
+  card->setObjectName(QStringLiteral("settings.rest"));
+  return card;
+}
+
+QWidget* SettingsScreen::hourlyPromptCard(const ScheduleConfig& config) {
+  auto* content = new QWidget;
+  auto* c = columnOf(content);
+  const bool on = config.shortEvery.has_value();
+  // The tier editor: "On", then, only while on, the interval and length tiles.
+  c->addWidget(switchRowOf(
+      QStringLiteral("On"), std::nullopt, on,
+      [this](bool v) {
+        ScheduleConfig::Changes ch;
+        if (v) ch.shortEvery = minutes(hourlyTier().defaultEveryMin);
+        else ch.clearShortEvery = true;
+        set(ch);
+      },
+      false, QStringLiteral("settings.short.on")));
+  if (on) {
+    auto* every = new RangeSliderTile(QStringLiteral("Every"), QStringLiteral("min"), hourlyTier().every,
+                                      hourlyTier().everyStep, wholeMinutesOf(*config.shortEvery),
+                                      [this](int v) { set({.shortEvery = minutes(v)}); });
+    every->setObjectName(QStringLiteral("settings.short.every"));
+    auto* length = new RangeSliderTile(QStringLiteral("Length"), QStringLiteral("min"), hourlyTier().length, 1,
+                                       minutesOf(config.shortDuration),
+                                       [this](int v) { set({.shortDuration = minutes(v)}); });
+    length->setObjectName(QStringLiteral("settings.short.length"));
+    c->addWidget(every);
+    c->addWidget(length);
+    auto* mode = new PeluSegmented<ShortRestMode>(
+        {{ShortRestMode::scene, QStringLiteral("Rest scene")}, {ShortRestMode::eyeRoutine, QStringLiteral("Sound only")}},
+        config.shortMode, [this](const ShortRestMode& m) { set({.shortMode = m}); }, true);
+    mode->setObjectName(QStringLiteral("settings.rest.short.mode"));
+    c->addWidget(labelledGroup(mode, QStringLiteral("Hourly prompt type"), 8, 6));
+  }
+  c->addWidget(sceneBlock(config, sceneInUse(config)));
+  // On phones the sound follows the hourly switch alone.
+  c->addWidget(soundBlock(config, !on));
+  c->addSpacing(6);
+  c->addWidget(previewLink(), 0, Qt::AlignLeft);
+  auto* card = new SectionCard(content, QStringLiteral("Hourly prompt"));
+  card->setObjectName(QStringLiteral("settings.hourlyPrompt"));
+  return card;
+}
+
+QWidget* SettingsScreen::sceneBlock(const ScheduleConfig& config, bool enabled) {
   auto* sceneRow = new PeluListRow(QStringLiteral("Scene"), [this] { openScene(); }, std::nullopt, std::nullopt, false,
                                    restScenePrefLabel(config.restScene), true);
   sceneRow->setObjectName(QStringLiteral("settings.rest.scene"));
-  auto* sceneBlock = new PeluSubBlock(nullptr, {sceneRow}, false, !scene);
-  sceneBlock->setObjectName(QStringLiteral("settings.rest.scene.block"));
-  c->addWidget(sceneBlock);
+  auto* block = new PeluSubBlock(nullptr, {sceneRow}, false, !enabled);
+  block->setObjectName(QStringLiteral("settings.rest.scene.block"));
+  return block;
+}
 
+QWidget* SettingsScreen::soundBlock(const ScheduleConfig& config, bool disabled) {
   auto* soundHeader = new PeluLabel(QStringLiteral("Sound"), PeluTokens::subHeader(), &PeluTokens::ink);
   soundHeader->setHeader(true);
   auto* soundHead = new QWidget;
@@ -317,18 +373,28 @@ QWidget* SettingsScreen::restBreaksCard(const ScheduleConfig& config) {
   soon->layout()->addWidget(textLine(QStringLiteral("Music is coming soon."), PeluTokens::caption(),
                                      &PeluTokens::inkMuted, "settings.rest.sound.soon"));
   // The header stays live in a disabled block; here it only names the block.
-  auto* soundBlock = new PeluSubBlock(nullptr, {soundHead, sound, soon}, true, !scene);
-  soundBlock->setObjectName(QStringLiteral("settings.rest.sound.block"));
-  c->addWidget(soundBlock);
+  auto* block = new PeluSubBlock(nullptr, {soundHead, sound, soon}, true, disabled);
+  block->setObjectName(QStringLiteral("settings.rest.sound.block"));
+  return block;
+}
 
+QWidget* SettingsScreen::previewLink() {
   auto* preview = new PeluTextButton(QStringLiteral("Preview a rest break"), [this] { previewRest(); }, true);
   preview->setObjectName(QStringLiteral("settings.rest.preview"));
-  c->addSpacing(6);
-  c->addWidget(preview, 0, Qt::AlignLeft);
+  return preview;
+}
 
-  auto* card = new SectionCard(content);
-  card->setObjectName(QStringLiteral("settings.rest"));
-  return card;
+QWidget* SettingsScreen::trackedAppsCard(PlatformKind platform) {
+  // The page rebuilds the card with the rest of the body; the pages it opens go on the
+  // navigator.
+  QPointer<SettingsScreen> self(this);
+  PushPage push = [self](QWidget* page) {
+    PageNavigator* nav = self ? PageNavigator::of(self) : nullptr;
+    if (nav != nullptr) nav->push(page);
+    else delete page;
+  };
+  if (platform == PlatformKind::android) return new AndroidAppsCard(controllers_, push, nullptr, false);
+  return new IosAppsCard(controllers_, push, nullptr, false);
 }
 
 QWidget* SettingsScreen::frictionCard(const ScheduleConfig& config, bool ios) {

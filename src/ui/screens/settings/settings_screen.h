@@ -9,6 +9,11 @@
 // even before the page has rebuilt. A rejected configuration leaves everything as it was and
 // shows the errors card on top. Theme, haptics and start-with-Windows go to the controller's own
 // setters.
+//
+// The platform kind chooses the branches: the desktop edits both rest tiers in the rest-breaks
+// card and has "Sound cues"; phones edit the hourly tier in the "Hourly prompt" card, have
+// "Haptic cues" and add their tracked-app card after "Exercises" (Android "What counts", iOS
+// "Tracked apps", whose friction picker offers "Gentle" alone).
 
 #include <QPointer>
 #include <QWidget>
@@ -39,6 +44,11 @@ class SettingsScreen : public QWidget {
   QWidget* buildBody();
   QWidget* eyeBreaksCard(const ScheduleConfig& config, bool withCat);
   QWidget* restBreaksCard(const ScheduleConfig& config);
+  QWidget* hourlyPromptCard(const ScheduleConfig& config);
+  QWidget* sceneBlock(const ScheduleConfig& config, bool enabled);
+  QWidget* soundBlock(const ScheduleConfig& config, bool disabled);
+  QWidget* previewLink();
+  QWidget* trackedAppsCard(PlatformKind platform);
   QWidget* frictionCard(const ScheduleConfig& config, bool ios);
   QWidget* exercisesCard(const ScheduleConfig& config, bool phone);
   QWidget* appearanceCard();

@@ -33,13 +33,15 @@ QWidget* column(QVBoxLayout** out) {
 }
 }  // namespace
 
-TrackedAppsCardBase::TrackedAppsCardBase(std::shared_ptr<AppControllers> app, PushPage push, QWidget* parent)
+TrackedAppsCardBase::TrackedAppsCardBase(std::shared_ptr<AppControllers> app, PushPage push, QWidget* parent,
+                                         bool follow)
     : QWidget(parent), app_(std::move(app)), push_(std::move(push)) {
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
-  connect(app_->settings().get(), &SettingsController::changed, this, &TrackedAppsCardBase::rebuildSoon);
-  connect(app_->onboarding().get(), &OnboardingController::changed, this, &TrackedAppsCardBase::rebuildSoon);
-  QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+  if (follow) {
+    connect(app_->settings().get(), &SettingsController::changed, this, &TrackedAppsCardBase::rebuildSoon);
+    connect(app_->onboarding().get(), &OnboardingController::changed, this, &TrackedAppsCardBase::rebuildSoon);
+  }
 }
 
 // Rebuilt from the event loop: a change is often reported from inside a tap on this very card.
@@ -66,9 +68,10 @@ void TrackedAppsCardBase::send(const ScheduleConfig& config) {
   });
 }
 
-AndroidAppsCard::AndroidAppsCard(std::shared_ptr<AppControllers> app, PushPage push, QWidget* parent)
-    : TrackedAppsCardBase(std::move(app), std::move(push), parent) {
+AndroidAppsCard::AndroidAppsCard(std::shared_ptr<AppControllers> app, PushPage push, QWidget* parent, bool follow)
+    : TrackedAppsCardBase(std::move(app), std::move(push), parent, follow) {
   setObjectName("settings.androidApps");
+  rebuild();
 }
 
 SectionCard* AndroidAppsCard::build() {
@@ -161,9 +164,10 @@ void AndroidAppsCard::openPicker(const QString& title, const std::vector<std::st
   if (push_) push_(new AppPickerScreen(title, load, selected, onChanged, caption));
 }
 
-IosAppsCard::IosAppsCard(std::shared_ptr<AppControllers> app, PushPage push, QWidget* parent)
-    : TrackedAppsCardBase(std::move(app), std::move(push), parent) {
+IosAppsCard::IosAppsCard(std::shared_ptr<AppControllers> app, PushPage push, QWidget* parent, bool follow)
+    : TrackedAppsCardBase(std::move(app), std::move(push), parent, follow) {
   setObjectName("settings.iosApps");
+  rebuild();
 }
 
 SectionCard* IosAppsCard::build() {

@@ -118,6 +118,22 @@ TEST(HomeRulesTest, CatButtonsAndTakeBreak) {
   }
 }
 
+// iOS counts toward the next break only while a tracked app is open: the interval less what
+// the usage record holds, never below zero.
+TEST(HomeRulesTest, IosNextBreakIsTheIntervalLessTheTrackedTime) {
+  ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::ios);
+  config.microEvery = std::chrono::minutes(20);
+  const struct {
+    std::int64_t microSec;
+    std::int64_t leftSec;
+  } cases[] = {{0, 1200}, {300, 900}, {1199, 1}, {1200, 0}, {5000, 0}};
+  for (const auto& c : cases) {
+    IosAccum accum;
+    accum.microSec = c.microSec;
+    EXPECT_EQ(iosNextIn(config, accum), Micros(std::chrono::seconds(c.leftSec))) << c.microSec;
+  }
+}
+
 TEST(HomeRulesTest, RestLineTakesTheNearerOfTheRestsThatAreOn) {
   ScheduleConfig both;  // hourly every 60 min, longer every 120 min
   ScheduleConfig::Changes offShort;

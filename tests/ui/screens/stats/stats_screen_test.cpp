@@ -85,12 +85,15 @@ TEST(StatsKindTableTest, LayoutFollowsTheWidthAndTheTextScale) {
   today.byKind = {{BreakKind::micro, KindStats{.completed = 12, .skipped = 3}}};
   table.setData(today, {BreakKind::micro, BreakKind::short_});
   table.show();
+  // The window's first configure comes back from the X server; sizes set before it could be undone.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
   double sum = 0;
   for (double w : table.columnWidths()) sum += w;
   const double label = table.widestRowLabel();
   ASSERT_GT(sum, 0);
   auto layoutAt = [&](int width) {
     table.resize(width, 300);
+    (void)QTest::qWaitFor([&] { return table.width() == width; }, 1000);
     QCoreApplication::processEvents();
     return table.layoutKind();
   };
