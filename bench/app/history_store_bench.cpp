@@ -17,6 +17,7 @@
 #include "data/jsonl_history_store.h"
 #include "data/locked_append.h"
 #include "bench_app.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -35,7 +36,7 @@ HistoryEvent sampleEvent(WallTime t) {
 void BM_LockedAppend(benchmark::State& state) {
   auto dir = benchDir();
   const std::filesystem::path path = QDir(dir->path()).filePath("2025-03.jsonl").toStdString();
-  const std::string line = sampleEvent(fromEpochMillis(1'741'600'000'000)).toJsonLine() + "\n";
+  const std::string line = sampleEvent(fromEpochMillis(1'741'600'000'000)).toJsonLine(pelu::testing::localZone()) + "\n";
   for (auto _ : state) appendLocked(path, line);
   state.SetItemsProcessed(state.iterations());
 }
@@ -61,11 +62,11 @@ void BM_ReadMonth(benchmark::State& state) {
   auto dir = benchDir();
   const QString folder = QDir(dir->path()).filePath("history");
   QDir().mkpath(folder);
-  const WallTime start = fromLocal(2025, 3, 1);
-  const WallTime end = fromLocal(2025, 4, 1);
+  const WallTime start = pelu::testing::fromLocal(2025, 3, 1);
+  const WallTime end = pelu::testing::fromLocal(2025, 4, 1);
   const auto step = (end - start) / state.range(0);
   std::string bytes;
-  for (int i = 0; i < state.range(0); ++i) bytes += sampleEvent(start + step * i).toJsonLine() + "\n";
+  for (int i = 0; i < state.range(0); ++i) bytes += sampleEvent(start + step * i).toJsonLine(pelu::testing::localZone()) + "\n";
   const std::string name = JsonlHistoryStore::monthKey(start) + ".jsonl";
   appendLocked(QDir(folder).filePath(QString::fromStdString(name)).toStdString(), bytes);
   JsonlHistoryStore store(folder, [end] { return end; });

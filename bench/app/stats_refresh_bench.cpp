@@ -26,6 +26,7 @@
 #include "data/jsonl_history_store.h"
 #include "data/locked_append.h"
 #include "data/observable_history_store.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -37,22 +38,22 @@ void writeMonth(const QString& folder, int year, int month) {
   std::string bytes;
   for (int day = 1; day <= 28; ++day) {
     for (int minute = 6 * 60; minute < 22 * 60; minute += 20) {
-      const WallTime t = fromLocal(year, month, day, minute / 60, minute % 60);
+      const WallTime t = pelu::testing::fromLocal(year, month, day, minute / 60, minute % 60);
       bytes += HistoryEvent::breakEvent(BreakKind::micro, BreakOutcome::completed, 40, 38, 30, false, false,
                                         Friction::balanced, PlatformKind::windows, t, "far-look-window")
-                   .toJsonLine() +
+                   .toJsonLine(pelu::testing::localZone()) +
                "\n";
       if (minute % 60 == 0)
         bytes += HistoryEvent::breakEvent(BreakKind::short_, BreakOutcome::completed, 300, 290, std::nullopt, false,
                                           false, Friction::balanced, PlatformKind::windows, t + std::chrono::minutes(1),
                                           "lawn")
-                     .toJsonLine() +
+                     .toJsonLine(pelu::testing::localZone()) +
                  "\n";
       if (minute % 120 == 0)
-        bytes += HistoryEvent::stretch(PlatformKind::windows, 3600, t + std::chrono::minutes(2)).toJsonLine() + "\n";
+        bytes += HistoryEvent::stretch(PlatformKind::windows, 3600, t + std::chrono::minutes(2)).toJsonLine(pelu::testing::localZone()) + "\n";
     }
   }
-  const QString name = QString::fromStdString(JsonlHistoryStore::monthKey(fromLocal(year, month, 15))) + ".jsonl";
+  const QString name = QString::fromStdString(JsonlHistoryStore::monthKey(pelu::testing::fromLocal(year, month, 15))) + ".jsonl";
   appendLocked(QDir(folder).filePath(name).toStdString(), bytes);
 }
 
@@ -62,7 +63,7 @@ void BM_StatsRefreshUiBlock(benchmark::State& state) {
   const QString folder = QDir(dir.path()).filePath("history");
   QDir().mkpath(folder);
   for (int i = 0; i < 13; ++i) writeMonth(folder, 2024 + (2 + i) / 12, (2 + i) % 12 + 1);  // 2024-03 .. 2025-03
-  const WallTime now = fromLocal(2025, 3, 2, 12, 0);  // the week reaches into February
+  const WallTime now = pelu::testing::fromLocal(2025, 3, 2, 12, 0);  // the week reaches into February
   auto history = std::make_shared<ObservableHistoryStore>(
       std::make_shared<JsonlHistoryStore>(folder, [now] { return now; }));
   StatsController stats(history, [] { return Micros(0); }, [now] { return now; });

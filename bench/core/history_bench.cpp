@@ -17,7 +17,7 @@ namespace pelu {
 namespace {
 
 
-WallTime benchNow() { return fromLocal(2024, 6, 14, 16, 30); }
+WallTime benchNow() { return pelu::testing::fromLocal(2024, 6, 14, 16, 30); }
 
 // About 60,000 records spread over 13 months, in time order, as the store returns them.
 std::vector<HistoryEvent> makeHistory(std::size_t count) {
@@ -47,7 +47,7 @@ void BM_WeekStatsFrom13Months(benchmark::State& state) {
   const std::vector<HistoryEvent> events = makeHistory(static_cast<std::size_t>(state.range(0)));
   const WallTime now = benchNow();
   for (auto _ : state) {
-    WeekStats week = computeWeek(events, now, std::chrono::seconds(1500));
+    WeekStats week = computeWeek(events, now, pelu::testing::localZone(), std::chrono::seconds(1500));
     benchmark::DoNotOptimize(week);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
@@ -57,11 +57,11 @@ BENCHMARK(BM_WeekStatsFrom13Months)->Arg(60000)->Unit(benchmark::kMillisecond);
 void BM_ParseHistoryLines(benchmark::State& state) {
   pelu::testing::ZoneGuard::pinForProcess("Europe/Berlin");  // daylight saving, as in use
   std::vector<std::string> lines;
-  for (const HistoryEvent& e : makeHistory(10000)) lines.push_back(e.toJsonLine());
+  for (const HistoryEvent& e : makeHistory(10000)) lines.push_back(e.toJsonLine(pelu::testing::localZone()));
   std::size_t parsed = 0;
   for (auto _ : state) {
     for (const std::string& line : lines) {
-      auto e = HistoryEvent::tryParseLine(line);
+      auto e = HistoryEvent::tryParseLine(line, pelu::testing::localZone());
       parsed += e.has_value() ? 1 : 0;
       benchmark::DoNotOptimize(e);
     }
@@ -76,7 +76,7 @@ void BM_WriteHistoryLines(benchmark::State& state) {
   const std::vector<HistoryEvent> events = makeHistory(10000);
   for (auto _ : state) {
     for (const HistoryEvent& e : events) {
-      std::string line = e.toJsonLine();
+      std::string line = e.toJsonLine(pelu::testing::localZone());
       benchmark::DoNotOptimize(line);
     }
   }

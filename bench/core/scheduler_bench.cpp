@@ -27,7 +27,7 @@ const Day& simulatedDay() {
   static const Day day = [] {
     pelu::testing::ZoneGuard::pinForProcess("Europe/Berlin");  // daylight saving, as in use
     Day d;
-    d.start = fromLocal(2024, 6, 14, 0, 0, 0, 0);
+    d.start = pelu::testing::fromLocal(2024, 6, 14, 0, 0, 0, 0);
     std::mt19937 rng(20240614);
     std::uniform_int_distribution<int> percent(0, 99);
     auto hour = [](double h) { return static_cast<int>(h * 3600); };

@@ -27,6 +27,7 @@
 #include "data/observable_history_store.h"
 #include "ui/screens/stats/stats_widgets.h"
 #include "ui/widgets/pelu_app_bar.h"
+#include "testing/zone_guard.h"
 
 using namespace pelu;
 using namespace std::chrono_literals;
@@ -40,7 +41,7 @@ int seed(const QString& folder, WallTime now) {
   int n = 0;
   const int days = 395;
   for (int d = days; d >= 0; --d) {
-    const WallTime day = startOfDay(now - std::chrono::hours(24) * d);
+    const WallTime day = startOfDay(now - std::chrono::hours(24) * d, pelu::testing::localZone());
     for (int i = 0; i < 152 && n < 60000; ++i) {
       const WallTime t = day + std::chrono::seconds(i * 500 + 60);
       if (t > now) break;
@@ -51,9 +52,9 @@ int seed(const QString& folder, WallTime now) {
                                  : HistoryEvent::breakEvent(i % 20 == 0 ? BreakKind::short_ : BreakKind::micro, outcome,
                                                             40, 40, 20, i % 50 == 0, false, Friction::balanced,
                                                             PlatformKind::windows, t);
-      const LocalDateTime local = toLocal(t);
+      const LocalDateTime local = pelu::testing::toLocal(t);
       const QString name = QStringLiteral("%1-%2.jsonl").arg(local.year).arg(local.month, 2, 10, QLatin1Char('0'));
-      files[name] += e.toJsonLine() + "\n";
+      files[name] += e.toJsonLine(pelu::testing::localZone()) + "\n";
       ++n;
     }
   }

@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pelu;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  for (const HistoryEvent& e : JsonlHistoryStore::parseLines(bytes)) {
-    const LocalDateTime local = toLocal(e.time);
+  for (const HistoryEvent& e : JsonlHistoryStore::parseLines(bytes, *utcZone())) {
+    const LocalDateTime local = utcZone()->toLocal(e.time);
     if (local.year < 1 || local.year > 9999) continue;  // outside the four-digit form
-    if (JsonlHistoryStore::parseLines(e.toJsonLine() + "\n").size() != 1) std::abort();
+    if (JsonlHistoryStore::parseLines(e.toJsonLine(*utcZone()) + "\n", *utcZone()).size() != 1) std::abort();
   }
   // Behind a readable line, a damaged neighbour never costs the good one.
   const std::string good = R"({"v":1,"t":"2024-03-05T14:07:09.123+01:00","type":"stretch","sec":60})";

@@ -20,11 +20,11 @@ namespace {
 
 void check(std::string_view text) {
   using namespace pelu;
-  const auto event = HistoryEvent::tryParseLine(text);
+  const auto event = HistoryEvent::tryParseLine(text, *utcZone());
   if (!event) return;
-  const LocalDateTime local = toLocal(event->time);
+  const LocalDateTime local = utcZone()->toLocal(event->time);
   if (local.year < 1 || local.year > 9999) return;  // outside the four-digit form
-  const auto again = HistoryEvent::tryParseLine(event->toJsonLine());
+  const auto again = HistoryEvent::tryParseLine(event->toJsonLine(*utcZone()), *utcZone());
   if (!again) std::abort();
   HistoryEvent expected = *event;
   expected.time = fromEpochMillis(epochMillis(event->time));

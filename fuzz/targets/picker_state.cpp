@@ -25,15 +25,15 @@ void check(std::string_view text) {
   if (state.seed == 0) std::abort();
   if (!(PickerState::parse(state.toJsonString(), 1) == state)) std::abort();
 
-  const WallTime wall = fromLocal(2024, 3, 5, 14, 7);
-  (void)state.blinkDoneOn(wall);
-  (void)state.markBlinkSlotDone(840, wall);
+  const WallTime wall = utcZone()->at(2024, 3, 5, 14, 7);
+  (void)state.blinkDoneOn(wall, *utcZone());
+  (void)state.markBlinkSlotDone(840, wall, *utcZone());
   ScheduleConfig config;
   for (BreakKind kind : enumValues<BreakKind>()) {
     for (bool desktop : {true, false}) {
       const PickResult pick = pickExercise(state, kind, config, desktop, false, false);
       if (pick.caption < 0 || pick.state.seed == 0) std::abort();
-      const ExerciseOptions options = exerciseOptionsFor(config, wall, pick, desktop);
+      const ExerciseOptions options = exerciseOptionsFor(config, wall, *utcZone(), pick, desktop);
       const Exercise exercise = buildExercise(pick.exerciseId, 300, options);
       if (exercise.total() != std::chrono::seconds(300)) std::abort();
     }

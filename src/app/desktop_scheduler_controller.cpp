@@ -13,6 +13,7 @@
 
 #include "base/error_reporter.h"
 #include "core/scheduler/reducer.h"
+#include "core/util/json_duration.h"
 #include "core/util/overloaded.h"
 
 namespace pelu {
@@ -67,8 +68,12 @@ Job<void> DesktopSchedulerController::feedEvent(SchedulerEvent ev) {
 
 Job<void> DesktopSchedulerController::reduceStep(const SchedulerEvent& ev, const Now& now) {
   return invokeJob([&]() -> Job<void> {
+    const std::optional<BreakKind> showing =
+        state_.phase == Phase::inBreak && state_.pending ? std::optional<BreakKind>(state_.pending->kind) : std::nullopt;
+    const std::string exerciseId = active_ ? active_->request.exerciseId : std::string();
     ReduceResult result = reduce(state_, ev, now, services_.kind);
     state_ = std::move(result.state);
+    if (showing) noteEndedBreak(*showing, exerciseId, result.effects);
     auto effects = std::make_shared<const std::vector<Effect>>(std::move(result.effects));
     return runEffects(effects, 0, now, std::make_shared<bool>(false));
   });
@@ -144,6 +149,7 @@ Job<bool> DesktopSchedulerController::runEffect(const Effect& effect, const Now&
           },
           [&](const DismissBreak&) -> Job<bool> { return services_.presenter->dismissBreak().then(answer(true)); },
           [&](const ShowBreak& show) -> Job<bool> {
+            endedUnrecorded_.reset();
             QPointer<DesktopSchedulerController> self(this);
             return prepareBreak(show.kind, show.seconds, show.friction, show.reason)
                 .then(self.data(), [self](const ActiveBreak& prepared) -> Job<void> {
@@ -406,10 +412,41 @@ void DesktopSchedulerController::onFeedback(const BreakFeedback& feedback) {
       const std::optional<SchedulerEvent> ev = fromFeedback(feedback);
       Job<void> reduced = ev ? self->reduceStep(*ev, self->clock_()) : Job<void>::fromValue();
       return reduced.then(self.data(), [self, feedback, before]() -> Job<void> {
+        if (before != Phase::inBreak && !std::holds_alternative<FeedbackShown>(feedback)) {
+          const auto* completed = std::get_if<FeedbackCompleted>(&feedback);
+          if (completed) return self->recordLateCompletion(*completed);
+          self->endedUnrecorded_.reset();
+        }
         return self->representIfIgnored(feedback, before);
       });
     });
   });
+}
+
+void DesktopSchedulerController::noteEndedBreak(BreakKind kind, const std::string& exerciseId,
+                                                const std::vector<Effect>& effects) {
+  if (state_.phase == Phase::inBreak) return;
+  const bool dismissed =
+      std::any_of(effects.begin(), effects.end(), [](const Effect& e) { return std::holds_alternative<DismissBreak>(e); });
+  const bool recorded = std::any_of(effects.begin(), effects.end(), [](const Effect& e) {
+    const auto* log = std::get_if<LogHistory>(&e);
+    return log && log->event.type == HistoryEventType::breakEvent;
+  });
+  if (dismissed && !recorded) endedUnrecorded_ = EndedBreak{kind, exerciseId};
+  else endedUnrecorded_.reset();
+}
+
+Job<void> DesktopSchedulerController::recordLateCompletion(const FeedbackCompleted& completed) {
+  if (!endedUnrecorded_ || endedUnrecorded_->kind != completed.kind) return Job<void>::fromValue();
+  const std::string exerciseId = endedUnrecorded_->exerciseId;
+  endedUnrecorded_.reset();
+  const Now now = clock_();
+  HistoryEvent record = HistoryEvent::breakEvent(
+      completed.kind, BreakOutcome::completed, wholeSeconds(config_.durationOf(completed.kind)), completed.actualSec,
+      completed.farLookSec, completed.blinkSet, completed.auto_, config_.friction, services_.kind, now.wall);
+  if (!exerciseId.empty()) record = record.copyWith(exerciseId);
+  auto effects = std::make_shared<const std::vector<Effect>>(std::vector<Effect>{LogHistory{std::move(record)}});
+  return runEffects(effects, 0, now, std::make_shared<bool>(false));
 }
 
 Job<void> DesktopSchedulerController::representIfIgnored(const BreakFeedback& feedback, Phase before) {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/job.h"
@@ -130,12 +131,22 @@ class DesktopSchedulerController : public SchedulerController {
   void onSample(const ActivitySample& sample);
   void onFeedback(const BreakFeedback& feedback);
   Job<void> representIfIgnored(const BreakFeedback& feedback, Phase before);
+  void noteEndedBreak(BreakKind kind, const std::string& exerciseId, const std::vector<Effect>& effects);
+  Job<void> recordLateCompletion(const FeedbackCompleted& completed);
   void onNotice(const NoticeAction& action);
   void onTray(TrayCommand command);
   void disconnectStreams();
   static void reportError(const std::exception_ptr& error);
 
   SchedulerState state_;
+  // The break the scheduler ended itself (a pause, a dropped break) without recording it. Its
+  // screen may still report the completion it had decided (its completion view cut short):
+  // that report is recorded, once. Cleared by the next break and by any later report.
+  struct EndedBreak {
+    BreakKind kind;
+    std::string exerciseId;
+  };
+  std::optional<EndedBreak> endedUnrecorded_;
   QTimer timer_;
   bool tickInFlight_ = false;
   std::optional<Now> lastNow_;

@@ -14,13 +14,13 @@
 
 namespace pelu {
 
-WallTime tomorrowMorning(WallTime now, const ScheduleConfig& config) {
-  const LocalDateTime local = toLocal(now);
+WallTime tomorrowMorning(WallTime now, const LocalZone& zone, const ScheduleConfig& config) {
+  const LocalDateTime local = zone.toLocal(now);
   int year = 0;
   int month = 0;
   int day = 0;
   civilFromDays(daysFromCivil(local.year, local.month, local.day) + 1, year, month, day);
-  return fromLocal(year, month, day, config.nightEnd / 60, config.nightEnd % 60, 0, 0);
+  return zone.fromLocal(year, month, day, config.nightEnd / 60, config.nightEnd % 60, 0, 0);
 }
 
 HistoryEvent phoneBreakEvent(std::int64_t fallbackActualSec, const BreakFeedback& feedback,
@@ -70,13 +70,14 @@ void SchedulerController::notifyChanged() {
 
 Job<void> SchedulerController::pauseFor(Micros duration) { return pauseUntil(clock_().wall + duration); }
 
-Job<void> SchedulerController::pauseUntilTomorrow() { return pauseUntil(tomorrowMorning(clock_().wall, config_)); }
+Job<void> SchedulerController::pauseUntilTomorrow() { return pauseUntil(tomorrowMorning(clock_().wall, *clock_.zone(), config_)); }
 
 Job<ActiveBreak> SchedulerController::prepareBreak(BreakKind kind, std::int64_t seconds, Friction friction,
                                                    const std::string& source) {
   return invokeJob([&]() -> Job<ActiveBreak> {
-    const WallTime wall = clock_().wall;
-    PreparedExercise p = prepareExercise(picker_, kind, seconds, config_, wall, !isPhone());
+    const Now now = clock_();
+    const WallTime wall = now.wall;
+    PreparedExercise p = prepareExercise(picker_, kind, seconds, config_, wall, now.localZone(), !isPhone());
     picker_ = p.pick.state;
     BreakRequest request{kind, seconds, friction, p.pick.exerciseId, p.blinkSet, source};
     std::optional<std::int64_t> kept = p.keptSlot;
@@ -107,11 +108,11 @@ Exercise SchedulerController::exerciseFor(const BreakRequest& request) const {
   options.firstRest = false;
   options.earlyRest = false;
   options.squeeze = config_.squeezeEnabled;
-  options.night = isNightAt(config_, wall);
+  options.night = isNightAt(config_, wall, *clock_.zone());
   options.noFarView = config_.noFarView;
   options.desktop = !isPhone();
   options.soundCues = config_.soundCues;
-  options.dayIndex = dayIndexOf(wall);
+  options.dayIndex = dayIndexOf(wall, *clock_.zone());
   options.captionIndex = 0;
   options.tip = false;
   Exercise exercise = buildExercise(id, request.durationSec, options);
@@ -129,9 +130,10 @@ Job<void> SchedulerController::markBlinkSetDone() {
   return invokeJob([&]() -> Job<void> {
     const WallTime wall = clock_().wall;
     std::optional<std::int64_t> slot = active_ ? active_->blinkSlot : std::nullopt;
-    if (!slot) slot = dueBlinkSlot(wall, config_.blinkSlots, picker_.blinkDoneOn(wall));
+    const LocalZone& zone = *clock_.zone();
+    if (!slot) slot = dueBlinkSlot(wall, zone, config_.blinkSlots, picker_.blinkDoneOn(wall, zone));
     if (!slot) return Job<void>::fromValue();
-    picker_ = picker_.markBlinkSlotDone(*slot, wall);
+    picker_ = picker_.markBlinkSlotDone(*slot, wall, zone);
     return prefs_.savePicker(picker_);
   });
 }

@@ -39,7 +39,7 @@ struct ActiveBreak {
 
 // The local date-time of the day after the local date of `now`, at config.nightEnd minutes
 // after midnight.
-WallTime tomorrowMorning(WallTime now, const ScheduleConfig& config);
+WallTime tomorrowMorning(WallTime now, const LocalZone& zone, const ScheduleConfig& config);
 
 // The history record of a phone break that ended with `feedback`.
 HistoryEvent phoneBreakEvent(std::int64_t fallbackActualSec, const BreakFeedback& feedback,

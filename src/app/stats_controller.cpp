@@ -39,12 +39,14 @@ void StatsController::runPass(Job<void> out) {
   again_ = false;
   Job<std::vector<HistoryEvent>> read;
   WallTime now{};
+  // The zone is read with the clock, on this thread.
+  const ZoneRef zone = systemZone();
   try {
     now = clock_();
-    const LocalDateTime today = toLocal(now);
+    const LocalDateTime today = zone->toLocal(now);
     // Built from the calendar date, so daylight-saving changes do not shift the bounds.
-    const WallTime from = fromLocal(today.year, today.month, today.day - 6);
-    const WallTime to = fromLocal(today.year, today.month, today.day + 1);
+    const WallTime from = zone->at(today.year, today.month, today.day - 6);
+    const WallTime to = zone->at(today.year, today.month, today.day + 1);
     read = history_->read(from, to);
   } catch (...) {
     running_ = false;
@@ -52,7 +54,7 @@ void StatsController::runPass(Job<void> out) {
     return;
   }
   QPointer<StatsController> self(this);
-  read.onDone([self, out, now](const Job<std::vector<HistoryEvent>>& done) {
+  read.onDone([self, out, now, zone](const Job<std::vector<HistoryEvent>>& done) {
     if (!self) {
       out.complete();
       return;
@@ -63,7 +65,7 @@ void StatsController::runPass(Job<void> out) {
       return;
     }
     try {
-      self->week_ = computeWeek(done.value(), now, self->liveStretch_());
+      self->week_ = computeWeek(done.value(), now, *zone, self->liveStretch_());
     } catch (...) {
       self->running_ = false;
       out.fail(std::current_exception());
@@ -82,7 +84,9 @@ void StatsController::runPass(Job<void> out) {
 DayStats StatsController::today() const {
   if (week_ && !week_->days.empty()) return week_->today();
   DayStats empty;
-  empty.day = startOfDay(clock_());
+  const WallTime now = clock_();
+  empty.day = startOfDay(now, *systemZone());
+  empty.dayKey = dayKeyOf(now, *systemZone());
   return empty;
 }
 

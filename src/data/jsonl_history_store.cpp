@@ -44,14 +44,14 @@ class HistoryIoError : public std::runtime_error {
 // A line of a month file. A line that does not read may be a torn record with a whole one
 // glued after it (written before appends started on a fresh line): each record the program
 // writes begins with {"v":, so the first later start that reads is taken.
-std::optional<HistoryEvent> parseLine(std::string_view line) {
-  if (auto e = HistoryEvent::tryParseLine(line)) return e;
+std::optional<HistoryEvent> parseLine(std::string_view line, const LocalZone& zone) {
+  if (auto e = HistoryEvent::tryParseLine(line, zone)) return e;
   static constexpr std::string_view kRecordStart = R"({"v":)";
   constexpr int kTries = 8;  // a few torn writes in a row at most; bounds the work on a hostile line
   int tries = 0;
   for (std::size_t at = line.find(kRecordStart, 1); at != std::string_view::npos && tries < kTries;
        at = line.find(kRecordStart, at + 1), ++tries) {
-    if (auto e = HistoryEvent::tryParseLine(line.substr(at))) return e;
+    if (auto e = HistoryEvent::tryParseLine(line.substr(at), zone)) return e;
   }
   return std::nullopt;
 }
@@ -73,12 +73,12 @@ Job<std::shared_ptr<JsonlHistoryStore>> JsonlHistoryStore::open(Clock clock) {
 }
 
 int JsonlHistoryStore::clockMonth() const {
-  const LocalDateTime local = toLocal(clock_());
+  const LocalDateTime local = systemZone()->toLocal(clock_());
   return monthIndex(local.year, local.month);
 }
 
 std::string JsonlHistoryStore::monthKey(WallTime t) {
-  const LocalDateTime local = toLocal(t);
+  const LocalDateTime local = systemZone()->toLocal(t);
   return monthKeyOfIndex(monthIndex(local.year, local.month));
 }
 
@@ -101,7 +101,7 @@ Job<void> JsonlHistoryStore::append(const HistoryEvent& event) {
     return Job<void>::fromError(std::current_exception());
   }
   const QString file = fileFor(monthKey(event.time));
-  const std::string line = event.toJsonLine() + "\n";
+  const std::string line = event.toJsonLine(*systemZone()) + "\n";
   return files_.run([this, file, line, pruneMonth] {
     if (!QDir().mkpath(folder_)) throw HistoryIoError("cannot create history folder " + folder_.toStdString());
     pelu::appendLocked(nativePath(file), line);
@@ -205,8 +205,8 @@ Job<std::vector<HistoryEvent>> JsonlHistoryStore::read(WallTime from, WallTime t
   std::vector<QString> files;
   try {
     if (from < to) {
-      const LocalDateTime first = toLocal(from);
-      const LocalDateTime last = toLocal(to - std::chrono::milliseconds(1));
+      const LocalDateTime first = systemZone()->toLocal(from);
+      const LocalDateTime last = systemZone()->toLocal(to - std::chrono::milliseconds(1));
       const int begin = monthIndex(first.year, first.month) - 1;
       const int end = monthIndex(last.year, last.month) + 1;
       for (int index = begin; index <= end; ++index) files.push_back(fileFor(monthKeyOfIndex(index)));
@@ -236,6 +236,10 @@ std::vector<HistoryEvent> JsonlHistoryStore::readNow(const std::vector<QString>&
 }
 
 std::vector<HistoryEvent> JsonlHistoryStore::parseLines(std::string_view bytes) {
+  return parseLines(bytes, *systemZone());
+}
+
+std::vector<HistoryEvent> JsonlHistoryStore::parseLines(std::string_view bytes, const LocalZone& zone) {
   std::vector<HistoryEvent> out;
   try {
     // Malformed UTF-8 becomes U+FFFD, so one bad byte never costs more than its own value.
@@ -247,7 +251,7 @@ std::vector<HistoryEvent> JsonlHistoryStore::parseLines(std::string_view bytes) 
       std::size_t stop = start;
       while (stop < n && text[stop] != '\n' && text[stop] != '\r') ++stop;
       if (stop > start) {
-        if (auto e = parseLine(std::string_view(text).substr(start, stop - start))) out.push_back(std::move(*e));
+        if (auto e = parseLine(std::string_view(text).substr(start, stop - start), zone)) out.push_back(std::move(*e));
       }
       if (stop >= n) break;
       start = stop + ((text[stop] == '\r' && stop + 1 < n && text[stop + 1] == '\n') ? 2 : 1);

@@ -65,7 +65,8 @@ class JsonlHistoryStore : public HistoryStore {
   // stay.
   Job<void> prune();
 
-  // "2025-03": the local year padded to four digits, "-", the local month padded to two.
+  // "2025-03": the local year padded to four digits, "-", the local month padded to two (in
+  // the system zone, as the store files its records).
   static std::string monthKey(WallTime t);
   // The file of a month key in the history folder.
   QString fileFor(const std::string& monthKey) const;
@@ -73,8 +74,10 @@ class JsonlHistoryStore : public HistoryStore {
 
   // Records of a month file's bytes in file order: malformed UTF-8 replaced, lines split at
   // "\n", "\r\n" or "\r", unreadable lines skipped; from a line that does not read, the
-  // record that starts later in it (one appended onto a torn line) is taken. Never throws.
+  // record that starts later in it (one appended onto a torn line) is taken. A time without an
+  // offset is a local time of `zone` (the system zone unless given). Never throws.
   static std::vector<HistoryEvent> parseLines(std::string_view bytes);
+  static std::vector<HistoryEvent> parseLines(std::string_view bytes, const LocalZone& zone);
   // The file system's listing of a folder (symbolic links are not files here).
   static std::vector<FolderEntry> listFolder(const QString& folder);
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/now_source.h"
 #include "data/prefs_store.h"
 
 namespace pelu {
@@ -66,7 +67,7 @@ Job<void> removeConsumed(const std::shared_ptr<Drain>& d) {
 
 void step(const std::shared_ptr<Drain>& d) {
   while (d->next < d->elements.size()) {
-    std::optional<HistoryEvent> record = HistoryEvent::tryFromJson(d->elements[d->next]);
+    std::optional<HistoryEvent> record = HistoryEvent::tryFromJson(d->elements[d->next], *systemZone());
     if (!record) {
       ++d->next;  // consumed without an append
       continue;

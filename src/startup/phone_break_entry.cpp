@@ -65,12 +65,14 @@ Job<std::shared_ptr<BreakSession>> BreakSession::load(PrefsStore prefs, WallCloc
       })
       .then([s, now](const PickerState& picker) {
         const BreakKind kind = s->request.source == "prompt" ? BreakKind::short_ : s->request.kind;
+        const LocalZone& zone = *systemZone();
         const PickResult pick =
-            pickExercise(picker, kind, s->config, false, isNightAt(s->config, now), s->config.noFarView);
+            pickExercise(picker, kind, s->config, false, isNightAt(s->config, now, zone), s->config.noFarView);
         s->picker = pick.state;
-        const ExerciseOptions options = exerciseOptionsFor(s->config, now, pick, false);
+        const ExerciseOptions options = exerciseOptionsFor(s->config, now, zone, pick, false);
         s->exercise = buildExercise(pick.exerciseId, s->request.durationSec, options);
-        if (kind == BreakKind::micro) s->blinkSlot = dueBlinkSlot(now, s->config.blinkSlots, s->picker.blinkDoneOn(now));
+        if (kind == BreakKind::micro)
+          s->blinkSlot = dueBlinkSlot(now, zone, s->config.blinkSlots, s->picker.blinkDoneOn(now, zone));
         s->request = s->request.copyWith(pick.exerciseId, kind);
         return s->prefs.savePicker(s->picker);
       })
@@ -95,7 +97,7 @@ Job<void> BreakSession::onFeedback(const BreakFeedback& feedback) {
   const auto* completed = std::get_if<FeedbackCompleted>(&feedback);
   Job<void> marked = Job<void>::fromValue();
   if (completed && completed->blinkSet && blinkSlot) {
-    picker = picker.markBlinkSlotDone(*blinkSlot, clock());
+    picker = picker.markBlinkSlotDone(*blinkSlot, clock(), *systemZone());
     marked = prefs.savePicker(picker);
   }
   std::shared_ptr<BreakSession> self = shared_from_this();
@@ -129,7 +131,7 @@ Job<void> BreakSession::keepInOutbox(const BreakFeedback& feedback, std::int64_t
       nlohmann::ordered_json stored = nlohmann::ordered_json::parse(*raw, nullptr, false);
       if (!stored.is_discarded() && stored.is_array()) list = std::move(stored);
     }
-    list.push_back(event.toJson());
+    list.push_back(event.toJson(*systemZone()));
     return store->setString(prefkeys::kAndroidOutbox, list.dump());
   });
 }

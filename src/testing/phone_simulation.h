@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/app_controllers.h"
+#include "base/now_source.h"
 #include "core/scheduler/break_feedback.h"
 #include "core/time/local_time.h"
 #include "platform/inapp/in_app_break_presenter.h"
@@ -68,7 +69,7 @@ class PhoneSimulation {
   struct Options {
     PlatformKind kind = PlatformKind::android;
     QString folder;                           // the application-support folder (created)
-    WallTime start = fromLocal(2026, 3, 10, 8, 0);
+    WallTime start = systemZone()->at(2026, 3, 10, 8, 0);  // local time of the zone in force
     bool realTime = false;                    // the clock also runs in real time
     bool onboarded = true;                    // onboarding done and the disclaimer accepted
     std::optional<ScheduleConfig> config;     // stored before start; the platform's defaults

@@ -21,7 +21,8 @@ struct ScriptedClock {
     mono += d;
     wall += d;
   }
-  Now now() const { return Now{mono, wall}; }
+  // A reading in the system zone, as the source makes.
+  Now now() const { return Now{mono, wall, systemZone()}; }
 };
 
 }  // namespace pelu::testing

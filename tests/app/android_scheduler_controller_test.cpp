@@ -142,7 +142,7 @@ TEST_F(AndroidSchedulerTest, ResumeReadsThePauseAndDrainsTheOutbox) {
   run(controller->start());
   const HistoryEvent e = HistoryEvent::breakEvent(BreakKind::micro, BreakOutcome::completed, 20, 20, 15, false, true,
                                                   Friction::balanced, PlatformKind::android, clock.wall, std::nullopt);
-  kv->values()[prefkeys::kAndroidOutbox] = "[" + e.toJsonLine() + ", 5]";
+  kv->values()[prefkeys::kAndroidOutbox] = "[" + e.toJsonLine(pelu::testing::localZone()) + ", 5]";
   kv->values()[prefkeys::kPausedUntil] = std::to_string(epochMillis(clock.wall + 5min));
   run(controller->onAppResumed());
   EXPECT_EQ(controller->phase(), Phase::paused);

@@ -15,6 +15,7 @@
 #include "testing/fakes/fake_notification_service.h"
 #include "testing/fakes/fake_quiet_detector.h"
 #include "testing/fakes/fake_tray_service.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(AppControllersSetTest, TheStatisticsRunOnTheProgramsClock) {
   ASSERT_TRUE(waitForJob(job));
   ASSERT_TRUE(job.isOk()) << job.errorText();
   controllers = job.value();
-  EXPECT_EQ(controllers->stats()->today().day, startOfDay(scripted));
+  EXPECT_EQ(controllers->stats()->today().day, startOfDay(scripted, pelu::testing::localZone()));
   run(controllers->stats()->refresh());
   EXPECT_EQ(controllers->stats()->today().longestStretchSec, 1500);
 }

@@ -8,6 +8,7 @@
 
 #include "base/error_reporter.h"
 #include "testing/desktop_harness.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -417,17 +418,85 @@ TEST(DesktopSchedulerTest, RefusedHeadsUpSnoozeShowsThePillAgain) {
 TEST(DesktopSchedulerTest, BlinkSetCompletionMarksTheSlotBeforeLogging) {
   ZoneGuard zone(0);
   DesktopHarness h;
-  h.clock.wall = fromLocal(2024, 3, 5, 10, 5);
+  h.clock.wall = pelu::testing::fromLocal(2024, 3, 5, 10, 5);
   DesktopSchedulerController& c = h.make();
   h.start();
   finish(c.takeBreakNow());
   drain(&c);
   ASSERT_TRUE(c.active() && c.active()->request.blinkSet);
   h.report(FeedbackCompleted{BreakKind::micro, 130, 30, true, false});
-  EXPECT_EQ(c.picker().blinkDoneOn(h.clock.wall), (std::set<std::int64_t>{600}));
+  EXPECT_EQ(c.picker().blinkDoneOn(h.clock.wall, pelu::testing::localZone()), (std::set<std::int64_t>{600}));
   ASSERT_EQ(h.history->events().size(), 1u);
   EXPECT_TRUE(h.history->events()[0].blinkSet);
   EXPECT_NE(h.kv->values()["pp.picker.v1"].find("600"), std::string::npos);
+}
+
+// The break screen reports a completion it has already decided even when the scheduler ends
+// the break under it (its completion view cut short). The completion is recorded once: unless
+// the scheduler's own ending recorded the break already, and never twice.
+TEST(DesktopSchedulerTest, ACompletionArrivingAfterTheSchedulerEndedTheBreakIsRecordedOnce) {
+  ZoneGuard zone(0);
+  {
+    // Paused during the completion view: the pause records nothing, the completion is kept.
+    DesktopHarness h;
+    DesktopSchedulerController& c = h.make();
+    h.start();
+    finish(c.takeBreakNow());
+    drain(&c);
+    const std::string exercise = h.presenter->shownRequest()->exerciseId;
+    finish(c.pauseUntil(h.clock.wall + 1h));
+    drain(&c);
+    ASSERT_EQ(c.phase(), Phase::paused);
+    EXPECT_TRUE(h.history->events().empty());
+    h.report(FeedbackCompleted{BreakKind::micro, 41, 30, false, true});
+    ASSERT_EQ(h.history->events().size(), 1u);
+    const HistoryEvent& line = h.history->events()[0];
+    EXPECT_EQ(line.outcome, BreakOutcome::completed);
+    EXPECT_EQ(line.kind, BreakKind::micro);
+    EXPECT_EQ(line.actualSec, 41);
+    EXPECT_EQ(line.farLookSec, 30);
+    EXPECT_TRUE(line.auto_);
+    EXPECT_EQ(line.exercise, exercise);
+    EXPECT_EQ(c.phase(), Phase::paused) << "the late report changes nothing else";
+    // A second report of the same break is not recorded again.
+    h.report(FeedbackCompleted{BreakKind::micro, 41, 30, false, true});
+    EXPECT_EQ(h.history->events().size(), 1u);
+  }
+  {
+    // Ended by a suspension, which records the break as natural: the late completion adds no
+    // second line for it.
+    DesktopHarness h;
+    DesktopSchedulerController& c = h.make();
+    h.start();
+    finish(c.takeBreakNow());
+    drain(&c);
+    h.tick(10min);
+    ASSERT_EQ(c.phase(), Phase::counting);
+    ASSERT_EQ(h.history->events().size(), 1u);
+    EXPECT_EQ(h.history->events()[0].outcome, BreakOutcome::natural);
+    h.report(FeedbackCompleted{BreakKind::micro, 41, 30, false, true});
+    EXPECT_EQ(h.history->events().size(), 1u);
+  }
+  {
+    // A completion for another kind, or after the next break was shown, is not the ended one.
+    DesktopHarness h;
+    DesktopSchedulerController& c = h.make();
+    h.start();
+    finish(c.takeBreakNow());
+    drain(&c);
+    finish(c.pauseUntil(h.clock.wall + 1h));
+    drain(&c);
+    h.report(FeedbackCompleted{BreakKind::long_, 300, 0, false, false});
+    EXPECT_TRUE(h.history->events().empty());
+    finish(c.resume());
+    finish(c.takeBreakNow());
+    drain(&c);
+    finish(c.pauseUntil(h.clock.wall + 1h));
+    drain(&c);
+    h.report(FeedbackSkipped{BreakKind::micro});
+    h.report(FeedbackCompleted{BreakKind::micro, 41, 30, false, true});
+    EXPECT_TRUE(h.history->events().empty()) << "the break was left before the completion came";
+  }
 }
 
 TEST(DesktopSchedulerTest, NoticeActionsAndTrayCommands) {
@@ -519,11 +588,11 @@ TEST(DesktopSchedulerTest, DisposeStopsTheTimerTheStreamsAndTheListeners) {
 TEST(DesktopSchedulerTest, PauseUntilTomorrowAcrossTheYearEnd) {
   ZoneGuard zone(0);
   DesktopHarness h;
-  h.clock.wall = fromLocal(2024, 12, 31, 23, 30);
+  h.clock.wall = pelu::testing::fromLocal(2024, 12, 31, 23, 30);
   DesktopSchedulerController& c = h.make();
   h.start();
   finish(c.pauseUntilTomorrow());
-  EXPECT_EQ(c.state().pausedUntil, fromLocal(2025, 1, 1, 6, 0));
+  EXPECT_EQ(c.state().pausedUntil, pelu::testing::fromLocal(2025, 1, 1, 6, 0));
   EXPECT_EQ(c.nextDueIn(), std::nullopt);
 }
 

@@ -18,6 +18,7 @@
 #include "data/app_support.h"
 #include "data/jsonl_history_store.h"
 #include "data/observable_history_store.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -43,7 +44,7 @@ std::vector<HistoryEvent> historyLines(const QString& folder, WallTime month) {
   std::vector<HistoryEvent> out;
   for (const QByteArray& line : file.readAll().split('\n')) {
     if (line.isEmpty()) continue;
-    auto event = HistoryEvent::tryParseLine(line.toStdString());
+    auto event = HistoryEvent::tryParseLine(line.toStdString(), pelu::testing::localZone());
     EXPECT_TRUE(event.has_value()) << line.toStdString();
     if (event) out.push_back(*event);
   }
@@ -56,7 +57,7 @@ TEST(HeadlessRunTest, MicroBreakHourlyRestPauseAndRestart) {
   ASSERT_TRUE(dir.isValid());
   AppSupport::setOverride(dir.path());
   ScriptedClock clock;
-  clock.wall = fromLocal(2026, 3, 10, 8, 0);  // before the first blink-set slot
+  clock.wall = pelu::testing::fromLocal(2026, 3, 10, 8, 0);  // before the first blink-set slot
   {
     PrefsOptions options;
     options.folder = dir.path();

@@ -201,7 +201,7 @@ TEST_F(IosSchedulerTest, ABreakThatCouldNotShowWritesNothingButIsLogged) {
 
 TEST_F(IosSchedulerTest, AFinishedBlinkSetIsMarkedBeforeTheHistoryAppend) {
   // 10:05 local, with the slots 600, 840 and 1080: slot 600 is due.
-  clock.wall = fromLocal(2026, 3, 10, 10, 5);
+  clock.wall = pelu::testing::fromLocal(2026, 3, 10, 10, 5);
   breakFor("youtube", BreakKind::micro);
   ASSERT_EQ(controller->active()->blinkSlot, std::optional<std::int64_t>(600));
   history->script().holdNext("append");
@@ -209,7 +209,7 @@ TEST_F(IosSchedulerTest, AFinishedBlinkSetIsMarkedBeforeTheHistoryAppend) {
   for (int i = 0; i < 50 && history->script().heldCount("append") == 0; ++i)
     QCoreApplication::processEvents(QEventLoop::AllEvents);
   ASSERT_EQ(history->script().heldCount("append"), 1);
-  EXPECT_TRUE(controller->picker().blinkDoneOn(clock.wall).count(600));
+  EXPECT_TRUE(controller->picker().blinkDoneOn(clock.wall, pelu::testing::localZone()).count(600));
   history->script().release("append");
   settle();
   EXPECT_TRUE(history->events()[0].blinkSet);

@@ -9,6 +9,7 @@
 
 #include "testing/desktop_harness.h"
 #include "core/exercises/catalog.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -66,7 +67,7 @@ ScheduleConfig eyeRoutineConfig() {
 
 TEST(SchedulerControllerTest, PrepareBreakDecidesTheBlinkSet) {
   ZoneGuard zone(0);
-  const WallTime at1005 = fromLocal(2024, 3, 5, 10, 5);
+  const WallTime at1005 = pelu::testing::fromLocal(2024, 3, 5, 10, 5);
   struct Case {
     std::string name;
     PlatformKind platform;
@@ -104,7 +105,7 @@ TEST(SchedulerControllerTest, PrepareBreakDecidesTheBlinkSet) {
 
 TEST(SchedulerControllerTest, BlinkOfferSlotOnlyOnPhonesForTheActiveRequest) {
   ZoneGuard zone(0);
-  const WallTime at1005 = fromLocal(2024, 3, 5, 10, 5);
+  const WallTime at1005 = pelu::testing::fromLocal(2024, 3, 5, 10, 5);
   Rig phone(PlatformKind::ios, at1005);
   const ActiveBreak active = phone.prepare(BreakKind::micro, 40);
   EXPECT_EQ(phone.controller->blinkOfferSlotFor(active.request), std::optional<std::int64_t>(600));
@@ -117,7 +118,7 @@ TEST(SchedulerControllerTest, BlinkOfferSlotOnlyOnPhonesForTheActiveRequest) {
 
 TEST(SchedulerControllerTest, ExerciseForAnswersThePreparedOneOrBuildsAfresh) {
   ZoneGuard zone(0);
-  Rig rig(PlatformKind::windows, fromLocal(2024, 3, 5, 12, 0));
+  Rig rig(PlatformKind::windows, pelu::testing::fromLocal(2024, 3, 5, 12, 0));
   const ActiveBreak active = rig.prepare(BreakKind::micro, 40);
   const std::string steps = active.exercise.toString();
   finish(rig.controller->applyConfig(rig.controller->config().copyWith({.squeezeEnabled = false})));
@@ -141,31 +142,31 @@ TEST(SchedulerControllerTest, MarkBlinkSetDoneRecordsTheDueSlot) {
     WallTime wall;
     std::set<std::int64_t> expected;
   };
-  PickerState done600 = PickerState::fresh(7).markBlinkSlotDone(600, fromLocal(2024, 3, 5, 10, 0));
+  PickerState done600 = PickerState::fresh(7).markBlinkSlotDone(600, pelu::testing::fromLocal(2024, 3, 5, 10, 0), pelu::testing::localZone());
   const std::vector<Case> cases = {
-      {fromLocal(2024, 3, 5, 14, 10), {600, 840}},
-      {fromLocal(2024, 3, 5, 9, 0), {600}},
+      {pelu::testing::fromLocal(2024, 3, 5, 14, 10), {600, 840}},
+      {pelu::testing::fromLocal(2024, 3, 5, 9, 0), {600}},
   };
   for (const Case& mc : cases) {
     Rig rig(PlatformKind::windows, mc.wall, ScheduleConfig::forPlatform(PlatformKind::windows), done600);
     finish(rig.controller->markBlinkSetDone());
-    EXPECT_EQ(rig.controller->picker().blinkDoneOn(mc.wall), mc.expected);
+    EXPECT_EQ(rig.controller->picker().blinkDoneOn(mc.wall, pelu::testing::localZone()), mc.expected);
   }
 }
 
 TEST(SchedulerControllerTest, TomorrowMorningAndPauseShortcuts) {
   ZoneGuard zone(0);
   ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows);
-  const WallTime newYearsEve = fromLocal(2024, 12, 31, 23, 30);
-  EXPECT_EQ(tomorrowMorning(newYearsEve, config), fromLocal(2025, 1, 1, 6, 0));
+  const WallTime newYearsEve = pelu::testing::fromLocal(2024, 12, 31, 23, 30);
+  EXPECT_EQ(tomorrowMorning(newYearsEve, pelu::testing::localZone(), config), pelu::testing::fromLocal(2025, 1, 1, 6, 0));
   config.nightEnd = 0;
-  EXPECT_EQ(tomorrowMorning(newYearsEve, config), fromLocal(2025, 1, 1, 0, 0));
+  EXPECT_EQ(tomorrowMorning(newYearsEve, pelu::testing::localZone(), config), pelu::testing::fromLocal(2025, 1, 1, 0, 0));
   config.nightEnd = 7 * 60 + 45;
-  EXPECT_EQ(tomorrowMorning(fromLocal(2024, 2, 28, 8, 0), config), fromLocal(2024, 2, 29, 7, 45));
+  EXPECT_EQ(tomorrowMorning(pelu::testing::fromLocal(2024, 2, 28, 8, 0), pelu::testing::localZone(), config), pelu::testing::fromLocal(2024, 2, 29, 7, 45));
 
   Rig rig(PlatformKind::windows, newYearsEve);
   finish(rig.controller->pauseUntilTomorrow());
-  EXPECT_EQ(rig.controller->pausedUntil, fromLocal(2025, 1, 1, 6, 0));
+  EXPECT_EQ(rig.controller->pausedUntil, pelu::testing::fromLocal(2025, 1, 1, 6, 0));
   finish(rig.controller->pauseFor(30min));
   EXPECT_EQ(rig.controller->pausedUntil, newYearsEve + 30min);
 }
@@ -173,7 +174,7 @@ TEST(SchedulerControllerTest, TomorrowMorningAndPauseShortcuts) {
 TEST(SchedulerControllerTest, PhoneBreakEventByFeedback) {
   ZoneGuard zone(0);
   const BreakRequest request{BreakKind::short_, 300, Friction::strict, "rest_scene_lawn", false, "ios:app"};
-  const WallTime t = fromLocal(2024, 3, 5, 12, 0);
+  const WallTime t = pelu::testing::fromLocal(2024, 3, 5, 12, 0);
   const HistoryEvent skipped = phoneBreakEvent(12, FeedbackSkipped{BreakKind::short_}, request, t);
   EXPECT_EQ(skipped, HistoryEvent::breakEvent(BreakKind::short_, BreakOutcome::skipped, 300, 12, 0, false, false,
                                               Friction::strict, PlatformKind::ios, t, "rest_scene_lawn"));

@@ -22,7 +22,7 @@ class StatsControllerTest : public ::testing::Test {
  protected:
   pelu::testing::ZoneGuard zone{3600};  // first: the members below read local time
   StatsControllerTest() {
-    clockNow = fromLocal(2025, 3, 10, 14, 0);
+    clockNow = pelu::testing::fromLocal(2025, 3, 10, 14, 0);
     fake = std::make_shared<FakeHistoryStore>();
     history = std::make_shared<ObservableHistoryStore>(fake);
     stats = std::make_unique<StatsController>(
@@ -41,23 +41,23 @@ class StatsControllerTest : public ::testing::Test {
 TEST_F(StatsControllerTest, ReadsTheSevenLocalDaysEndingToday) {
   EXPECT_TRUE(stats->refresh().isOk());
   EXPECT_EQ(fake->script().callsTo("read"),
-            std::vector<std::string>{"read(" + localText(fromLocal(2025, 3, 4)) + ", " +
-                                     localText(fromLocal(2025, 3, 11)) + ")"});
+            std::vector<std::string>{"read(" + localText(pelu::testing::fromLocal(2025, 3, 4), pelu::testing::localZone()) + ", " +
+                                     localText(pelu::testing::fromLocal(2025, 3, 11), pelu::testing::localZone()) + ")"});
   ASSERT_TRUE(stats->week().has_value());
   EXPECT_EQ(stats->week()->days.size(), 7u);
-  EXPECT_EQ(stats->today().day, fromLocal(2025, 3, 10));
+  EXPECT_EQ(stats->today().day, pelu::testing::fromLocal(2025, 3, 10));
 
   // Across a month boundary.
-  clockNow = fromLocal(2025, 3, 2, 23, 59);
+  clockNow = pelu::testing::fromLocal(2025, 3, 2, 23, 59);
   fake->script().clearCalls();
   stats->refresh();
-  EXPECT_EQ(fake->script().calls(), std::vector<std::string>{"read(" + localText(fromLocal(2025, 2, 24)) + ", " +
-                                                             localText(fromLocal(2025, 3, 3)) + ")"});
+  EXPECT_EQ(fake->script().calls(), std::vector<std::string>{"read(" + localText(pelu::testing::fromLocal(2025, 2, 24), pelu::testing::localZone()) + ", " +
+                                                             localText(pelu::testing::fromLocal(2025, 3, 3), pelu::testing::localZone()) + ")"});
 }
 
 TEST_F(StatsControllerTest, LongestStretchPrefersTheLoggedValueOnTies) {
   live = milliseconds(1'234'500);
-  EXPECT_EQ(stats->today().day, fromLocal(2025, 3, 10));  // before any refresh: an empty day
+  EXPECT_EQ(stats->today().day, pelu::testing::fromLocal(2025, 3, 10));  // before any refresh: an empty day
   EXPECT_EQ(stats->today().longestStretchSec, 0);
   EXPECT_EQ(stats->longestStretchToday(), live);
 
@@ -65,7 +65,7 @@ TEST_F(StatsControllerTest, LongestStretchPrefersTheLoggedValueOnTies) {
     Micros live;
     Micros expected;
   };
-  fake->events().push_back(stretchAt(fromLocal(2025, 3, 10, 9, 0), 1800));
+  fake->events().push_back(stretchAt(pelu::testing::fromLocal(2025, 3, 10, 9, 0), 1800));
   for (const Case& c : {Case{milliseconds(1'799'500), seconds(1800)}, Case{milliseconds(1'800'500), milliseconds(1'800'500)},
                         Case{Micros(0), seconds(1800)}}) {
     live = c.live;
@@ -79,7 +79,7 @@ TEST_F(StatsControllerTest, ABurstOfAppendsCausesOneMorePassAndOneSignal) {
   fake->script().holdNext("read");
   Job<void> first = stats->refresh();
   EXPECT_TRUE(stats->isRefreshing());
-  for (int i = 0; i < 3; ++i) history->append(stretchAt(fromLocal(2025, 3, 10, 9, i), 60));
+  for (int i = 0; i < 3; ++i) history->append(stretchAt(pelu::testing::fromLocal(2025, 3, 10, 9, i), 60));
   processPostedEvents();  // the revision changes arrive while the read is held
   EXPECT_EQ(fake->script().countOf("read"), 1);
   EXPECT_FALSE(first.isDone());
@@ -93,7 +93,7 @@ TEST_F(StatsControllerTest, ABurstOfAppendsCausesOneMorePassAndOneSignal) {
   EXPECT_EQ(fake->script().countOf("read"), 2);
 
   // An append when idle refreshes by itself.
-  history->append(stretchAt(fromLocal(2025, 3, 10, 10, 0), 2400));
+  history->append(stretchAt(pelu::testing::fromLocal(2025, 3, 10, 10, 0), 2400));
   processPostedEvents();
   EXPECT_EQ(fake->script().countOf("read"), 3);
   EXPECT_EQ(changed.count(), 2);
@@ -101,10 +101,10 @@ TEST_F(StatsControllerTest, ABurstOfAppendsCausesOneMorePassAndOneSignal) {
 }
 
 TEST_F(StatsControllerTest, AFailedReadKeepsTheWeekAndStaysQuiet) {
-  fake->events().push_back(stretchAt(fromLocal(2025, 3, 10, 9, 0), 900));
+  fake->events().push_back(stretchAt(pelu::testing::fromLocal(2025, 3, 10, 9, 0), 900));
   stats->refresh();
   QSignalSpy changed(stats.get(), &StatsController::changed);
-  fake->events().push_back(stretchAt(fromLocal(2025, 3, 10, 11, 0), 1200));
+  fake->events().push_back(stretchAt(pelu::testing::fromLocal(2025, 3, 10, 11, 0), 1200));
   fake->script().failNext("read", "disk gone");
   Job<void> failed = stats->refresh();
   EXPECT_EQ(failed.errorText(), "disk gone");
@@ -123,7 +123,7 @@ TEST_F(StatsControllerTest, DisposedControllerFinishesSilently) {
   fake->script().release("read");
   EXPECT_TRUE(running.isOk());
   EXPECT_EQ(changed.count(), 0);
-  history->append(stretchAt(fromLocal(2025, 3, 10, 9, 0), 60));
+  history->append(stretchAt(pelu::testing::fromLocal(2025, 3, 10, 9, 0), 60));
   processPostedEvents();
   EXPECT_EQ(fake->script().countOf("read"), 1);  // no longer listening
 }

@@ -20,7 +20,13 @@ TEST(NowSource, ReadsInjectedClocksWithTheStopwatchStartedAtConstruction) {
   EXPECT_EQ(source.mono(), Micros(0));
   mono += milliseconds(1500);
   wall += hours(2);
-  EXPECT_EQ(source(), (Now{milliseconds(1500), utc(2024, 3, 5, 11)}));
+  EXPECT_EQ(source(), (Now{milliseconds(1500), utc(2024, 3, 5, 11), pelu::systemZone()}));
+
+  // The readings carry the zone the source was given (the system's unless given one).
+  const auto east = std::make_shared<pelu::FixedOffsetZone>(3600);
+  pelu::NowSource zoned([&] { return wall; }, [&] { return mono; }, east);
+  EXPECT_EQ(zoned().zone, east);
+  EXPECT_EQ(pelu::dayKeyOf(utc(2024, 3, 5, 23), zoned().localZone()), "2024-03-06");
 
   pelu::NowSource real;
   const Micros a = real.mono();

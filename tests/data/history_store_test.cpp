@@ -42,7 +42,7 @@ struct ZoneGuard : pelu::testing::ZoneGuard {
   ZoneGuard() : pelu::testing::ZoneGuard(3600) {}
 };
 
-WallTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return fromLocal(y, mo, d, h, mi, s); }
+WallTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return pelu::testing::fromLocal(y, mo, d, h, mi, s); }
 
 HistoryEvent breakAt(WallTime t, const std::string& exercise = "far-look") {
   return HistoryEvent::breakEvent(BreakKind::micro, BreakOutcome::completed, 40, 40, 30, false, false,
@@ -97,10 +97,10 @@ TEST_F(HistoryStoreTest, AppendsGoToTheMonthOfTheRecordInCallOrder) {
   EXPECT_EQ(JsonlHistoryStore::monthKey(local(2025, 2, 28, 23, 59)), "2025-02");
   EXPECT_EQ(JsonlHistoryStore::monthKey(local(987, 1, 1)), "0987-01");
   EXPECT_EQ(readFile("2025-02.jsonl"),
-            QByteArray::fromStdString(lateFeb.toJsonLine() + "\n" + lateFeb2.toJsonLine() + "\n"));
-  EXPECT_EQ(readFile("2025-03.jsonl"), QByteArray::fromStdString(march.toJsonLine() + "\n"));
+            QByteArray::fromStdString(lateFeb.toJsonLine(pelu::testing::localZone()) + "\n" + lateFeb2.toJsonLine(pelu::testing::localZone()) + "\n"));
+  EXPECT_EQ(readFile("2025-03.jsonl"), QByteArray::fromStdString(march.toJsonLine(pelu::testing::localZone()) + "\n"));
   // The line keeps the documented key order.
-  EXPECT_EQ(lateFeb.toJsonLine().rfind(R"({"v":1,"t":"2025-02-28T23:59:00.000+01:00","type":"break","kind":"micro",)", 0),
+  EXPECT_EQ(lateFeb.toJsonLine(pelu::testing::localZone()).rfind(R"({"v":1,"t":"2025-02-28T23:59:00.000+01:00","type":"break","kind":"micro",)", 0),
             0u);
 }
 
@@ -196,21 +196,21 @@ TEST_F(HistoryStoreTest, PruneNeverDeletesHistoryBecauseOfAClockThatJumped) {
 
 TEST_F(HistoryStoreTest, AnAppendAfterATornLineStartsOnAFreshLine) {
   const HistoryEvent before = breakAt(local(2025, 3, 1, 8, 0), "before");
-  const std::string torn = breakAt(local(2025, 3, 1, 8, 30), "torn").toJsonLine().substr(0, 40);
+  const std::string torn = breakAt(local(2025, 3, 1, 8, 30), "torn").toJsonLine(pelu::testing::localZone()).substr(0, 40);
   // The fixture: a whole line, then a write that stopped half-way (no final newline).
-  writeFile("2025-03.jsonl", QByteArray::fromStdString(before.toJsonLine() + "\n" + torn));
+  writeFile("2025-03.jsonl", QByteArray::fromStdString(before.toJsonLine(pelu::testing::localZone()) + "\n" + torn));
   auto store = makeStore();
   const HistoryEvent after = breakAt(local(2025, 3, 1, 9, 0), "after");
   await(store->append(after));
   EXPECT_EQ(readFile("2025-03.jsonl"),
-            QByteArray::fromStdString(before.toJsonLine() + "\n" + torn + "\n" + after.toJsonLine() + "\n"));
+            QByteArray::fromStdString(before.toJsonLine(pelu::testing::localZone()) + "\n" + torn + "\n" + after.toJsonLine(pelu::testing::localZone()) + "\n"));
   const auto got = await(store->read(local(2025, 3, 1), local(2025, 4, 1)));
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0], before);
   EXPECT_EQ(got[1], after);
 
   // A record glued onto a torn line by an older version is still read.
-  writeFile("2025-04.jsonl", QByteArray::fromStdString(torn + breakAt(local(2025, 4, 2), "glued").toJsonLine() + "\n"));
+  writeFile("2025-04.jsonl", QByteArray::fromStdString(torn + breakAt(local(2025, 4, 2), "glued").toJsonLine(pelu::testing::localZone()) + "\n"));
   const auto april = await(store->read(local(2025, 4, 1), local(2025, 5, 1)));
   ASSERT_EQ(april.size(), 1u);
   EXPECT_EQ(april[0].exercise, "glued");
@@ -219,7 +219,7 @@ TEST_F(HistoryStoreTest, AnAppendAfterATornLineStartsOnAFreshLine) {
 // A write that fails half-way (here: the file-size limit) is cut back to the old length.
 TEST_F(HistoryStoreTest, AFailedWriteLeavesTheFileAsItWas) {
   const QString path = QDir(folder).filePath("2025-03.jsonl");
-  const std::string first = breakAt(local(2025, 3, 1, 8, 0), "first").toJsonLine() + "\n";
+  const std::string first = breakAt(local(2025, 3, 1, 8, 0), "first").toJsonLine(pelu::testing::localZone()) + "\n";
   writeFile("2025-03.jsonl", QByteArray::fromStdString(first.substr(0, first.size() - 1)));  // torn, too
   struct rlimit saved {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -274,7 +274,7 @@ TEST_F(HistoryStoreTest, ReadsARangeAcrossMonthsInTimeOrder) {
   const HistoryEvent apr = breakAt(local(2025, 4, 1, 0, 0));
   for (const HistoryEvent& e : {apr, mar20, feb, mar1}) store->append(e);
   // A March record filed in the February file is found through the month of margin.
-  writeFile("2025-02.jsonl", readFile("2025-02.jsonl") + QByteArray::fromStdString(breakAt(local(2025, 3, 5), "stray").toJsonLine() + "\n"));
+  writeFile("2025-02.jsonl", readFile("2025-02.jsonl") + QByteArray::fromStdString(breakAt(local(2025, 3, 5), "stray").toJsonLine(pelu::testing::localZone()) + "\n"));
 
   // The read waits for the appends queued before it.
   std::vector<HistoryEvent> march = await(store->read(local(2025, 3, 1), local(2025, 4, 1)));
@@ -294,10 +294,10 @@ TEST_F(HistoryStoreTest, ReadsARangeAcrossMonthsInTimeOrder) {
 TEST_F(HistoryStoreTest, UnreadableBytesAndLinesNeverCostTheirNeighbours) {
   const HistoryEvent a = breakAt(local(2025, 3, 2, 10, 0), "a");
   const HistoryEvent c = breakAt(local(2025, 3, 2, 12, 0), "c");
-  std::string bad = breakAt(local(2025, 3, 2, 11, 0), "b?").toJsonLine();
+  std::string bad = breakAt(local(2025, 3, 2, 11, 0), "b?").toJsonLine(pelu::testing::localZone());
   bad[bad.find("b?") + 1] = '\xff';  // an invalid UTF-8 byte inside a string value
-  const std::string bytes = a.toJsonLine() + "\r\n" + "\n" + "[]\n" + "{\"t\": 12}\n" + "not json\r" + bad +
-                            "\n\xc3\n" + c.toJsonLine();  // no final newline
+  const std::string bytes = a.toJsonLine(pelu::testing::localZone()) + "\r\n" + "\n" + "[]\n" + "{\"t\": 12}\n" + "not json\r" + bad +
+                            "\n\xc3\n" + c.toJsonLine(pelu::testing::localZone());  // no final newline
   writeFile("2025-03.jsonl", QByteArray::fromStdString(bytes));
   writeFile("2025-02.jsonl", "\xff\xfe\x00garbage");
 
@@ -351,9 +351,9 @@ TEST_F(HistoryStoreTest, AFailedAppendFailsOnlyItsOwnJob) {
 TEST_F(HistoryStoreTest, OpenUsesTheApplicationSupportFolder) {
   AppSupport::setOverride(tmp.path());
   // Thirteen months of history up to the real month, and one month before them.
-  const LocalDateTime today = toLocal(NowSource::systemWallClock());
+  const LocalDateTime today = pelu::testing::toLocal(NowSource::systemWallClock());
   const auto monthFile = [&](int back) {
-    return QString::fromStdString(JsonlHistoryStore::monthKey(fromLocal(today.year, today.month - back, 1))) +
+    return QString::fromStdString(JsonlHistoryStore::monthKey(pelu::testing::fromLocal(today.year, today.month - back, 1))) +
            ".jsonl";
   };
   for (int back = 0; back <= 13; ++back) writeFile(monthFile(back), "{}\n");
@@ -396,9 +396,9 @@ TEST(ObservableHistoryStoreTest, CountsSuccessfulAppends) {
 
 TEST(OutboxDrainTest, ConsumesExactlyWhatItAppended) {
   ZoneGuard zone;
-  const std::string A = breakAt(fromEpochMillis(1000), "A").toJson().dump();
+  const std::string A = breakAt(fromEpochMillis(1000), "A").toJson(pelu::testing::localZone()).dump();
   const std::string B = R"({"type":"break"})";  // no time: not a record
-  const std::string C = breakAt(fromEpochMillis(3000), "C").toJson().dump();
+  const std::string C = breakAt(fromEpochMillis(3000), "C").toJson(pelu::testing::localZone()).dump();
   struct DrainCase {
     std::string name;
     std::optional<std::string> outbox;
@@ -467,7 +467,7 @@ TEST_F(HistoryStoreTest, SeveralProcessesLoseAndTearNoLine) {
   EXPECT_TRUE(lines.back().isEmpty());
   std::map<std::string, int> nextOf;  // each process's lines arrive whole and in its order
   for (int i = 0; i + 1 < lines.size(); ++i) {
-    auto e = HistoryEvent::tryParseLine(lines[i].toStdString());
+    auto e = HistoryEvent::tryParseLine(lines[i].toStdString(), pelu::testing::localZone());
     ASSERT_TRUE(e.has_value()) << "torn line " << i;
     const std::string& ex = *e->exercise;
     const std::string who = ex.substr(0, ex.find('-'));

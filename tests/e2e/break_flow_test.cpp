@@ -40,6 +40,7 @@
 #include "ui/widgets/pelu_label.h"
 #include "e2e/helpers/app_window_test.h"
 #include "e2e/helpers/program_window.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -104,7 +105,7 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   ProgramRig rig(c);
 
   // A scripted clock at 11:00 today, moving on in real time: a day-time micro break.
-  const WallTime base = startOfDay(NowSource::systemWallClock()) + 11h;
+  const WallTime base = startOfDay(NowSource::systemWallClock(), pelu::testing::localZone()) + 11h;
   auto real = std::make_shared<QElapsedTimer>();
   real->start();
   PeluPeluApp window;
@@ -213,7 +214,7 @@ TEST(BreakFlowTest, ADueBlinkSetSlotIsPlayedAndMarkedDone) {
   ProgramRig rig(c);
 
   // A scripted clock: today at 10:05, moving on in real time; the 10:00 slot is due.
-  const WallTime base = startOfDay(NowSource::systemWallClock()) + 10h + 5min;
+  const WallTime base = startOfDay(NowSource::systemWallClock(), pelu::testing::localZone()) + 10h + 5min;
   auto real = std::make_shared<QElapsedTimer>();
   real->start();
   PeluPeluApp window;
@@ -259,7 +260,7 @@ TEST(BreakFlowTest, ADueBlinkSetSlotIsPlayedAndMarkedDone) {
   const nlohmann::json line = *e2e::lastCompleted(rig.support);
   EXPECT_TRUE(line.value("blinkSet", false));
   EXPECT_EQ(line.value("actualSec", -1), 110) << "completed by itself: the planned length";
-  EXPECT_TRUE(scheduler->picker().blinkDoneOn(scheduler->clock().wall).contains(600));
+  EXPECT_TRUE(scheduler->picker().blinkDoneOn(scheduler->clock().wall, pelu::testing::localZone()).contains(600));
 
   // The next micro break is a plain one.
   ExerciseClock::setMonoSource({});

@@ -28,6 +28,7 @@
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
 #include "e2e/helpers/app_window_test.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -132,7 +133,7 @@ TEST_P(FirstRunTest, OnboardingHomeABreakAndAPause) {
   // Pause for 30 minutes: only "Resume"; then resume.
   click("home.pause30");
   ASSERT_TRUE(QTest::qWaitFor([&] { return text("home.status").startsWith("Paused until "); }, 5000));
-  const LocalDateTime until = toLocal(*scheduler->state().pausedUntil);
+  const LocalDateTime until = pelu::testing::toLocal(*scheduler->state().pausedUntil);
   EXPECT_EQ(text("home.status"), QStringLiteral("Paused until %1:%2")
                                      .arg(until.hour, 2, 10, QLatin1Char('0'))
                                      .arg(until.minute, 2, 10, QLatin1Char('0')));

@@ -44,6 +44,7 @@
 
 #include "e2e/helpers/app_window_test.h"
 #include "e2e/helpers/phone_driving.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -100,7 +101,7 @@ class PhoneFlowTest : public e2e::AppWindowTest {
     PhoneSimulation::Options options;
     options.kind = kind;
     options.folder = profile.support;
-    options.start = startOfDay(NowSource::systemWallClock()) + 10h + 5min;
+    options.start = startOfDay(NowSource::systemWallClock(), pelu::testing::localZone()) + 10h + 5min;
     options.realTime = true;
     options.theme = GetParam();
     options.config = std::move(config);

@@ -32,6 +32,7 @@
 #include "ui/screens/stats/stats_widgets.h"
 #include "ui/widgets/pelu_label.h"
 #include "e2e/helpers/app_window_test.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -80,7 +81,7 @@ TEST_P(ScreensE2eTest, EveryPageFromHome) {
   const WallTime now = NowSource::systemWallClock();
   auto history = program->controllers->services().history;
   for (int day = 0; day < 7; ++day) {
-    const WallTime t = startOfDay(now - std::chrono::hours(24) * day) + 9h;
+    const WallTime t = startOfDay(now - std::chrono::hours(24) * day, pelu::testing::localZone()) + 9h;
     for (int i = 0; i <= day % 4 + 1; ++i) {
       const BreakOutcome outcome = i % 3 == 2 ? BreakOutcome::skipped : BreakOutcome::completed;
       ASSERT_TRUE(waitForJob(history->append(HistoryEvent::breakEvent(BreakKind::micro, outcome, 40, 40, 20, i == 0,

@@ -51,7 +51,7 @@ class PhoneBreakEntryTest : public ::testing::Test {
   }
 
   testing::ZoneGuard zone{0};
-  WallTime now = fromLocal(2026, 3, 10, 10, 5);  // slot 600 is due
+  WallTime now = pelu::testing::fromLocal(2026, 3, 10, 10, 5);  // slot 600 is due
   std::shared_ptr<FakeHostTransport> host = std::make_shared<FakeHostTransport>();
   std::shared_ptr<MemoryKeyValueStore> kv = std::make_shared<MemoryKeyValueStore>();
   PrefsStore prefs{kv, PlatformKind::android};
@@ -94,7 +94,7 @@ TEST_F(PhoneBreakEntryTest, ACompletedBlinkSetMarksTheSlotBeforeTheOutcomeIsSent
   auto s = load();
   bool slotSavedWhenSent = false;
   host->handle("BreakHostApi.reportOutcome", [&](const HostValue&) {
-    slotSavedWhenSent = finishJob(prefs.loadPicker(1)).blinkDoneOn(now).count(600) > 0;
+    slotSavedWhenSent = finishJob(prefs.loadPicker(1)).blinkDoneOn(now, pelu::testing::localZone()).count(600) > 0;
     return HostAnswer::empty();
   });
   finishJob(s->onFeedback(FeedbackShown{BreakKind::micro}));
@@ -133,7 +133,7 @@ TEST_F(PhoneBreakEntryTest, AnUndeliveredOutcomeIsLoggedAndQueuedForTheApp) {
   EXPECT_EQ(capture.lines()[0].rfind("Break outcome report failed: ", 0), 0u);
   const nlohmann::json outbox = nlohmann::json::parse(kv->values().at(prefkeys::kAndroidOutbox));
   ASSERT_EQ(outbox.size(), 1u);
-  auto event = HistoryEvent::tryFromJson(nlohmann::ordered_json(outbox[0]));
+  auto event = HistoryEvent::tryFromJson(nlohmann::ordered_json(outbox[0]), pelu::testing::localZone());
   ASSERT_TRUE(event.has_value());
   EXPECT_EQ(event->outcome, BreakOutcome::skipped);
   EXPECT_EQ(event->platform, PlatformKind::android);

@@ -55,7 +55,7 @@ void run(const QString& folder) {
   AppSupport::setOverride(folder);
   testing::ZoneGuard zone(0);
   testing::ScriptedClock clock;
-  clock.wall = fromLocal(2026, 3, 10, 8, 0);
+  clock.wall = pelu::testing::fromLocal(2026, 3, 10, 8, 0);
   PrefsOptions options;
   options.folder = folder;
   await(PrefsStore::forPlatform(PlatformKind::windows, options).saveConfig(shortIntervals()));

@@ -20,6 +20,7 @@
 #include "data/app_support.h"
 #include "data/jsonl_history_store.h"
 #include "data/observable_history_store.h"
+#include "testing/zone_guard.h"
 
 using namespace pelu;
 
@@ -40,12 +41,12 @@ int main(int argc, char** argv) {
   // Day d (0 = six days ago, 6 = today) gets d + 1 completed micro breaks and one skipped
   // hourly rest, spread over the morning; today only up to now.
   const WallTime now = NowSource::systemWallClock();
-  const WallTime today = startOfDay(now);
+  const WallTime today = startOfDay(now, pelu::testing::localZone());
   int written = 0;
   Job<void> last = Job<void>::fromValue();
   for (int d = 0; d < 7; ++d) {
-    const LocalDateTime day = toLocal(today);
-    const WallTime start = fromLocal(day.year, day.month, day.day - 6 + d);
+    const LocalDateTime day = pelu::testing::toLocal(today);
+    const WallTime start = pelu::testing::fromLocal(day.year, day.month, day.day - 6 + d);
     for (int i = 0; i <= d + 1; ++i) {
       const WallTime t = start + std::chrono::minutes(5 + 20 * i);
       if (t >= now) break;

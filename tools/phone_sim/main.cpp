@@ -60,6 +60,7 @@
 #include "testing/phone_simulation.h"
 #include "ui/screens/shell/break_activity_window.h"
 #include "ui/screens/shell/pelu_pelu_app.h"
+#include "testing/zone_guard.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ PhoneSimulation::Options simOptions(PlatformKind kind, const QString& root, Wall
 
 void runAndroid(const QString& root) {
   std::printf("== Android\n");
-  PhoneSimulation::Options options = simOptions(PlatformKind::android, root, fromLocal(2026, 3, 10, 8, 0));
+  PhoneSimulation::Options options = simOptions(PlatformKind::android, root, pelu::testing::fromLocal(2026, 3, 10, 8, 0));
   PhoneSimulation sim(options);
   FakeAndroidHost& host = sim.host();
   // The permission state the app read at start: battery use is still restricted.
@@ -219,7 +220,7 @@ void runAndroid(const QString& root) {
 
 void runIos(const QString& root) {
   std::printf("== iOS\n");
-  PhoneSimulation::Options options = simOptions(PlatformKind::ios, root, fromLocal(2026, 3, 10, 10, 5));  // a blink-set slot is due
+  PhoneSimulation::Options options = simOptions(PlatformKind::ios, root, pelu::testing::fromLocal(2026, 3, 10, 10, 5));  // a blink-set slot is due
   ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::ios);
   config.trackedApps = {"instagram", "safari", "youtube"};
   options.config = config;
@@ -294,7 +295,7 @@ int runWindow(PlatformKind kind, const QString& folder, bool dark, bool fresh) {
   PhoneSimulation::Options options;
   options.kind = kind;
   options.folder = QDir(folder).filePath(kind == PlatformKind::android ? "android" : "ios");
-  options.start = startOfDay(NowSource::systemWallClock()) + 10h + 5min;
+  options.start = startOfDay(NowSource::systemWallClock(), pelu::testing::localZone()) + 10h + 5min;
   options.realTime = true;
   options.onboarded = !fresh;
   options.installedApps = simulatedApps();
@@ -395,7 +396,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir temporary;
   const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
-  setLocalZone(std::make_shared<FixedOffsetZone>(0));
+  const pelu::testing::ZoneGuard utc(0);
   try {
     if (which != "ios") runAndroid(folder);
     if (which != "android") runIos(folder);

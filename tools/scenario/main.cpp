@@ -15,16 +15,18 @@
 
 #include "core/scheduler/scenario_script.h"
 #include "core/time/now.h"
+#include "testing/zone_guard.h"
 
 using namespace pelu;
 
 int main(int argc, char** argv) {
   ScriptOptions options;
+  std::unique_ptr<pelu::testing::ZoneGuard> utc;  // --utc
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--all") == 0) {
       options.everyEffect = true;
     } else if (std::strcmp(argv[i], "--utc") == 0) {
-      setLocalZone(std::make_shared<FixedOffsetZone>(0));
+      utc = std::make_unique<pelu::testing::ZoneGuard>(0);
     } else if (std::strcmp(argv[i], "--hidden") == 0) {
       // The desktop program's start-in-tray flag; nothing to hide here.
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -39,11 +41,11 @@ int main(int argc, char** argv) {
   }
 
   // A fixed weekday: Tuesday 5 March 2024, 08:00 local time.
-  const WallTime start = fromLocal(2024, 3, 5, 8, 0, 0, 0);
+  const WallTime start = pelu::testing::fromLocal(2024, 3, 5, 8, 0, 0, 0);
   const ScheduleConfig& config = ScheduleConfig::forPlatform(PlatformKind::windows);
-  ScenarioRunner runner(config, start, PlatformKind::windows);
+  ScenarioRunner runner(config, start, pelu::testing::localZoneRef(), PlatformKind::windows);
 
-  std::cout << "Pelu Pelu scheduler: a scripted day on " << dayKeyOf(start) << " with the desktop defaults\n"
+  std::cout << "Pelu Pelu scheduler: a scripted day on " << dayKeyOf(start, pelu::testing::localZone()) << " with the desktop defaults\n"
             << "  micro break every 20 min (40 s), hourly rest every 60 min (5 min), longer rest every\n"
             << "  120 min (10 min); heads-up 10 s ahead; friction balanced; quiet cooldown 2 min.\n"
             << "  Each line: time  event  -> phase after it: effects.\n\n";
@@ -60,7 +62,7 @@ int main(int argc, char** argv) {
     ++counts[key];
   }
   std::cout << "\nHistory of the day (" << run.history.size() << " records):\n";
-  for (const HistoryEvent& e : run.history) std::cout << "  " << e.toJsonLine() << '\n';
+  for (const HistoryEvent& e : run.history) std::cout << "  " << e.toJsonLine(pelu::testing::localZone()) << '\n';
   std::cout << "\nBy kind and outcome:\n";
   for (const auto& [key, n] : counts) std::cout << "  " << key << ": " << n << '\n';
   std::cout << "\nEnds in " << enumText(run.finalState.phase) << ", longest stretch today "

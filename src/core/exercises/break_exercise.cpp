@@ -5,13 +5,13 @@
 namespace pelu {
 
 PreparedExercise prepareExercise(const PickerState& picker, BreakKind kind, std::int64_t seconds, const ScheduleConfig& config,
-                                 WallTime wall, bool desktop) {
-  const bool night = isNightAt(config, wall);
+                                 WallTime wall, const LocalZone& zone, bool desktop) {
+  const bool night = isNightAt(config, wall, zone);
   PickResult pick = pickExercise(picker, kind, config, desktop, night, config.noFarView);
-  const ExerciseOptions options = exerciseOptionsFor(config, wall, pick, desktop);
+  const ExerciseOptions options = exerciseOptionsFor(config, wall, zone, pick, desktop);
   Exercise exercise = buildExercise(pick.exerciseId, seconds, options);
   std::optional<std::int64_t> slot;
-  if (kind != BreakKind::long_) slot = dueBlinkSlot(wall, config.blinkSlots, pick.state.blinkDoneOn(wall));
+  if (kind != BreakKind::long_) slot = dueBlinkSlot(wall, zone, config.blinkSlots, pick.state.blinkDoneOn(wall, zone));
   bool blinkSet = false;
   if (desktop && slot) {
     if (kind == BreakKind::micro) {

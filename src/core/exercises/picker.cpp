@@ -120,17 +120,17 @@ PickerState PickerState::copyWith(const Changes& c) const {
   return s;
 }
 
-std::set<std::int64_t> PickerState::blinkDoneOn(WallTime wall) const {
-  if (!blinkDayKey || *blinkDayKey != dayKeyOf(wall)) return {};
+std::set<std::int64_t> PickerState::blinkDoneOn(WallTime wall, const LocalZone& zone) const {
+  if (!blinkDayKey || *blinkDayKey != dayKeyOf(wall, zone)) return {};
   return {blinkSlotsDone.begin(), blinkSlotsDone.end()};
 }
 
-PickerState PickerState::markBlinkSlotDone(std::int64_t slot, WallTime wall) const {
-  std::set<std::int64_t> done = blinkDoneOn(wall);
+PickerState PickerState::markBlinkSlotDone(std::int64_t slot, WallTime wall, const LocalZone& zone) const {
+  std::set<std::int64_t> done = blinkDoneOn(wall, zone);
   done.insert(slot);
   PickerState s = *this;
   s.blinkSlotsDone.assign(done.begin(), done.end());
-  s.blinkDayKey = dayKeyOf(wall);
+  s.blinkDayKey = dayKeyOf(wall, zone);
   return s;
 }
 
@@ -235,14 +235,15 @@ std::string resolveScene(RestScenePref pref, const PickerState& state, Xorshift3
 
 // --- Options and calendar rules --------------------------------------------------------------
 
-ExerciseOptions exerciseOptionsFor(const ScheduleConfig& config, WallTime wall, const PickResult& pick, bool desktop) {
+ExerciseOptions exerciseOptionsFor(const ScheduleConfig& config, WallTime wall, const LocalZone& zone,
+                                   const PickResult& pick, bool desktop) {
   ExerciseOptions o;
   o.squeeze = config.squeezeEnabled;
-  o.night = isNightAt(config, wall);
+  o.night = isNightAt(config, wall, zone);
   o.noFarView = config.noFarView;
   o.desktop = desktop;
   o.soundCues = config.soundCues;
-  o.dayIndex = dayIndexOf(wall);
+  o.dayIndex = dayIndexOf(wall, zone);
   o.captionIndex = pick.caption;
   o.tip = pick.tip;
   std::optional<std::int64_t> before;
@@ -252,8 +253,8 @@ ExerciseOptions exerciseOptionsFor(const ScheduleConfig& config, WallTime wall, 
   return o;
 }
 
-bool isNightAt(const ScheduleConfig& config, WallTime wall) {
-  const int m = minuteOfDay(wall);
+bool isNightAt(const ScheduleConfig& config, WallTime wall, const LocalZone& zone) {
+  const int m = minuteOfDay(wall, zone);
   const int s = config.nightStart;
   const int e = config.nightEnd;
   if (s == e) return false;
@@ -261,9 +262,9 @@ bool isNightAt(const ScheduleConfig& config, WallTime wall) {
   return m >= s || m < e;
 }
 
-std::optional<std::int64_t> dueBlinkSlot(WallTime wall, const std::vector<std::int64_t>& slots,
+std::optional<std::int64_t> dueBlinkSlot(WallTime wall, const LocalZone& zone, const std::vector<std::int64_t>& slots,
                                          const std::set<std::int64_t>& done) {
-  const int m = minuteOfDay(wall);
+  const int m = minuteOfDay(wall, zone);
   std::optional<std::int64_t> best;
   for (std::int64_t slot : slots)
     if (slot <= m && !done.contains(slot) && (!best || slot < *best)) best = slot;

@@ -60,9 +60,9 @@ struct PickerState {
   PickerState copyWith(const Changes& changes) const;
 
   // The done slots when blinkDayKey is the day key of wall, else empty.
-  std::set<std::int64_t> blinkDoneOn(WallTime wall) const;
+  std::set<std::int64_t> blinkDoneOn(WallTime wall, const LocalZone& zone) const;
   // blinkDoneOn(wall) plus slot, written back ascending, with wall's day key.
-  PickerState markBlinkSlotDone(std::int64_t slot, WallTime wall) const;
+  PickerState markBlinkSlotDone(std::int64_t slot, WallTime wall, const LocalZone& zone) const;
 
   // "PickerState(" + the JSON object + ")"
   std::string toString() const;
@@ -103,12 +103,12 @@ std::string exerciseIdFor(BreakKind kind, const ScheduleConfig& config, bool pho
 // Throws std::logic_error when no scene is available.
 std::string resolveScene(RestScenePref pref, const PickerState& state, Xorshift32& rng);
 
-ExerciseOptions exerciseOptionsFor(const ScheduleConfig& config, WallTime wall, const PickResult& pick,
-                                   bool desktop);
+ExerciseOptions exerciseOptionsFor(const ScheduleConfig& config, WallTime wall, const LocalZone& zone,
+                                   const PickResult& pick, bool desktop);
 
-bool isNightAt(const ScheduleConfig& config, WallTime wall);
+bool isNightAt(const ScheduleConfig& config, WallTime wall, const LocalZone& zone);
 // The smallest slot <= minuteOfDay(wall) that is not done; none when there is none.
-std::optional<std::int64_t> dueBlinkSlot(WallTime wall, const std::vector<std::int64_t>& slots,
+std::optional<std::int64_t> dueBlinkSlot(WallTime wall, const LocalZone& zone, const std::vector<std::int64_t>& slots,
                                          const std::set<std::int64_t>& done);
 
 // "rest_scene_lawn" -> "lawn"; none without the prefix or with nothing after it.

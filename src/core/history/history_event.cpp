@@ -76,10 +76,10 @@ HistoryEvent HistoryEvent::copyWith(std::optional<std::string> newExercise) cons
   return e;
 }
 
-nlohmann::ordered_json HistoryEvent::toJson() const {
+nlohmann::ordered_json HistoryEvent::toJson(const LocalZone& zone) const {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   j["v"] = v;
-  j["t"] = formatLocalIso8601(time);
+  j["t"] = formatLocalIso8601(time, zone);
   j["type"] = historyEventTypeWire(type);
   if (kind) j["kind"] = enumName(*kind);
   if (outcome) j["outcome"] = enumName(*outcome);
@@ -97,18 +97,18 @@ nlohmann::ordered_json HistoryEvent::toJson() const {
   return j;
 }
 
-std::string HistoryEvent::toJsonLine() const {
+std::string HistoryEvent::toJsonLine(const LocalZone& zone) const {
   // An exercise id is program-made, but replace rather than throw on invalid UTF-8.
-  return toJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return toJson(zone).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-HistoryEvent HistoryEvent::fromJson(const nlohmann::json& object) {
+HistoryEvent HistoryEvent::fromJson(const nlohmann::json& object, const LocalZone& zone) {
   if (!object.is_object())
     throw HistoryFormatError("HistoryEvent: missing or invalid \"t\"",
                              object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   const auto t = object.find("t");
   std::optional<WallTime> time;
-  if (t != object.end() && t->is_string()) time = parseIso8601(t->get_ref<const std::string&>());
+  if (t != object.end() && t->is_string()) time = parseIso8601(t->get_ref<const std::string&>(), zone);
   if (!time) {
     const std::string source =
         t == object.end() ? "null" : t->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -134,29 +134,29 @@ HistoryEvent HistoryEvent::fromJson(const nlohmann::json& object) {
   return e;
 }
 
-std::optional<HistoryEvent> HistoryEvent::tryFromJson(const nlohmann::json& value) noexcept {
+std::optional<HistoryEvent> HistoryEvent::tryFromJson(const nlohmann::json& value, const LocalZone& zone) noexcept {
   if (!value.is_object()) return std::nullopt;
   try {
-    return fromJson(value);
+    return fromJson(value, zone);
   } catch (...) {
     return std::nullopt;
   }
 }
 
-std::optional<HistoryEvent> HistoryEvent::tryParseLine(std::string_view line) noexcept {
+std::optional<HistoryEvent> HistoryEvent::tryParseLine(std::string_view line, const LocalZone& zone) noexcept {
   while (!line.empty() && isSpace(line.front())) line.remove_prefix(1);
   while (!line.empty() && isSpace(line.back())) line.remove_suffix(1);
   if (line.empty()) return std::nullopt;
   try {
     const nlohmann::json j = parseStoredJson(line);
     if (j.is_discarded()) return std::nullopt;
-    return tryFromJson(j);
+    return tryFromJson(j, zone);
   } catch (...) {
     return std::nullopt;
   }
 }
 
-std::string HistoryEvent::toString() const { return "HistoryEvent(" + toJsonLine() + ")"; }
+std::string HistoryEvent::toString() const { return "HistoryEvent(" + toJsonLine(*utcZone()) + ")"; }
 
 }  // namespace pelu
 

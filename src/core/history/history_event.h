@@ -75,21 +75,23 @@ struct HistoryEvent {
   HistoryEvent copyWith(std::optional<std::string> exercise) const;
 
   // Keys in the fixed order v, t, type, kind, outcome, exercise, plannedSec, actualSec,
-  // farLookSec, blinkSet, auto, sec, platform, friction; absent optionals are left out.
-  nlohmann::ordered_json toJson() const;
+  // farLookSec, blinkSet, auto, sec, platform, friction; absent optionals are left out. "t" is
+  // the local time in `zone` with its offset.
+  nlohmann::ordered_json toJson(const LocalZone& zone) const;
   // The JSON text of toJson on one line, without spaces. Never throws.
-  std::string toJsonLine() const;
+  std::string toJsonLine(const LocalZone& zone) const;
 
   // Reads a decoded JSON object key by key. Throws HistoryFormatError when "t" is missing or
-  // not a readable date-time; every other key falls back as documented.
-  static HistoryEvent fromJson(const nlohmann::json& object);
+  // not a readable date-time; every other key falls back as documented. A "t" without an
+  // offset is a local time of `zone`.
+  static HistoryEvent fromJson(const nlohmann::json& object, const LocalZone& zone);
   // A record, or none for a value that is not an object or has no readable "t". Never throws.
-  static std::optional<HistoryEvent> tryFromJson(const nlohmann::json& value) noexcept;
+  static std::optional<HistoryEvent> tryFromJson(const nlohmann::json& value, const LocalZone& zone) noexcept;
   // A record from one history line, or none for a blank, non-JSON or unreadable line.
   // Never throws.
-  static std::optional<HistoryEvent> tryParseLine(std::string_view line) noexcept;
+  static std::optional<HistoryEvent> tryParseLine(std::string_view line, const LocalZone& zone) noexcept;
 
-  // "HistoryEvent(" + the JSON line + ")".
+  // "HistoryEvent(" + the JSON line in UTC + ")".
   std::string toString() const;
 
   friend bool operator==(const HistoryEvent&, const HistoryEvent&) = default;

@@ -32,8 +32,8 @@ int daysInMonth(int y, int m) {
 
 }  // namespace
 
-std::string formatLocalIso8601(WallTime t) {
-  const LocalDateTime l = toLocal(t);
+std::string formatLocalIso8601(WallTime t, const LocalZone& zone) {
+  const LocalDateTime l = zone.toLocal(t);
   const int offset = l.utcOffsetSeconds;
   const int absOffset = offset < 0 ? -offset : offset;
   char buf[80];
@@ -43,7 +43,7 @@ std::string formatLocalIso8601(WallTime t) {
   return buf;
 }
 
-std::optional<WallTime> parseIso8601(std::string_view s) noexcept {
+std::optional<WallTime> parseIso8601(std::string_view s, const LocalZone& zone) noexcept {
   std::size_t pos = 0;
   int year, month, day;
   if (!digits(s, pos, 4, year)) return std::nullopt;
@@ -106,7 +106,7 @@ std::optional<WallTime> parseIso8601(std::string_view s) noexcept {
                                  *offsetSeconds;
     return WallTime(Micros(seconds * 1'000'000 + micros));
   }
-  return fromLocal(year, month, day, hour, minute, second, micros);
+  return zone.fromLocal(year, month, day, hour, minute, second, micros);
 }
 
 }  // namespace pelu

@@ -10,17 +10,17 @@
 
 namespace pelu {
 
-// The local date and time of `t` in the current local zone with millisecond precision
-// (microseconds are dropped) and the zone's offset at that instant as "+HH:MM" / "-HH:MM".
-std::string formatLocalIso8601(WallTime t);
+// The local date and time of `t` in `zone` with millisecond precision (microseconds are
+// dropped) and the zone's offset at that instant as "+HH:MM" / "-HH:MM".
+std::string formatLocalIso8601(WallTime t, const LocalZone& zone);
 
 // Reads an ISO-8601 date-time. Accepted forms:
 //   YYYY-MM-DD
 //   YYYY-MM-DD(T| )HH:MM[:SS[(.|,)fraction]][zone]
 // where zone is "Z", "z", "+HH:MM", "+HHMM" or "+HH" (or with "-"). Without a zone the text
-// is a local time of the current zone. Years 0000..9999, offsets up to 23:59 and real
+// is a local time of `zone`. Years 0000..9999, offsets up to 23:59 and real
 // calendar dates only; digits past microseconds are ignored. Anything else gives nothing.
 // Never throws.
-std::optional<WallTime> parseIso8601(std::string_view text) noexcept;
+std::optional<WallTime> parseIso8601(std::string_view text, const LocalZone& zone) noexcept;
 
 }  // namespace pelu

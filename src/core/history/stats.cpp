@@ -44,13 +44,13 @@ struct Accumulator {
   }
 };
 
-std::int64_t localDayNumber(WallTime t) {
-  const LocalDateTime l = toLocal(t);
+std::int64_t localDayNumber(WallTime t, const LocalZone& zone) {
+  const LocalDateTime l = zone.toLocal(t);
   return daysFromCivil(l.year, l.month, l.day);
 }
 
 // Adds each record whose local date falls within [first, first + count) to its day.
-void distribute(const std::vector<HistoryEvent>& events, std::vector<Accumulator>& days) {
+void distribute(const std::vector<HistoryEvent>& events, std::vector<Accumulator>& days, const LocalZone& zone) {
   const std::int64_t first = days.front().dayNumber;
   const std::int64_t last = days.back().dayNumber;
   const std::int64_t lo = first * kMicrosPerDay - kZoneSlackMicros;
@@ -58,15 +58,16 @@ void distribute(const std::vector<HistoryEvent>& events, std::vector<Accumulator
   for (const HistoryEvent& e : events) {
     const std::int64_t us = e.time.time_since_epoch().count();
     if (us < lo || us >= hi) continue;
-    const std::int64_t n = localDayNumber(e.time);
+    const std::int64_t n = localDayNumber(e.time, zone);
     if (n < first || n > last) continue;
     days[static_cast<std::size_t>(n - first)].add(e);
   }
 }
 
-DayStats finish(Accumulator&& a, WallTime day) {
+DayStats finish(Accumulator&& a, WallTime day, const LocalZone& zone) {
   DayStats d;
-  d.day = startOfDay(day);
+  d.day = startOfDay(day, zone);
+  d.dayKey = dayKeyOf(day, zone);
   d.byKind = std::move(a.byKind);
   d.blinkSets = a.blinkSets;
   d.farLookSec = a.far;
@@ -119,31 +120,33 @@ KindStats DayStats::total() const {
 }
 
 std::string DayStats::toString() const {
-  return "DayStats(" + dayKeyOf(day) + ", " + total().toString() + ", blinkSets: " + std::to_string(blinkSets) +
+  return "DayStats(" + dayKey + ", " + total().toString() + ", blinkSets: " + std::to_string(blinkSets) +
          ", far: " + std::to_string(farLookSec) + "s, longest: " + std::to_string(longestStretchSec) + "s)";
 }
 
-DayStats computeDayStats(const std::vector<HistoryEvent>& events, WallTime day, std::optional<Micros> liveStretch) {
+DayStats computeDayStats(const std::vector<HistoryEvent>& events, WallTime day, const LocalZone& zone,
+                         std::optional<Micros> liveStretch) {
   std::vector<Accumulator> acc(1);
-  acc[0].dayNumber = localDayNumber(day);
+  acc[0].dayNumber = localDayNumber(day, zone);
   acc[0].longest = liveSeconds(liveStretch);
-  distribute(events, acc);
-  return finish(std::move(acc[0]), day);
+  distribute(events, acc, zone);
+  return finish(std::move(acc[0]), day, zone);
 }
 
-WeekStats computeWeek(const std::vector<HistoryEvent>& events, WallTime now, std::optional<Micros> liveStretch) {
-  const std::int64_t today = localDayNumber(now);
+WeekStats computeWeek(const std::vector<HistoryEvent>& events, WallTime now, const LocalZone& zone,
+                      std::optional<Micros> liveStretch) {
+  const std::int64_t today = localDayNumber(now, zone);
   std::vector<Accumulator> acc(7);
   for (int i = 0; i < 7; ++i) acc[static_cast<std::size_t>(i)].dayNumber = today - 6 + i;
   acc.back().longest = liveSeconds(liveStretch);
-  distribute(events, acc);
+  distribute(events, acc, zone);
   WeekStats week;
   week.days.reserve(7);
   for (auto& a : acc) {
     int y, m, d;
     civilFromDays(a.dayNumber, y, m, d);
     // Noon exists on every local date, also where a DST change skips midnight.
-    week.days.push_back(finish(std::move(a), fromLocal(y, m, d, 12)));
+    week.days.push_back(finish(std::move(a), zone.at(y, m, d, 12), zone));
   }
   return week;
 }

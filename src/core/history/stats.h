@@ -38,6 +38,7 @@ struct KindStats {
 // One local day. No equality of its own.
 struct DayStats {
   WallTime day{};  // local midnight that starts the day
+  std::string dayKey;  // the local date, "YYYY-MM-DD"
   // Counts per kind, present only for kinds with a counted record, in the order of each
   // kind's first record that day.
   std::vector<std::pair<BreakKind, KindStats>> byKind;
@@ -64,11 +65,11 @@ struct WeekStats {
 
 // The day's statistics from the records whose local day is the day of `day`, in list order.
 // A live stretch (the current one, not yet logged) counts toward the longest stretch.
-DayStats computeDayStats(const std::vector<HistoryEvent>& events, WallTime day,
+DayStats computeDayStats(const std::vector<HistoryEvent>& events, WallTime day, const LocalZone& zone,
                          std::optional<Micros> liveStretch = std::nullopt);
 // The seven local days that end with the day of `now`; the live stretch counts for today only.
 // The records need not be sorted and may cover any time span.
-WeekStats computeWeek(const std::vector<HistoryEvent>& events, WallTime now,
+WeekStats computeWeek(const std::vector<HistoryEvent>& events, WallTime now, const LocalZone& zone,
                       std::optional<Micros> liveStretch = std::nullopt);
 
 }  // namespace pelu

@@ -6,7 +6,7 @@ namespace pelu {
 
 std::string UpdateTray::toString() const {
   return "UpdateTray(" + enumText(phase) + ", " + (nextDueIn ? formatDuration(*nextDueIn) : std::string("null")) +
-         ", " + (pausedUntil ? localText(*pausedUntil) : std::string("null")) + ")";
+         ", " + (pausedUntil ? utcText(*pausedUntil) : std::string("null")) + ")";
 }
 
 std::string LogHistory::toString() const { return "LogHistory(" + event.toString() + ")"; }

@@ -104,7 +104,7 @@ class Reducer {
   // --- shared steps ------------------------------------------------------------------------
 
   void rollover() {
-    std::string key = dayKeyOf(now_.wall);
+    std::string key = dayKeyOf(now_.wall, now_.localZone());
     if (key != w_.dayKey) {
       w_.dayKey = std::move(key);
       w_.longestStretchToday = kZero;

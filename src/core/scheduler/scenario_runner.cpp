@@ -23,8 +23,8 @@ ActivitySample quiet(QuietSet reasons, std::chrono::microseconds idle) {
 }
 }  // namespace samples
 
-ScenarioRunner::ScenarioRunner(SharedConfig config, WallTime start, PlatformKind platform)
-    : now_{Micros(0), start}, platform_(platform) {
+ScenarioRunner::ScenarioRunner(SharedConfig config, WallTime start, ZoneRef zone, PlatformKind platform)
+    : now_{Micros(0), start, std::move(zone)}, platform_(platform) {
   state_ = SchedulerState::initial(std::move(config), now_);
 }
 
@@ -71,7 +71,7 @@ const std::vector<Effect>& ScenarioRunner::step(const SchedulerEvent& event) {
 }
 
 std::string ScenarioRunner::describe(const ScenarioStep& step) {
-  const LocalDateTime l = toLocal(step.at.wall);
+  const LocalDateTime l = step.at.localZone().toLocal(step.at.wall);
   char clock[16];
   std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", l.hour, l.minute, l.second);
   std::string out = std::string(clock) + "  " + step.event + "  -> " + enumText(step.phase);

@@ -38,7 +38,8 @@ class ScenarioRunner {
  public:
   using Micros = std::chrono::microseconds;
 
-  ScenarioRunner(SharedConfig config, WallTime start, PlatformKind platform = PlatformKind::windows);
+  // The clock starts at `start` in `zone`.
+  ScenarioRunner(SharedConfig config, WallTime start, ZoneRef zone, PlatformKind platform = PlatformKind::windows);
 
   const SchedulerState& state() const { return state_; }
   void setState(SchedulerState state) { state_ = std::move(state); }

@@ -22,8 +22,8 @@ bool onlyBookkeeping(const std::vector<Effect>& effects) {
   return true;
 }
 
-std::string clockText(WallTime t) {
-  const LocalDateTime l = toLocal(t);
+std::string clockText(const Now& now) {
+  const LocalDateTime l = now.localZone().toLocal(now.wall);
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d", l.hour, l.minute);
   return buf;
@@ -40,7 +40,7 @@ class ScriptPlayer {
         run_.advance(seg.suspendBefore);
         feed(Suspended{seg.suspendBefore});
       }
-      out_.lines.push_back("== " + clockText(run_.now().wall) + "  " + seg.label);
+      out_.lines.push_back("== " + clockText(run_.now()) + "  " + seg.label);
       response_ = seg.response;
       if (seg.eventAtStart) feed(*seg.eventAtStart);
       ActivitySample sample = seg.sample;
@@ -69,7 +69,7 @@ class ScriptPlayer {
   void status() {
     const SchedulerState& st = run_.state();
     auto min = [](Micros d) { return std::to_string(d.count() / 60'000'000); };
-    out_.lines.push_back("   " + clockText(run_.now().wall) + " active toward: micro " + min(st.microActive) +
+    out_.lines.push_back("   " + clockText(run_.now()) + " active toward: micro " + min(st.microActive) +
                          " min, hourly " + min(st.shortActive) + " min, longer " + min(st.longActive) +
                          " min; work stretch " + min(st.stretchActive) + " min");
   }
@@ -104,7 +104,8 @@ class ScriptPlayer {
   // What the break shows: the exercise the seeded picker chooses, with its steps.
   void listExercise(const ShowBreak& show) {
     const ScheduleConfig& config = *run_.state().config;
-    const PreparedExercise p = prepareExercise(picker_, show.kind, show.seconds, config, run_.now().wall, true);
+    const PreparedExercise p = prepareExercise(picker_, show.kind, show.seconds, config, run_.now().wall,
+                                                 run_.now().localZone(), true);
     picker_ = p.pick.state;
     std::string listing = exerciseListing(p.exercise);
     std::size_t from = 0;

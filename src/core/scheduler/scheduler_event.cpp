@@ -24,7 +24,7 @@ std::string BreakSnoozed::toString() const {
   return "BreakSnoozed(" + enumText(kind) + ", " + formatDuration(duration) + ")";
 }
 std::string BreakPresentFailed::toString() const { return one("BreakPresentFailed", enumText(kind)); }
-std::string PauseRequested::toString() const { return one("PauseRequested", localText(until)); }
+std::string PauseRequested::toString() const { return one("PauseRequested", utcText(until)); }
 std::string ConfigChanged::toString() const { return one("ConfigChanged", config->toString()); }
 std::string TakeBreakNow::toString() const { return one("TakeBreakNow", enumText(kind)); }
 

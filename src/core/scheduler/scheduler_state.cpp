@@ -103,7 +103,7 @@ std::string PendingBreak::toString() const { return "PendingBreak(" + toJson().d
 
 SchedulerState SchedulerState::initial(SharedConfig config, const Now& now) {
   SchedulerState s;
-  s.dayKey = dayKeyOf(now.wall);
+  s.dayKey = dayKeyOf(now.wall, now.localZone());
   s.lastTickMono = now.mono;
   s.lastTickWall = now.wall;
   s.config = std::move(config);

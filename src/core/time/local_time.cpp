@@ -12,10 +12,8 @@ namespace {
 
 constexpr std::int64_t kMicrosPerSecond = 1'000'000;
 
-std::shared_ptr<const LocalZone>& zoneSlot() {
-  static std::shared_ptr<const LocalZone> zone = std::make_shared<SystemLocalZone>();
-  return zone;
-}
+std::atomic<std::uint64_t> nextZoneId{1};
+std::atomic<std::uint64_t> systemRules{1};
 
 void split(WallTime t, std::int64_t& seconds, int& micros) {
   const std::int64_t us = t.time_since_epoch().count();
@@ -107,23 +105,15 @@ WallTime FixedOffsetZone::fromLocal(int year, int month, int day, int hour, int 
   return wallFromSeconds(seconds, microsecond);
 }
 
-namespace {
-std::atomic<std::uint64_t> zoneGeneration{1};
-}  // namespace
+LocalZone::LocalZone() : id_(nextZoneId.fetch_add(1, std::memory_order_relaxed)) {}
 
-const LocalZone& localZone() { return *zoneSlot(); }
+void SystemLocalZone::rulesChanged() { systemRules.fetch_add(1, std::memory_order_relaxed); }
 
-void setLocalZone(std::shared_ptr<const LocalZone> zone) {
-  zoneSlot() = zone ? std::move(zone) : std::make_shared<SystemLocalZone>();
-  zoneGeneration.fetch_add(1, std::memory_order_relaxed);
-}
+std::uint64_t SystemLocalZone::rulesRevision() { return systemRules.load(std::memory_order_relaxed); }
 
-std::uint64_t localZoneGeneration() { return zoneGeneration.load(std::memory_order_relaxed); }
-
-LocalDateTime toLocal(WallTime t) { return localZone().toLocal(t); }
-
-WallTime fromLocal(int year, int month, int day, int hour, int minute, int second, int microsecond) {
-  return localZone().fromLocal(year, month, day, hour, minute, second, microsecond);
+const ZoneRef& utcZone() {
+  static const ZoneRef zone = std::make_shared<FixedOffsetZone>(0);
+  return zone;
 }
 
 std::int64_t epochMillis(WallTime t) {
@@ -132,8 +122,10 @@ std::int64_t epochMillis(WallTime t) {
 
 WallTime fromEpochMillis(std::int64_t ms) { return WallTime(Micros(ms * 1000)); }
 
-std::string localText(WallTime t) {
-  const LocalDateTime l = toLocal(t);
+std::string utcText(WallTime t) { return localText(t, *utcZone()); }
+
+std::string localText(WallTime t, const LocalZone& zone) {
+  const LocalDateTime l = zone.toLocal(t);
   char buf[64];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%06d", l.year, l.month, l.day, l.hour, l.minute,
                 l.second, l.microsecond);

@@ -21,12 +21,12 @@ std::int64_t saturatingSub(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 std::string Now::toString() const {
-  return "Now(mono: " + std::to_string(wholeMillis(mono)) + "ms, wall: " + localText(wall) + ")";
+  return "Now(mono: " + std::to_string(wholeMillis(mono)) + "ms, wall: " + localText(wall, localZone()) + ")";
 }
 
-WallTime startOfDay(WallTime t) {
-  const LocalDateTime l = toLocal(t);
-  return fromLocal(l.year, l.month, l.day, 0, 0, 0, 0);
+WallTime startOfDay(WallTime t, const LocalZone& zone) {
+  const LocalDateTime l = zone.toLocal(t);
+  return zone.fromLocal(l.year, l.month, l.day, 0, 0, 0, 0);
 }
 
 namespace {
@@ -48,9 +48,11 @@ std::string formatDayKey(int year, int month, int day) {
 }
 
 // The scheduler asks for the day key on every tick; the local day it falls in is remembered
-// (per thread, per installed zone) so that a tick does not convert the time again.
+// (per thread, per zone and revision of its rules) so that a tick does not convert the time
+// again.
 struct DayKeyCache {
-  std::uint64_t generation = 0;
+  std::uint64_t zone = 0;
+  std::uint64_t revision = 0;
   WallTime from{};
   WallTime to{};
   std::string key;
@@ -58,18 +60,19 @@ struct DayKeyCache {
 
 }  // namespace
 
-std::string dayKeyOf(WallTime t) {
+std::string dayKeyOf(WallTime t, const LocalZone& zone) {
   thread_local DayKeyCache cache;
-  const std::uint64_t generation = localZoneGeneration();
-  if (cache.generation == generation && t >= cache.from && t < cache.to) return cache.key;
-  const LocalDateTime l = toLocal(t);
+  const std::uint64_t revision = zone.revision();
+  if (cache.zone == zone.id() && cache.revision == revision && t >= cache.from && t < cache.to) return cache.key;
+  const LocalDateTime l = zone.toLocal(t);
   std::string key = formatDayKey(l.year, l.month, l.day);
   // Local midnight of this date and of the next (mktime normalises day + 1); only a sane,
   // non-empty range is remembered.
-  const WallTime from = fromLocal(l.year, l.month, l.day, 0, 0, 0, 0);
-  const WallTime to = fromLocal(l.year, l.month, l.day + 1, 0, 0, 0, 0);
+  const WallTime from = zone.fromLocal(l.year, l.month, l.day, 0, 0, 0, 0);
+  const WallTime to = zone.fromLocal(l.year, l.month, l.day + 1, 0, 0, 0, 0);
   if (from <= t && t < to && to - from <= std::chrono::hours(26)) {
-    cache.generation = generation;
+    cache.zone = zone.id();
+    cache.revision = revision;
     cache.from = from;
     cache.to = to;
     cache.key = key;
@@ -77,13 +80,13 @@ std::string dayKeyOf(WallTime t) {
   return key;
 }
 
-int minuteOfDay(WallTime t) {
-  const LocalDateTime l = toLocal(t);
+int minuteOfDay(WallTime t, const LocalZone& zone) {
+  const LocalDateTime l = zone.toLocal(t);
   return l.hour * 60 + l.minute;
 }
 
-int dayIndexOf(WallTime t) {
-  const LocalDateTime l = toLocal(t);
+int dayIndexOf(WallTime t, const LocalZone& zone) {
+  const LocalDateTime l = zone.toLocal(t);
   // The civil date's own day number: no zone offset or DST change enters.
   return static_cast<int>(daysFromCivil(l.year, l.month, l.day));
 }

@@ -51,7 +51,7 @@ std::optional<SYSTEMTIME> systemTimeOf(std::int64_t seconds) {
 
 // One zone's rules, year by year. The rules of a year are asked once and kept (a conversion
 // would otherwise read the registry); for the zone the system is set to they are asked again
-// after setLocalZone, as the C library reads TZ again after tzset.
+// after SystemLocalZone::rulesChanged, as the C library reads TZ again after tzset.
 class ZoneRules {
  public:
   // No zone: the zone the system is set to.
@@ -103,7 +103,7 @@ class ZoneRules {
   };
 
   std::optional<TIME_ZONE_INFORMATION> forYear(int year) const {
-    const std::uint64_t generation = zone_ ? 0 : localZoneGeneration();
+    const std::uint64_t generation = zone_ ? 0 : SystemLocalZone::rulesRevision();
     std::lock_guard lock(mutex_);  // history is read on a worker thread
     for (const Entry& e : cache_)
       if (e.year == year && e.generation == generation) return e.rules;

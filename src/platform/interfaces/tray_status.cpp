@@ -4,20 +4,22 @@
 #include <cstdio>
 
 #include "core/util/hash.h"
+#include "base/now_source.h"
 
 namespace pelu {
 
 std::string TrayStatus::toString() const {
   return "TrayStatus(" + enumText(phase) + ", next: " + (next ? formatDuration(*next) : "null") +
-         ", until: " + (until ? localText(*until) : "null") + ")";
+         ", until: " + (until ? localText(*until, *systemZone()) : "null") + ")";
 }
 
 std::string trayStatusLabel(const TrayStatus& status, WallTime now) {
   switch (status.phase) {
     case Phase::paused: {
       if (!status.until) return "Paused";
-      const LocalDateTime until = toLocal(*status.until);
-      const LocalDateTime today = toLocal(now);
+      const LocalZone& zone = *systemZone();
+      const LocalDateTime until = zone.toLocal(*status.until);
+      const LocalDateTime today = zone.toLocal(now);
       if (until.year == today.year && until.month == today.month && until.day == today.day) {
         char text[8];
         std::snprintf(text, sizeof text, "%02d:%02d", until.hour % 100, until.minute % 100);

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/now_source.h"
 #include "core/history/history_event.h"
 #include "core/time/local_time.h"
 #include "data/prefs_store.h"
@@ -107,7 +108,7 @@ class FakeAndroidHost {
         auto stored = nlohmann::ordered_json::parse(*raw, nullptr, false);
         if (!stored.is_discarded() && stored.is_array()) list = std::move(stored);
       }
-      list.push_back(e.toJson());
+      list.push_back(e.toJson(*systemZone()));
       return prefs->setString(prefkeys::kAndroidOutbox, list.dump());
     });
   }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/now_source.h"
 #include "data/memory_history_store.h"
 #include "testing/fakes/fake_script.h"
 #include "platform/interfaces/history_store.h"
@@ -21,7 +22,8 @@ class FakeHistoryStore : public HistoryStore {
   Job<std::vector<HistoryEvent>> read(WallTime from, WallTime to) override {
     // A held read answers the records as they are when it is released.
     Job<std::vector<HistoryEvent>> answered =
-        script_.answer<std::vector<HistoryEvent>>("read", "read(" + localText(from) + ", " + localText(to) + ")");
+        script_.answer<std::vector<HistoryEvent>>(
+            "read", "read(" + localText(from, *systemZone()) + ", " + localText(to, *systemZone()) + ")");
     return answered.then([this, from, to](const std::vector<HistoryEvent>&) {
       return MemoryHistoryStore::select(events_, from, to);
     });

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/now_source.h"
 #include "core/time/local_time.h"
 #include "ui/theme/pelu_text.h"
 #include "ui/theme/pelu_tokens.h"
@@ -16,7 +17,7 @@ namespace {
 
 // 0 = Monday .. 6 = Sunday.
 int isoWeekdayIndex(const DayStats& day) {
-  const LocalDateTime local = toLocal(day.day);
+  const LocalDateTime local = systemZone()->toLocal(day.day);
   const std::chrono::year_month_day ymd{std::chrono::year(local.year),
                                         std::chrono::month(static_cast<unsigned>(local.month)),
                                         std::chrono::day(static_cast<unsigned>(local.day))};

@@ -233,14 +233,14 @@ TEST(PickExercise, RestModesAndScenes) {
 TEST(PickExercise, RestHintsFollowTheSceneCount) {
   ZoneGuard zone(0);
   const ScheduleConfig def;
-  const WallTime wall = fromLocal(2024, 3, 5, 12, 0);
+  const WallTime wall = pelu::testing::fromLocal(2024, 3, 5, 12, 0);
   PickerState s = PickerState::fresh(5);
   const struct {
     bool first, early;
   } expected[] = {{true, true}, {false, true}, {false, true}, {false, false}, {false, false}};
   for (const auto& e : expected) {
     const PickResult r = pickExercise(s, BreakKind::short_, def, true, false, false);
-    const ExerciseOptions o = exerciseOptionsFor(def, wall, r, true);
+    const ExerciseOptions o = exerciseOptionsFor(def, wall, pelu::testing::localZone(), r, true);
     EXPECT_EQ(o.firstRest, e.first) << r.state.restShown;
     EXPECT_EQ(o.earlyRest, e.early) << r.state.restShown;
     EXPECT_EQ(buildExercise(r.exerciseId, 300, o).showHint, e.early);
@@ -248,7 +248,7 @@ TEST(PickExercise, RestHintsFollowTheSceneCount) {
   }
   // Not a scene: neither flag.
   const PickResult micro = pickMicro(s, true, false, false);
-  const ExerciseOptions o = exerciseOptionsFor(def, wall, micro, true);
+  const ExerciseOptions o = exerciseOptionsFor(def, wall, pelu::testing::localZone(), micro, true);
   EXPECT_FALSE(o.firstRest);
   EXPECT_FALSE(o.earlyRest);
 }
@@ -260,7 +260,7 @@ TEST(PickExercise, OptionsFromConfigAndWall) {
   c.noFarView = true;
   c.soundCues = false;
   const PickResult pick{"kim_far", 4, true, PickerState{}};
-  const ExerciseOptions o = exerciseOptionsFor(c, fromLocal(2024, 3, 5, 22, 30), pick, false);
+  const ExerciseOptions o = exerciseOptionsFor(c, pelu::testing::fromLocal(2024, 3, 5, 22, 30), pelu::testing::localZone(), pick, false);
   EXPECT_FALSE(o.squeeze);
   EXPECT_TRUE(o.night);
   EXPECT_TRUE(o.noFarView);
@@ -285,7 +285,7 @@ TEST(PickerCalendar, NightWindow) {
     ScheduleConfig config;
     config.nightStart = c.start;
     config.nightEnd = c.end;
-    EXPECT_EQ(isNightAt(config, fromLocal(2024, 3, 5, c.hour, c.minute, 30)), c.night)
+    EXPECT_EQ(isNightAt(config, pelu::testing::fromLocal(2024, 3, 5, c.hour, c.minute, 30), pelu::testing::localZone()), c.night)
         << c.start << "-" << c.end << " at " << c.hour << ":" << c.minute;
   }
 }
@@ -302,23 +302,23 @@ TEST(PickerCalendar, DueBlinkSlot) {
       {23, 0, {600, 840, 1080}, std::nullopt},       {23, 0, {600}, 840},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(dueBlinkSlot(fromLocal(2024, 3, 5, c.hour, c.minute), slots, c.done), c.due) << c.hour << ":" << c.minute;
-  EXPECT_EQ(dueBlinkSlot(fromLocal(2024, 3, 5, 23, 0), {1080, 600}, {}), 600);
+    EXPECT_EQ(dueBlinkSlot(pelu::testing::fromLocal(2024, 3, 5, c.hour, c.minute), pelu::testing::localZone(), slots, c.done), c.due) << c.hour << ":" << c.minute;
+  EXPECT_EQ(dueBlinkSlot(pelu::testing::fromLocal(2024, 3, 5, 23, 0), pelu::testing::localZone(), {1080, 600}, {}), 600);
 }
 
 TEST(PickerCalendar, BlinkSlotsBelongToOneDay) {
   ZoneGuard zone(3600);
-  const WallTime today = fromLocal(2024, 3, 5, 14, 10);
+  const WallTime today = pelu::testing::fromLocal(2024, 3, 5, 14, 10);
   PickerState s;
   s.blinkDayKey = "2024-03-04";
   s.blinkSlotsDone = {600, 1080};
-  EXPECT_TRUE(s.blinkDoneOn(today).empty());
-  s = s.markBlinkSlotDone(840, today);
+  EXPECT_TRUE(s.blinkDoneOn(today, pelu::testing::localZone()).empty());
+  s = s.markBlinkSlotDone(840, today, pelu::testing::localZone());
   EXPECT_EQ(s.blinkDayKey, "2024-03-05");
   EXPECT_EQ(s.blinkSlotsDone, (std::vector<std::int64_t>{840}));
-  s = s.markBlinkSlotDone(600, today).markBlinkSlotDone(840, today);
+  s = s.markBlinkSlotDone(600, today, pelu::testing::localZone()).markBlinkSlotDone(840, today, pelu::testing::localZone());
   EXPECT_EQ(s.blinkSlotsDone, (std::vector<std::int64_t>{600, 840}));
-  EXPECT_EQ(s.blinkDoneOn(today), (std::set<std::int64_t>{600, 840}));
+  EXPECT_EQ(s.blinkDoneOn(today, pelu::testing::localZone()), (std::set<std::int64_t>{600, 840}));
 }
 
 TEST(PickerStateJson, TolerantReading) {

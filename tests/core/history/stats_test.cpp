@@ -35,8 +35,8 @@ TEST(KindStatsTest, OfferedCountsAndForms) {
 
 TEST(DayStatsTest, CountsOneDay) {
   ZoneGuard zone(3600);
-  const WallTime day = fromLocal(2024, 3, 5, 15, 0);
-  const auto at = [](int h, int m) { return fromLocal(2024, 3, 5, h, m); };
+  const WallTime day = pelu::testing::fromLocal(2024, 3, 5, 15, 0);
+  const auto at = [](int h, int m) { return pelu::testing::fromLocal(2024, 3, 5, h, m); };
   HistoryEvent noKind = brk(BreakKind::micro, BreakOutcome::completed, at(9, 0));
   noKind.kind.reset();
   HistoryEvent noSec = HistoryEvent::stretch(PlatformKind::windows, 0, at(9, 5));
@@ -51,10 +51,10 @@ TEST(DayStatsTest, CountsOneDay) {
       noSec,
       HistoryEvent::stretch(PlatformKind::windows, 1300, at(12, 0)),
       HistoryEvent::stretch(PlatformKind::windows, 1250, at(13, 0)),
-      brk(BreakKind::short_, BreakOutcome::interrupted, fromLocal(2024, 3, 6, 0, 0), true, 99),  // next day
+      brk(BreakKind::short_, BreakOutcome::interrupted, pelu::testing::fromLocal(2024, 3, 6, 0, 0), true, 99),  // next day
   };
-  const DayStats d = computeDayStats(events, day, std::nullopt);
-  EXPECT_EQ(d.day, fromLocal(2024, 3, 5));
+  const DayStats d = computeDayStats(events, day, pelu::testing::localZone(), std::nullopt);
+  EXPECT_EQ(d.day, pelu::testing::fromLocal(2024, 3, 5));
   ASSERT_EQ(d.byKind.size(), 2u);
   EXPECT_EQ(d.byKind[0].first, BreakKind::long_);  // order of first record
   EXPECT_EQ(d.byKind[1].first, BreakKind::micro);
@@ -70,7 +70,7 @@ TEST(DayStatsTest, CountsOneDay) {
             "DayStats(2024-03-05, KindStats(offered: 4, completed: 2, skipped: 1, snoozed: 1, escaped: 1, natural: 0, "
             "interrupted: 0, failed: 0), blinkSets: 2, far: 32s, longest: 1300s)");
 
-  const DayStats snoozeOnly = computeDayStats({events[1]}, day, std::nullopt);
+  const DayStats snoozeOnly = computeDayStats({events[1]}, day, pelu::testing::localZone(), std::nullopt);
   ASSERT_EQ(snoozeOnly.byKind.size(), 1u);
   EXPECT_EQ(snoozeOnly.of(BreakKind::micro), KindStats{}.add(BreakOutcome::snoozed));
   EXPECT_EQ(snoozeOnly.offered(), 0);
@@ -78,21 +78,21 @@ TEST(DayStatsTest, CountsOneDay) {
 
 TEST(DayStatsTest, DayBoundariesFollowTheLocalDateOfTheInstant) {
   ZoneGuard zone(3600);
-  const WallTime day = fromLocal(2024, 3, 5, 12, 0);
+  const WallTime day = pelu::testing::fromLocal(2024, 3, 5, 12, 0);
   std::vector<HistoryEvent> events = {
-      brk(BreakKind::micro, BreakOutcome::completed, fromLocal(2024, 3, 5, 23, 59, 59, 999000)),
-      brk(BreakKind::micro, BreakOutcome::skipped, fromLocal(2024, 3, 6, 0, 0, 0)),
-      brk(BreakKind::micro, BreakOutcome::escaped, fromLocal(2024, 3, 4, 23, 59, 59, 999999)),
+      brk(BreakKind::micro, BreakOutcome::completed, pelu::testing::fromLocal(2024, 3, 5, 23, 59, 59, 999000)),
+      brk(BreakKind::micro, BreakOutcome::skipped, pelu::testing::fromLocal(2024, 3, 6, 0, 0, 0)),
+      brk(BreakKind::micro, BreakOutcome::escaped, pelu::testing::fromLocal(2024, 3, 4, 23, 59, 59, 999999)),
   };
   // Written in a zone five hours behind: 19:30 there is 01:30 here, the next day.
   events.push_back(*HistoryEvent::tryParseLine(
-      R"({"t":"2024-03-05T19:30:00.000-05:00","type":"break","kind":"micro","outcome":"interrupted"})"));
+      R"({"t":"2024-03-05T19:30:00.000-05:00","type":"break","kind":"micro","outcome":"interrupted"})", pelu::testing::localZone()));
   // 2024-03-05T00:30+05:00 is 2024-03-04T20:30 here: the day before.
   events.push_back(*HistoryEvent::tryParseLine(
-      R"({"t":"2024-03-05T00:30:00.000+05:00","type":"break","kind":"micro","outcome":"natural"})"));
-  const DayStats d = computeDayStats(events, day, std::nullopt);
+      R"({"t":"2024-03-05T00:30:00.000+05:00","type":"break","kind":"micro","outcome":"natural"})", pelu::testing::localZone()));
+  const DayStats d = computeDayStats(events, day, pelu::testing::localZone(), std::nullopt);
   EXPECT_EQ(d.of(BreakKind::micro), KindStats{}.add(BreakOutcome::completed));
-  const DayStats next = computeDayStats(events, fromLocal(2024, 3, 6, 8, 0), std::nullopt);
+  const DayStats next = computeDayStats(events, pelu::testing::fromLocal(2024, 3, 6, 8, 0), pelu::testing::localZone(), std::nullopt);
   EXPECT_EQ(next.of(BreakKind::micro), KindStats{}.add(BreakOutcome::skipped).add(BreakOutcome::interrupted));
 }
 
@@ -112,18 +112,18 @@ TEST(WeekStatsTest, SevenDaysEndingToday) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tz);
     ZoneGuard zone(c.tz);
-    const WallTime now = fromLocal(c.y, c.m, c.d, 12, 0);
-    const WeekStats w = computeWeek({}, now, std::nullopt);
+    const WallTime now = pelu::testing::fromLocal(c.y, c.m, c.d, 12, 0);
+    const WeekStats w = computeWeek({}, now, pelu::testing::localZone(), std::nullopt);
     ASSERT_EQ(w.days.size(), 7u);
-    EXPECT_EQ(dayKeyOf(w.days[0].day), c.firstKey);
-    EXPECT_EQ(dayKeyOf(w.today().day), dayKeyOf(now));
+    EXPECT_EQ(dayKeyOf(w.days[0].day, pelu::testing::localZone()), c.firstKey);
+    EXPECT_EQ(dayKeyOf(w.today().day, pelu::testing::localZone()), dayKeyOf(now, pelu::testing::localZone()));
     std::set<std::string> keys;
     for (std::size_t i = 0; i < w.days.size(); ++i) {
       const DayStats& d = w.days[i];
-      keys.insert(dayKeyOf(d.day));
-      EXPECT_EQ(d.day, startOfDay(d.day));
+      keys.insert(dayKeyOf(d.day, pelu::testing::localZone()));
+      EXPECT_EQ(d.day, startOfDay(d.day, pelu::testing::localZone()));
       if (i > 0) {
-        EXPECT_EQ(dayIndexOf(d.day), dayIndexOf(w.days[i - 1].day) + 1);
+        EXPECT_EQ(dayIndexOf(d.day, pelu::testing::localZone()), dayIndexOf(w.days[i - 1].day, pelu::testing::localZone()) + 1);
       }
       EXPECT_TRUE(d.byKind.empty());
       EXPECT_EQ(d.blinkSets + d.farLookSec + d.longestStretchSec, 0);
@@ -134,16 +134,16 @@ TEST(WeekStatsTest, SevenDaysEndingToday) {
 
 TEST(WeekStatsTest, LiveStretchCountsForTodayOnly) {
   ZoneGuard zone(3600);
-  const WallTime now = fromLocal(2024, 3, 5, 15, 0);
+  const WallTime now = pelu::testing::fromLocal(2024, 3, 5, 15, 0);
   const std::vector<HistoryEvent> events = {
-      HistoryEvent::stretch(PlatformKind::windows, 1300, fromLocal(2024, 3, 5, 9, 0)),
-      HistoryEvent::stretch(PlatformKind::windows, 1250, fromLocal(2024, 3, 3, 9, 0)),
+      HistoryEvent::stretch(PlatformKind::windows, 1300, pelu::testing::fromLocal(2024, 3, 5, 9, 0)),
+      HistoryEvent::stretch(PlatformKind::windows, 1250, pelu::testing::fromLocal(2024, 3, 3, 9, 0)),
   };
-  const WeekStats w = computeWeek(events, now, seconds(1500) + milliseconds(900));
+  const WeekStats w = computeWeek(events, now, pelu::testing::localZone(), seconds(1500) + milliseconds(900));
   EXPECT_EQ(w.today().longestStretchSec, 1500);
   EXPECT_EQ(w.days[4].longestStretchSec, 1250);
   for (int i : {0, 1, 2, 3, 5}) EXPECT_EQ(w.days[static_cast<std::size_t>(i)].longestStretchSec, 0);
-  EXPECT_EQ(computeWeek(events, now, seconds(60)).today().longestStretchSec, 1300);
+  EXPECT_EQ(computeWeek(events, now, pelu::testing::localZone(), seconds(60)).today().longestStretchSec, 1300);
 }
 
 // The week must equal a plain per-day filter by day key, whatever the zone does.
@@ -151,7 +151,7 @@ TEST(WeekStatsTest, MatchesAPlainDayKeyFilter) {
   for (const char* tz : {"America/Sao_Paulo", "Europe/Berlin", "Pacific/Kiritimati", "Pacific/Pago_Pago"}) {
     SCOPED_TRACE(tz);
     ZoneGuard zone(tz);
-    const WallTime now = fromLocal(2019, 2, 18, 10, 0);
+    const WallTime now = pelu::testing::fromLocal(2019, 2, 18, 10, 0);
     std::mt19937_64 gen(42);
     std::uniform_int_distribution<std::int64_t> offset(-12LL * 86400 * 1'000'000, 2LL * 86400 * 1'000'000);
     std::vector<HistoryEvent> events;
@@ -162,13 +162,13 @@ TEST(WeekStatsTest, MatchesAPlainDayKeyFilter) {
       events.push_back(i % 11 == 0 ? HistoryEvent::stretch(PlatformKind::windows, i, t)
                                    : brk(kind, outcome, t, i % 2 == 0, i % 5));
     }
-    const WeekStats w = computeWeek(events, now, std::nullopt);
+    const WeekStats w = computeWeek(events, now, pelu::testing::localZone(), std::nullopt);
     for (const DayStats& d : w.days) {
-      const std::string key = dayKeyOf(d.day);
+      const std::string key = dayKeyOf(d.day, pelu::testing::localZone());
       KindStats total;
       std::int64_t far = 0, longest = 0, blink = 0;
       for (const HistoryEvent& e : events) {
-        if (dayKeyOf(e.time) != key) continue;
+        if (dayKeyOf(e.time, pelu::testing::localZone()) != key) continue;
         if (e.type == HistoryEventType::stretch) {
           longest = std::max(longest, *e.sec);
         } else {

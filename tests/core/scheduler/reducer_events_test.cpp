@@ -5,6 +5,7 @@
 #include "core/scheduler/scenario_runner.h"
 #include "core/scheduler/reducer_test_support.h"
 #include "core/util/json_duration.h"
+#include "testing/zone_guard.h"
 
 using namespace std::chrono;
 using namespace pelu;
@@ -277,7 +278,7 @@ TEST(ReducerEvents, PauseDuringABreakClosesEverythingAndLogsNothing) {
 }
 
 TEST(ReducerEvents, TakeNowWhilePausedEndsThePauseAndCompletesIntoCounting) {
-  ScenarioRunner run(desktop(), kNow.wall);
+  ScenarioRunner run(desktop(), kNow.wall, pelu::testing::localZoneRef());
   run.feed(PauseRequested{kNow.wall + hours(24)});
   run.ticks(10, samples::active());
   EXPECT_EQ(briefs(run.feed(TakeBreakNow{BreakKind::long_})),

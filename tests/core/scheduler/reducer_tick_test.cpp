@@ -20,7 +20,7 @@ const WallTime kStart = fromEpochMillis(1'709'625'600'000);  // 2024-03-05 08:00
 
 // A runner whose counters already hold the given active time.
 ScenarioRunner runnerWith(Micros micro, Micros shortA, Micros longA, const ScheduleConfig& config = desktop()) {
-  ScenarioRunner run(config, kStart);
+  ScenarioRunner run(config, kStart, pelu::testing::localZoneRef());
   run.setState(run.state().copyWith(
       {.microActive = micro, .shortActive = shortA, .longActive = longA, .stretchActive = micro}));
   return run;
@@ -36,7 +36,7 @@ TEST(ReducerTick, CountsAtMostTwoSecondsAndNeverBackwards) {
   const Case cases[] = {{seconds(1), seconds(1)}, {seconds(10), seconds(2)}, {-seconds(5), Micros(0)},
                         {milliseconds(1500), milliseconds(1500)}};
   for (const auto& c : cases) {
-    ScenarioRunner run(desktop(), kStart);
+    ScenarioRunner run(desktop(), kStart, pelu::testing::localZoneRef());
     run.tick(samples::active(), c.step);
     EXPECT_EQ(run.state().microActive, c.added);
     EXPECT_EQ(run.state().stretchActive, c.added);
@@ -144,7 +144,7 @@ TEST(ReducerTick, RestEndsWaitingAndShownBreaksAsNatural) {
 }
 
 TEST(ReducerScenario, TwentyMinuteDesktopRun) {
-  ScenarioRunner run(desktop(), kStart);
+  ScenarioRunner run(desktop(), kStart, pelu::testing::localZoneRef());
   auto fx = run.ticks(1199, samples::active(seconds(5)));
   EXPECT_EQ(run.state().phase, Phase::counting);
   EXPECT_EQ(handlerBriefs(fx), Briefs{});
@@ -303,7 +303,7 @@ TEST(ReducerScenario, PostponedBreakComesBackWithoutASecondNotice) {
 }
 
 TEST(ReducerTick, TrayUpdatesWhenTheShownMinuteChanges) {
-  ScenarioRunner run(desktop(), kStart);
+  ScenarioRunner run(desktop(), kStart, pelu::testing::localZoneRef());
   // Active ticks change the counters (saved every tick); the tray follows the rounded-up minutes:
   // 1200 s left shows 20, 1199 s to 1141 s still 20, 1140 s shows 19.
   std::vector<Micros> trayDue;
@@ -353,7 +353,7 @@ TEST(NextDueIn, ByPhaseWithTheGuard) {
 
 TEST(ReducerTick, DayRolloverResetsTheLongestStretch) {
   pelu::testing::ZoneGuard zone(0);
-  ScenarioRunner run(desktop(), fromEpochMillis(1'709'683'190'000));  // 2024-03-05 23:59:50 UTC
+  ScenarioRunner run(desktop(), fromEpochMillis(1'709'683'190'000), pelu::testing::localZoneRef());  // 2024-03-05 23:59:50 UTC
   run.ticks(5, samples::active());
   EXPECT_EQ(run.state().dayKey, "2024-03-05");
   EXPECT_EQ(run.state().longestStretchToday, seconds(5));

@@ -14,8 +14,8 @@ namespace {
 class SampleDay : public ::testing::Test {
  protected:
   void SetUp() override {
-    const WallTime start = fromLocal(2024, 3, 5, 8, 0, 0, 0);
-    ScenarioRunner runner(ScheduleConfig::forPlatform(PlatformKind::windows), start);
+    const WallTime start = pelu::testing::fromLocal(2024, 3, 5, 8, 0, 0, 0);
+    ScenarioRunner runner(ScheduleConfig::forPlatform(PlatformKind::windows), start, pelu::testing::localZoneRef());
     result = runScript(runner, sampleDay(start));
   }
   pelu::testing::ZoneGuard zone{3600};

@@ -53,18 +53,18 @@ TEST(Calendar, UsesTheLocalDateInZonesWithHalfHourOffsets) {
   // 2024-03-05 18:29:59 UTC is 23:59:59 local; 18:30 UTC is local midnight of the 6th.
   const WallTime lateEvening = utc(2024, 3, 5, 18, 29, 59);
   const WallTime midnight = utc(2024, 3, 5, 18, 30, 0);
-  EXPECT_EQ(pelu::dayKeyOf(lateEvening), "2024-03-05");
-  EXPECT_EQ(pelu::minuteOfDay(lateEvening), 1439);
-  EXPECT_EQ(pelu::dayKeyOf(midnight), "2024-03-06");
-  EXPECT_EQ(pelu::minuteOfDay(midnight), 0);
-  EXPECT_EQ(pelu::startOfDay(lateEvening), utc(2024, 3, 4, 18, 30));
-  EXPECT_EQ(pelu::startOfDay(midnight + hours(5)), midnight);
-  EXPECT_EQ(pelu::dayIndexOf(lateEvening) + 1, pelu::dayIndexOf(midnight));
+  EXPECT_EQ(pelu::dayKeyOf(lateEvening, pelu::testing::localZone()), "2024-03-05");
+  EXPECT_EQ(pelu::minuteOfDay(lateEvening, pelu::testing::localZone()), 1439);
+  EXPECT_EQ(pelu::dayKeyOf(midnight, pelu::testing::localZone()), "2024-03-06");
+  EXPECT_EQ(pelu::minuteOfDay(midnight, pelu::testing::localZone()), 0);
+  EXPECT_EQ(pelu::startOfDay(lateEvening, pelu::testing::localZone()), utc(2024, 3, 4, 18, 30));
+  EXPECT_EQ(pelu::startOfDay(midnight + hours(5), pelu::testing::localZone()), midnight);
+  EXPECT_EQ(pelu::dayIndexOf(lateEvening, pelu::testing::localZone()) + 1, pelu::dayIndexOf(midnight, pelu::testing::localZone()));
   // 1970-01-01 local starts at 1969-12-31 18:30 UTC.
-  EXPECT_EQ(pelu::dayIndexOf(utc(1969, 12, 31, 18, 30)), 0);
-  EXPECT_EQ(pelu::dayIndexOf(utc(1969, 12, 31, 18, 29)), -1);
-  EXPECT_EQ(pelu::dayIndexOf(utc(1970, 1, 1, 18, 30)), 1);
-  EXPECT_EQ(pelu::dayKeyOf(utc(999, 7, 1, 12)).substr(0, 5), "0999-");
+  EXPECT_EQ(pelu::dayIndexOf(utc(1969, 12, 31, 18, 30), pelu::testing::localZone()), 0);
+  EXPECT_EQ(pelu::dayIndexOf(utc(1969, 12, 31, 18, 29), pelu::testing::localZone()), -1);
+  EXPECT_EQ(pelu::dayIndexOf(utc(1970, 1, 1, 18, 30), pelu::testing::localZone()), 1);
+  EXPECT_EQ(pelu::dayKeyOf(utc(999, 7, 1, 12), pelu::testing::localZone()).substr(0, 5), "0999-");
 }
 
 TEST(Calendar, KeepsDaysConsecutiveAcrossDaylightSavingChanges) {
@@ -81,33 +81,33 @@ TEST(Calendar, KeepsDaysConsecutiveAcrossDaylightSavingChanges) {
       {utc(2024, 11, 3, 3, 30), utc(2024, 11, 3, 17), "2024-11-03", 720},  // EDT -4, then EST -5
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(pelu::dayIndexOf(c.after) - pelu::dayIndexOf(c.before), 1) << c.keyAfter;
-    EXPECT_EQ(pelu::dayKeyOf(c.after), c.keyAfter);
-    EXPECT_EQ(pelu::minuteOfDay(c.after), c.minuteAfter);
+    EXPECT_EQ(pelu::dayIndexOf(c.after, pelu::testing::localZone()) - pelu::dayIndexOf(c.before, pelu::testing::localZone()), 1) << c.keyAfter;
+    EXPECT_EQ(pelu::dayKeyOf(c.after, pelu::testing::localZone()), c.keyAfter);
+    EXPECT_EQ(pelu::minuteOfDay(c.after, pelu::testing::localZone()), c.minuteAfter);
   }
   // Local midnight of the change days lies before the change, in the old offset.
-  EXPECT_EQ(pelu::startOfDay(utc(2024, 3, 10, 16)), utc(2024, 3, 10, 5));
-  EXPECT_EQ(pelu::startOfDay(utc(2024, 11, 3, 17)), utc(2024, 11, 3, 4));
+  EXPECT_EQ(pelu::startOfDay(utc(2024, 3, 10, 16), pelu::testing::localZone()), utc(2024, 3, 10, 5));
+  EXPECT_EQ(pelu::startOfDay(utc(2024, 11, 3, 17), pelu::testing::localZone()), utc(2024, 11, 3, 4));
   // A local time that the spring change skips resolves to the instant after the change.
-  EXPECT_EQ(pelu::fromLocal(2024, 3, 10, 2, 30), utc(2024, 3, 10, 7, 30));
-  EXPECT_EQ(pelu::localText(utc(2024, 3, 10, 7, 30)), "2024-03-10T03:30:00.000000");
+  EXPECT_EQ(pelu::testing::fromLocal(2024, 3, 10, 2, 30), utc(2024, 3, 10, 7, 30));
+  EXPECT_EQ(pelu::localText(utc(2024, 3, 10, 7, 30), pelu::testing::localZone()), "2024-03-10T03:30:00.000000");
   // The day after spring-forward is 23 hours after its start; the key still changes at midnight.
-  EXPECT_EQ(pelu::dayKeyOf(utc(2024, 3, 11, 3, 59)), "2024-03-10");
-  EXPECT_EQ(pelu::dayKeyOf(utc(2024, 3, 11, 4, 0)), "2024-03-11");
+  EXPECT_EQ(pelu::dayKeyOf(utc(2024, 3, 11, 3, 59), pelu::testing::localZone()), "2024-03-10");
+  EXPECT_EQ(pelu::dayKeyOf(utc(2024, 3, 11, 4, 0), pelu::testing::localZone()), "2024-03-11");
 }
 
 TEST(Calendar, FixedOffsetFakeAgreesWithTheSystemZone) {
   auto west = std::make_unique<ZoneGuard>(-(5 * 3600 + 30 * 60));
   const WallTime t = utc(2024, 3, 5, 3, 0);  // 21:30 local on the 4th
-  EXPECT_EQ(pelu::dayKeyOf(t), "2024-03-04");
-  EXPECT_EQ(pelu::minuteOfDay(t), 21 * 60 + 30);
-  EXPECT_EQ(pelu::startOfDay(t), utc(2024, 3, 4, 5, 30));
+  EXPECT_EQ(pelu::dayKeyOf(t, pelu::testing::localZone()), "2024-03-04");
+  EXPECT_EQ(pelu::minuteOfDay(t, pelu::testing::localZone()), 21 * 60 + 30);
+  EXPECT_EQ(pelu::startOfDay(t, pelu::testing::localZone()), utc(2024, 3, 4, 5, 30));
   // The same instants in another zone fall on another date.
   west.reset();
   ZoneGuard east(14 * 3600);
-  EXPECT_EQ(pelu::dayKeyOf(t), "2024-03-05");
-  EXPECT_EQ(pelu::dayKeyOf(t + hours(6) + minutes(59)), "2024-03-05");
-  EXPECT_EQ(pelu::dayKeyOf(t + hours(7)), "2024-03-06");
+  EXPECT_EQ(pelu::dayKeyOf(t, pelu::testing::localZone()), "2024-03-05");
+  EXPECT_EQ(pelu::dayKeyOf(t + hours(6) + minutes(59), pelu::testing::localZone()), "2024-03-05");
+  EXPECT_EQ(pelu::dayKeyOf(t + hours(7), pelu::testing::localZone()), "2024-03-06");
 }
 
 TEST(Now, TextFormShowsWholeMilliseconds) {

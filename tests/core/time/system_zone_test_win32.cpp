@@ -69,11 +69,11 @@ TEST(SystemZone, DatesBeyondTheSystemsRangeAreTakenAsUtc) {
   testing::ZoneGuard zone("America/New_York");
   // SYSTEMTIME starts in 1601: earlier instants are shown as UTC.
   const WallTime early = fromEpochMillis((daysFromCivil(999, 7, 1) * 86400 + 12 * 3600) * 1000);
-  EXPECT_EQ(localText(early), "0999-07-01T12:00:00.000000");
-  EXPECT_EQ(fromLocal(999, 7, 1, 12), early);
+  EXPECT_EQ(localText(early, pelu::testing::localZone()), "0999-07-01T12:00:00.000000");
+  EXPECT_EQ(pelu::testing::fromLocal(999, 7, 1, 12), early);
   // Inside the range the zone answers, and fields out of range are normalised.
-  EXPECT_EQ(fromLocal(2024, 13, 1, 0), fromLocal(2025, 1, 1, 0));
-  EXPECT_EQ(localText(fromLocal(2024, 7, 1, 24, 30)), "2024-07-02T00:30:00.000000");
+  EXPECT_EQ(pelu::testing::fromLocal(2024, 13, 1, 0), pelu::testing::fromLocal(2025, 1, 1, 0));
+  EXPECT_EQ(localText(pelu::testing::fromLocal(2024, 7, 1, 24, 30), pelu::testing::localZone()), "2024-07-02T00:30:00.000000");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/history/history_event.h"
 #include "core/scheduler/ios_accum.h"
 #include "core/scheduler/scheduler_state.h"
+#include "testing/zone_guard.h"
 
 using nlohmann::json;
 using namespace pelu;
@@ -50,7 +51,7 @@ TEST(StoredJson, NestingPastTheLimitIsRefused) {
 // Every stored form of the core keeps its other fields when one number overflows.
 TEST(StoredJson, EachReaderLosesOnlyTheOverflowingField) {
   const auto line = HistoryEvent::tryParseLine(
-      R"({"v":1,"t":"2024-03-05T13:07:09.123Z","type":"break","kind":"micro","actualSec":1e400,"plannedSec":40})");
+      R"({"v":1,"t":"2024-03-05T13:07:09.123Z","type":"break","kind":"micro","actualSec":1e400,"plannedSec":40})", pelu::testing::localZone());
   ASSERT_TRUE(line);
   EXPECT_EQ(line->actualSec, std::nullopt);
   EXPECT_EQ(line->plannedSec, 40);

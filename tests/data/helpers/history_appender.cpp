@@ -23,13 +23,13 @@ int main(int argc, char** argv) {
   }
   const std::string id = argv[2];
   testing::ZoneGuard zone(3600);
-  JsonlHistoryStore store(QString::fromLocal8Bit(argv[1]), [] { return fromLocal(2025, 3, 10); });
+  JsonlHistoryStore store(QString::fromLocal8Bit(argv[1]), [] { return pelu::testing::fromLocal(2025, 3, 10); });
   Job<void> last;
   for (int i = 0; i < 150; ++i) {
     // Long lines make a torn write visible.
     const HistoryEvent event = HistoryEvent::breakEvent(
         BreakKind::micro, BreakOutcome::completed, 40, 40, 30, false, false, Friction::balanced, PlatformKind::windows,
-        fromLocal(2025, 3, 10, 12, 0, 0) + Millis(i), id + "-" + std::to_string(i) + "-" + std::string(300, 'x'));
+        pelu::testing::fromLocal(2025, 3, 10, 12, 0, 0) + Millis(i), id + "-" + std::to_string(i) + "-" + std::string(300, 'x'));
     last = store.append(event);
   }
   if (!waitForJob(last, 60000)) {

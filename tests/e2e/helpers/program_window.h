@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QCursor>
 #include <QTest>
 
 #include <functional>

@@ -43,7 +43,7 @@ TrayStatus status(Phase phase, std::optional<Micros> next = std::nullopt, std::o
 
 TEST(TrayStatusLabel, FollowsThePhaseTheNextBreakAndThePauseEnd) {
   LocalZoneGuard zone;
-  const WallTime now = fromLocal(2024, 3, 5, 14, 7, 9);
+  const WallTime now = pelu::testing::fromLocal(2024, 3, 5, 14, 7, 9);
   struct Case {
     TrayStatus status;
     const char* label;
@@ -60,11 +60,11 @@ TEST(TrayStatusLabel, FollowsThePhaseTheNextBreakAndThePauseEnd) {
       {status(Phase::snoozed, -5s), "Next break soon"},
       {status(Phase::inBreak, 5min), "Break in progress"},
       {status(Phase::paused), "Paused"},
-      {status(Phase::paused, 5min, fromLocal(2024, 3, 5, 23, 59)), "Paused until 23:59"},
-      {status(Phase::paused, std::nullopt, fromLocal(2024, 3, 5, 9, 5)), "Paused until 09:05"},  // earlier today
-      {status(Phase::paused, std::nullopt, fromLocal(2024, 3, 6, 0, 10)), "Paused until tomorrow"},
-      {status(Phase::paused, std::nullopt, fromLocal(2024, 4, 5, 14, 30)), "Paused until tomorrow"},
-      {status(Phase::paused, std::nullopt, fromLocal(2023, 3, 5, 14, 30)), "Paused until tomorrow"},
+      {status(Phase::paused, 5min, pelu::testing::fromLocal(2024, 3, 5, 23, 59)), "Paused until 23:59"},
+      {status(Phase::paused, std::nullopt, pelu::testing::fromLocal(2024, 3, 5, 9, 5)), "Paused until 09:05"},  // earlier today
+      {status(Phase::paused, std::nullopt, pelu::testing::fromLocal(2024, 3, 6, 0, 10)), "Paused until tomorrow"},
+      {status(Phase::paused, std::nullopt, pelu::testing::fromLocal(2024, 4, 5, 14, 30)), "Paused until tomorrow"},
+      {status(Phase::paused, std::nullopt, pelu::testing::fromLocal(2023, 3, 5, 14, 30)), "Paused until tomorrow"},
   };
   for (const Case& c : cases) EXPECT_EQ(trayStatusLabel(c.status, now), c.label) << c.status.toString();
   EXPECT_EQ(trayTooltip(status(Phase::counting, 61s), now), "Pelu Pelu \u00b7 Next break in 2 min");
@@ -72,7 +72,7 @@ TEST(TrayStatusLabel, FollowsThePhaseTheNextBreakAndThePauseEnd) {
 
 TEST(TrayMenu, ElevenLinesWithThePhaseDecidingWhatIsEnabled) {
   LocalZoneGuard zone;
-  const WallTime now = fromLocal(2024, 3, 5, 14, 0);
+  const WallTime now = pelu::testing::fromLocal(2024, 3, 5, 14, 0);
   std::vector<std::string> lines;
   for (const auto& e : trayMenuEntries(status(Phase::counting, 90s), now)) lines.push_back(e.toString());
   EXPECT_THAT(lines, ElementsAre("Next break in 2 min (disabled)", "---", "Take a break now", "---", "Pause 30 min",
@@ -143,7 +143,7 @@ class WindowsTrayTest : public ::testing::Test {
   }
 
   LocalZoneGuard zone_;
-  WallTime now_ = fromLocal(2024, 3, 5, 14, 0);
+  WallTime now_ = pelu::testing::fromLocal(2024, 3, 5, 14, 0);
   std::shared_ptr<FakeTrayIconBackend> backend_;
   std::unique_ptr<WindowsTray> tray_;
   std::unique_ptr<QSignalSpy> spy_;
@@ -180,7 +180,7 @@ TEST_F(WindowsTrayTest, SendsOnlyWhatChanged) {
   EXPECT_THAT(backend_->calls, ElementsAre("setToolTip(Pelu Pelu \u00b7 Next break in 4 min)", "setContextMenu(11)"));
 
   backend_->calls.clear();
-  settle(tray_->setStatus(status(Phase::paused, std::nullopt, fromLocal(2024, 3, 5, 15, 0))));
+  settle(tray_->setStatus(status(Phase::paused, std::nullopt, pelu::testing::fromLocal(2024, 3, 5, 15, 0))));
   EXPECT_THAT(backend_->calls,
               ElementsAre("setIcon(assets/tray/tray_paused.ico)", "setToolTip(Pelu Pelu \u00b7 Paused until 15:00)",
                           "setContextMenu(11)"));

@@ -16,7 +16,7 @@ std::shared_ptr<const std::vector<DayStats>> week(std::vector<std::array<int, 3>
   auto days = std::make_shared<std::vector<DayStats>>();
   for (std::size_t i = 0; i < counts.size(); ++i) {
     DayStats d;
-    d.day = fromLocal(2024, 3, firstDay + static_cast<int>(i));
+    d.day = pelu::testing::fromLocal(2024, 3, firstDay + static_cast<int>(i));
     KindStats k;
     k.completed = counts[i][0];
     k.skipped = counts[i][1];

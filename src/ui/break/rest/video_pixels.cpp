@@ -59,7 +59,7 @@ Taps tapsFor(int targetLength, double sourceStart, double sourceLength, int sour
 }
 
 // a × (256 − w) + b × w, per byte of two 32-bit pixels.
-inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+[[maybe_unused]] inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
   const std::uint32_t iw = 256 - w;
   const std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
   const std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;

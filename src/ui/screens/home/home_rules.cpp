@@ -7,6 +7,7 @@
 #include "app/android_scheduler_controller.h"
 #include "app/desktop_scheduler_controller.h"
 #include "app/ios_scheduler_controller.h"
+#include "base/now_source.h"
 #include "core/exercises/catalog.h"
 #include "core/exercises/picker.h"
 #include "core/time/now.h"
@@ -31,17 +32,17 @@ HomeFacts homeFactsOf(const SchedulerController& scheduler) {
   if (const auto* desktop = dynamic_cast<const DesktopSchedulerController*>(&scheduler)) {
     const SchedulerState& state = desktop->state();
     facts.next = desktop->nextDueIn();
-    if (state.pausedUntil) facts.pauseEnd = toLocal(*state.pausedUntil);
+    if (state.pausedUntil) facts.pauseEnd = systemZone()->toLocal(*state.pausedUntil);
     facts.quiet = state.lastQuiet;
     facts.restIn = restDueIn(state);
   } else if (const auto* android = dynamic_cast<const AndroidSchedulerController*>(&scheduler)) {
     const WallTime now = scheduler.clock().wall;
-    if (android->pausedUntil() && *android->pausedUntil() > now) facts.pauseEnd = toLocal(*android->pausedUntil());
+    if (android->pausedUntil() && *android->pausedUntil() > now) facts.pauseEnd = systemZone()->toLocal(*android->pausedUntil());
     if (facts.phase != Phase::paused) facts.next = android->latest().next;
     facts.quiet = android->latest().quiet;
   } else if (const auto* ios = dynamic_cast<const IosSchedulerController*>(&scheduler)) {
     const WallTime now = scheduler.clock().wall;
-    if (ios->pausedUntil() && *ios->pausedUntil() > now) facts.pauseEnd = toLocal(*ios->pausedUntil());
+    if (ios->pausedUntil() && *ios->pausedUntil() > now) facts.pauseEnd = systemZone()->toLocal(*ios->pausedUntil());
     if (!scheduler.isPaused()) facts.next = iosNextIn(scheduler.config(), ios->accum());
   }
   return facts;
@@ -140,11 +141,11 @@ TodayLines todayLines(const DayStats& today, const ScheduleConfig& config) {
 std::vector<Exercise> homeGalleryCatalog(const ScheduleConfig& config, WallTime now, bool phone) {
   ExerciseOptions options;
   options.squeeze = config.squeezeEnabled;
-  options.night = isNightAt(config, now);
+  options.night = isNightAt(config, now, *systemZone());
   options.noFarView = config.noFarView;
   options.desktop = !phone;
   options.soundCues = config.soundCues;
-  options.dayIndex = dayIndexOf(now);
+  options.dayIndex = dayIndexOf(now, *systemZone());
   const std::int64_t micro = wholeSeconds(config.microDuration);
   const std::int64_t hourly = wholeSeconds(config.shortDuration);
   const std::int64_t longer = wholeSeconds(config.longDuration);

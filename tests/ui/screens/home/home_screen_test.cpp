@@ -20,6 +20,7 @@
 #include "ui/widgets/pelu_label.h"
 #include "ui/widgets/pelu_list_row.h"
 #include "ui/widgets/section_card.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -83,7 +84,7 @@ TEST_F(HomeScreenTest, CountsDownPausesAndResumes) {
   // Pause for 30 minutes: the clock time of the pause's end, "Resume" alone, the cat asleep.
   control("home.pause30")->activate();
   world.run(Job<void>::fromValue());
-  const LocalDateTime until = toLocal(world.clock.wall + 30min);
+  const LocalDateTime until = pelu::testing::toLocal(world.clock.wall + 30min);
   EXPECT_EQ(text("home.status"), QStringLiteral("Paused until %1:%2")
                                      .arg(until.hour, 2, 10, QLatin1Char('0'))
                                      .arg(until.minute, 2, 10, QLatin1Char('0')));
@@ -188,7 +189,7 @@ class PhoneHomeTest : public ::testing::TestWithParam<ThemePreference> {
     return label != nullptr ? label->text() : QString();
   }
   static QString pausedUntil(WallTime until) {
-    const LocalDateTime t = toLocal(until);
+    const LocalDateTime t = pelu::testing::toLocal(until);
     return QStringLiteral("Paused until %1:%2").arg(t.hour, 2, 10, QLatin1Char('0')).arg(t.minute, 2, 10, QLatin1Char('0'));
   }
   // The navigation rows of the home page, top to bottom, by their labels.

@@ -26,6 +26,7 @@
 #include "ui/widgets/pelu_segmented.h"
 #include "ui/widgets/section_card.h"
 #include "ui/widgets/setting_rows.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {

@@ -12,6 +12,7 @@
 #include "ui/screens/stats/stats_widgets.h"
 #include "ui/widgets/blink_set_eyes.h"
 #include "ui/widgets/pelu_label.h"
+#include "testing/zone_guard.h"
 
 namespace pelu {
 namespace {
@@ -34,7 +35,7 @@ class StatsScreenTest : public ::testing::Test {
   void append(BreakKind kind, BreakOutcome outcome, bool blinkSet = false, std::int64_t far = 0) {
     world.run(world.history->append(HistoryEvent::breakEvent(kind, outcome, 40, 40, far, blinkSet, false,
                                                              Friction::balanced, PlatformKind::windows,
-                                                             startOfDay(world.clock.wall) + 1min)));
+                                                             startOfDay(world.clock.wall, pelu::testing::localZone()) + 1min)));
   }
 
   ScreenWorld world;
