@@ -30,6 +30,7 @@
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
 #include "ui/widgets/toast.h"
+#include "ui/kernel/clear_scroll_area.h"
 
 namespace pelu {
 
@@ -178,20 +179,8 @@ double BreakScreen::enterValue() const {
 }
 
 void BreakScreen::buildExerciseView() {
-  scroll_ = new QScrollArea(frame_);
+  scroll_ = clearScrollArea(frame_);
   scroll_->setObjectName(QStringLiteral("break.scroll"));
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroll_->setAutoFillBackground(false);
-  scroll_->viewport()->setAutoFillBackground(false);
-  QPalette clear = scroll_->palette();
-  clear.setColor(QPalette::Window, Qt::transparent);
-  clear.setColor(QPalette::Base, Qt::transparent);
-  scroll_->setPalette(clear);
-  scroll_->viewport()->setPalette(clear);
-  scroll_->setFocusPolicy(Qt::NoFocus);
 
   exerciseView_ = new QWidget;
   exerciseView_->setObjectName(QStringLiteral("break.exercise"));

@@ -15,6 +15,7 @@
 #include "ui/theme/pelu_tokens.h"
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/pelu_label.h"
+#include "ui/kernel/clear_scroll_area.h"
 
 namespace pelu {
 
@@ -34,22 +35,6 @@ class FlowSlot final : public QWidget {
  private:
   QPointer<QWidget> child_;
 };
-
-QScrollArea* clearScrollArea(QWidget* parent) {
-  auto* scroll = new QScrollArea(parent);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setFocusPolicy(Qt::NoFocus);
-  scroll->setAutoFillBackground(false);
-  scroll->viewport()->setAutoFillBackground(false);
-  QPalette clear = scroll->palette();
-  clear.setColor(QPalette::Window, Qt::transparent);
-  clear.setColor(QPalette::Base, Qt::transparent);
-  scroll->setPalette(clear);
-  scroll->viewport()->setPalette(clear);
-  return scroll;
-}
 
 // Runs a callback of the owner or of a button; nothing thrown leaves it.
 void guarded(const std::function<void()>& fn, const char* where) {

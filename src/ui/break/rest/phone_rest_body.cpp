@@ -20,6 +20,7 @@
 #include "ui/widgets/long_press_escape_button.h"
 #include "ui/widgets/pelu_buttons.h"
 #include "ui/widgets/sound_pill.h"
+#include "ui/kernel/clear_scroll_area.h"
 
 namespace pelu {
 
@@ -78,23 +79,6 @@ class PhoneRestRing final : public QWidget, public SemanticsSource {
   PhoneRestScreen* screen_;
 };
 
-// The scroll area's content: at least as tall as the view, the column centred in it.
-QScrollArea* clearScroll(QWidget* parent) {
-  auto* scroll = new QScrollArea(parent);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setFocusPolicy(Qt::NoFocus);
-  scroll->setAutoFillBackground(false);
-  scroll->viewport()->setAutoFillBackground(false);
-  QPalette clear = scroll->palette();
-  clear.setColor(QPalette::Window, Qt::transparent);
-  clear.setColor(QPalette::Base, Qt::transparent);
-  scroll->setPalette(clear);
-  scroll->viewport()->setPalette(clear);
-  return scroll;
-}
-
 }  // namespace
 
 // --- ShrinkBalanced ---------------------------------------------------------------------------
@@ -141,7 +125,7 @@ PhoneRestScreen::PhoneRestScreen(QWidget* parent) : QWidget(parent) {
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = clearScroll(this);
+  auto* scroll = clearScrollArea(this);
   outer->addWidget(scroll);
   auto* content = new QWidget;
   content->setAutoFillBackground(false);
