@@ -20,22 +20,33 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A five-minute hourly rest on the lawn scene, and its request.
+Exercise lawnRest() {
+  Exercise e = testing::exerciseOf(
+      {testing::stepOf(StepKind::rest, 300000ms, StepCue::none,
+                       "This is a rest break. Let your eyes wander. The sound will tell you when.")},
+      "rest_scene_lawn");
+  e.restScene = "lawn";
+  e.kicker = "Rest break";
+  e.showHint = true;
+  return e;
+}
+
+BreakRequest requestFor(const Exercise& e) {
+  BreakRequest r;
+  r.kind = BreakKind::short_;
+  r.durationSec = 300;
+  r.exerciseId = e.exerciseId;
+  return r;
+}
+
 TEST(RestScreenshots, LightAndDark) {
   QDir().mkpath("test-artifacts");
   for (const bool dark : {false, true}) {
     testing::BreakTime time;
     RecordingAmbientPlayer::Installed ambient;
-    Exercise e = testing::exerciseOf(
-        {testing::stepOf(StepKind::rest, 300000ms, StepCue::none,
-                         "This is a rest break. Let your eyes wander. The sound will tell you when.")},
-        "rest_scene_lawn");
-    e.restScene = "lawn";
-    e.kicker = "Rest break";
-    e.showHint = true;
-    BreakRequest r;
-    r.kind = BreakKind::short_;
-    r.durationSec = 300;
-    r.exerciseId = e.exerciseId;
+    Exercise e = lawnRest();
+    const BreakRequest r = requestFor(e);
     BreakScreenOptions o;
     o.ticker = time.tickers();
     QWidget window;
@@ -69,17 +80,8 @@ TEST(RestScreenshots, PhoneArrivalAndDarkRest) {
   for (const bool dark : {false, true}) {
     testing::BreakTime time;
     RecordingAmbientPlayer::Installed ambient;
-    Exercise e = testing::exerciseOf(
-        {testing::stepOf(StepKind::rest, 300000ms, StepCue::none,
-                         "This is a rest break. Let your eyes wander. The sound will tell you when.")},
-        "rest_scene_lawn");
-    e.restScene = "lawn";
-    e.kicker = "Rest break";
-    e.showHint = true;
-    BreakRequest r;
-    r.kind = BreakKind::short_;
-    r.durationSec = 300;
-    r.exerciseId = e.exerciseId;
+    Exercise e = lawnRest();
+    const BreakRequest r = requestFor(e);
     BreakScreenOptions o;
     o.ticker = time.tickers();
     o.haptics = true;
