@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The tests built with clang under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/;
-# warnings are errors, as in the main build). Any report fails the leg. PELU_ASAN_PROGRAMS names
-# the test programs by layer (default: core;base;data;app;tools).
+# The whole test suite built with clang under AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-asan/; warnings are errors, as in the main build). Any report fails the leg, leaks
+# included: scripts/test-legs/sanitize-leaks.supp names the only leaks let through, each inside
+# a system library. PELU_ASAN_PROGRAMS may narrow the test programs to some layers, e.g.
+# "core;base" (default: every program).
 # PELU_JOBS sets the parallelism (default: every core); PELU_DISPLAY pins the Xvfb display
 # number (default: the first free one).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${PELU_ASAN_BUILD:-$here/build-asan}"
 jobs="${PELU_JOBS:-$(nproc)}"
-programs="${PELU_ASAN_PROGRAMS:-core;base;data;app;tools}"
+programs="${PELU_ASAN_PROGRAMS:-}"
 display=(-a)
 [ -n "${PELU_DISPLAY:-}" ] && display=(-n "$PELU_DISPLAY")
 launcher=()
@@ -22,6 +24,12 @@ mkdir -p "$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$here/scripts/test-legs/sanitize-leaks.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# No OpenGL: the program draws with QPainter alone, and only Qt's own video-frame conversion
+# would open a context. Mesa's driver is unloaded before the leak check runs, so what it leaks
+# could be neither named nor suppressed.
+export QT_XCB_GL_INTEGRATION=none
+# These reach every test through the window tests' launcher (scripts/with_openbox.sh) and the
+# program copies the end-to-end tests start.
 cd "$build"
 # Only the summary reaches the run's output; the full log stays in the build tree.
 xvfb-run "${display[@]}" -s "-screen 0 1920x1080x24 -nolisten tcp" \

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -44,22 +45,26 @@ void drain() {
 }  // namespace
 
 bool TerminationSignals::install(std::function<void(int)> handler) {
+  // The pipe and the handlers that write to it stay for the process; the notifier that reads
+  // the pipe on the event loop belongs to the application and goes with it.
   static bool installed = false;
+  static QPointer<QSocketNotifier> notifier;
+  if (QCoreApplication::instance() == nullptr) return false;
   if (!installed) {
-    if (QCoreApplication::instance() == nullptr) return false;
     int fds[2] = {-1, -1};
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     readFd = fds[0];
     writeFd = fds[1];
-    // Lives for the process, like the handlers that write to its pipe.
-    auto* notifier = new QSocketNotifier(static_cast<qintptr>(readFd), QSocketNotifier::Read);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { drain(); });
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signalNumber, &action, nullptr);
     installed = true;
+  }
+  if (notifier.isNull()) {
+    notifier = new QSocketNotifier(static_cast<qintptr>(readFd), QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { drain(); });
   }
   handlerSlot() = std::move(handler);
   return true;

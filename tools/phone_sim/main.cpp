@@ -31,6 +31,7 @@
 // A development program only: the shipped program has no phone mode.
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
@@ -82,6 +83,17 @@ T await(const Job<T>& job) {
   } else {
     job.value();
   }
+}
+
+// Today's statistics once every record written so far is counted. A refresh asked for while
+// one runs (the store's own change notice starts one) answers at once and only makes the
+// running one take another pass, so wait for that pass too.
+DayStats settledToday(StatsController& stats) {
+  await(stats.refresh());
+  QDeadlineTimer deadline(5000);
+  while (stats.isRefreshing() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  if (stats.isRefreshing()) throw JobError("the statistics did not settle");
+  return stats.today();
 }
 
 int printHistory(const QString& folder, WallTime when, const char* platform) {
@@ -209,8 +221,7 @@ void runAndroid(const QString& root) {
 
   const int lines = printHistory(sim.folder(), sim.clock().wall(), "android");
   check(lines == 5, "android: five breaks in the history (three micro, the postpone, the kept skip)");
-  await(controllers->stats()->refresh());
-  const DayStats androidToday = controllers->stats()->today();
+  const DayStats androidToday = settledToday(*controllers->stats());
   std::printf("android today: %s\n", androidToday.toString().c_str());
   check(androidToday.of(BreakKind::micro).completed == 3 && androidToday.of(BreakKind::short_).skipped == 1,
         "android: today's statistics read the day back");
@@ -272,8 +283,7 @@ void runIos(const QString& root) {
 
   const int lines = printHistory(sim.folder(), clock.wall(), "ios");
   check(lines == 3, "ios: three breaks in the history");
-  await(controllers->stats()->refresh());
-  const DayStats iosToday = controllers->stats()->today();
+  const DayStats iosToday = settledToday(*controllers->stats());
   std::printf("ios today: %s\n", iosToday.toString().c_str());
   check(iosToday.blinkSets == 1 && iosToday.of(BreakKind::micro).completed == 1,
         "ios: today's statistics read the day back");

@@ -45,6 +45,12 @@ bool QtCueSoundSystem::isPlaying(const void* buffer) const {
   return it != effects_.end() && it->second->isPlaying();
 }
 
+bool QtCueSoundSystem::isLoading() const {
+  for (const auto& [buffer, effect] : effects_)
+    if (effect->status() == QSoundEffect::Loading) return true;
+  return false;
+}
+
 void QtCueSoundSystem::playAlert() { QApplication::beep(); }
 
 void QtCueSoundSystem::stopAll() {

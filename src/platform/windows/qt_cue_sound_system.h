@@ -30,6 +30,8 @@ class QtCueSoundSystem final : public CueSoundSystem {
   // Sound effects made so far, and whether the one of a buffer is playing (for tests).
   int effectCount() const { return static_cast<int>(effects_.size()); }
   bool isPlaying(const void* buffer) const;
+  // Whether a sound effect's file is still being read (for tests).
+  bool isLoading() const;
 
  private:
   void stopAll();

@@ -36,13 +36,16 @@ struct LandscapeAtlas::State : std::enable_shared_from_this<LandscapeAtlas::Stat
   }
 
   // Every file of the set starts at once; the answer fails with the first error in layer order.
+  // The gather holds only finished decodes, never a pending one whose listeners hold the
+  // gather: a decode that never answers (the program ends first) leaves no cycle behind.
   Job<SceneImages> decodeSet(SceneTheme theme, SceneTier tier) {
     const auto assets = landscapeAssets(theme);
     struct Gather {
-      std::vector<Job<SharedImage>> jobs;
+      std::vector<Job<SharedImage>> outcomes;  // a finished copy of each decode
       int remaining = 0;
     };
     auto gather = std::make_shared<Gather>();
+    std::vector<Job<SharedImage>> jobs;
     for (const LandscapeAsset& asset : assets) {
       Job<SharedImage> job;
       try {
@@ -50,14 +53,15 @@ struct LandscapeAtlas::State : std::enable_shared_from_this<LandscapeAtlas::Stat
       } catch (...) {
         job = Job<SharedImage>::fromError(std::current_exception());
       }
-      gather->jobs.push_back(job);
+      jobs.push_back(job);
     }
-    gather->remaining = static_cast<int>(gather->jobs.size());
+    gather->outcomes.resize(jobs.size());
+    gather->remaining = static_cast<int>(jobs.size());
     Job<SceneImages> result;
     const auto finish = [gather, assets, theme, tier, result] {
       auto frames = std::make_shared<SceneLayerFrames>();
       for (std::size_t i = 0; i < assets.size(); ++i) {
-        const Job<SharedImage>& job = gather->jobs[i];
+        const Job<SharedImage>& job = gather->outcomes[i];
         if (job.isFailed()) {
           result.fail(job.error());  // the images of this attempt go with `frames`
           return;
@@ -71,8 +75,9 @@ struct LandscapeAtlas::State : std::enable_shared_from_this<LandscapeAtlas::Stat
       result.complete(SceneImages{theme, tier, std::shared_ptr<const SceneLayerFrames>(std::move(frames))});
     };
     if (gather->remaining == 0) finish();
-    for (Job<SharedImage>& job : gather->jobs) {
-      job.onDone([gather, finish](const Job<SharedImage>&) {
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      jobs[i].onDone([gather, finish, i](const Job<SharedImage>& done) {
+        gather->outcomes[i] = done;  // finished: it holds no listener any more
         if (--gather->remaining == 0) finish();
       });
     }

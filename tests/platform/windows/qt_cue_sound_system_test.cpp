@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "testing/job_wait.h"
 #include "platform/windows/qt_cue_sound_system.h"
@@ -43,6 +44,9 @@ TEST(QtCueSoundSystem, PlaysOnlyAdoptedSoundsFromMemoryAndStops) {
   EXPECT_TRUE(system.isPlaying(&bufferB));
   EXPECT_EQ(system.playSound(nullptr, 0, 0), 1u);
   EXPECT_FALSE(system.isPlaying(&bufferB));
+  // Qt reads the files on a thread of its own that it stops at exit, losing any read still
+  // under way: the test ends once both files are read.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !system.isLoading(); }, 5000));
   processPostedEvents();
 }
 

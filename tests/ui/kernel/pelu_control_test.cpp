@@ -4,6 +4,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ui/kernel/pelu_control.h"
 #include "ui/kernel/ui_environment.h"
 
@@ -84,7 +86,9 @@ TEST(UiEnvironment, HighlightModeFollowsInput) {
   w.resize(100, 100);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  QPointingDevice* touch = QTest::createTouchDevice();
+  // The test owns the device it makes (deleting it unregisters it).
+  const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+  QPointingDevice* touch = device.get();
   QTest::touchEvent(&w, touch).press(0, QPoint(10, 10));
   QTest::touchEvent(&w, touch).release(0, QPoint(10, 10));
   EXPECT_EQ(env.highlightMode(), HighlightMode::touch);

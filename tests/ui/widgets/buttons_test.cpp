@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ui/kernel/ui_environment.h"
 #include "ui/theme/pelu_background.h"
 #include "ui/theme/token_scope.h"
@@ -129,7 +131,9 @@ TEST_F(ButtonsTest, FocusRingFollowsTabFocusAndHighlightMode) {
   EXPECT_FALSE(a->focusRing().isShown());
 
   // A touch hides every ring, a key press brings the focused control's ring back.
-  QPointingDevice* touch = QTest::createTouchDevice();
+  // The test owns the device it makes (deleting it unregisters it).
+  const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+  QPointingDevice* touch = device.get();
   QTest::touchEvent(window, touch).press(0, QPoint(5, 5));
   QTest::touchEvent(window, touch).release(0, QPoint(5, 5));
   EXPECT_FALSE(b->focusRing().isShown());

@@ -81,7 +81,7 @@ void ExerciseGalleryScreen::rebuild() {
     }
   const int scrolled = scroll_->verticalScrollBar()->value();
   QWidget* next = buildBody();
-  scroll_->column()->replaceWidget(body_, next);
+  delete scroll_->column()->replaceWidget(body_, next);  // the layout hands back the old item
   body_->hide();
   body_->deleteLater();
   body_ = next;

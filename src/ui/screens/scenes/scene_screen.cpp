@@ -145,7 +145,7 @@ void SceneScreen::rebuild() {
   for (const auto& [value, card] : cards_)
     if (card && window()->focusWidget() == card) focused = value;
   QWidget* next = buildGroup();
-  scroll_->column()->replaceWidget(group_, next);
+  delete scroll_->column()->replaceWidget(group_, next);  // the layout hands back the old item
   group_->hide();
   group_->deleteLater();
   group_ = next;

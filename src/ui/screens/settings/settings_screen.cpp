@@ -145,7 +145,7 @@ void SettingsScreen::rebuild() {
   QWidget* next = buildBody();
   QVBoxLayout* column = scroll_->column();
   if (body_) {
-    column->replaceWidget(body_, next);
+    delete column->replaceWidget(body_, next);  // the layout hands back the old item
     body_->hide();
     body_->deleteLater();
   } else {
