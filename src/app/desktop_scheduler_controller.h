@@ -102,11 +102,10 @@ class DesktopSchedulerController : public SchedulerController {
   const std::optional<Micros>& lastPersistMono() const { return lastPersistMono_; }
   bool tickInFlight() const { return tickInFlight_; }
   bool timerActive() const { return tick_ != nullptr; }
-  // The tick timer's period (kTickPeriod unless changed; tests that tick by hand lengthen it).
-  // A period of whole seconds fires on whole seconds of the monotonic clock, together with the
-  // activity sampling, so the idle program wakes once a second; the reducer measures the real
-  // time between ticks, so the timer's slack costs nothing.
-  // A running timer starts again with the new period.
+  // The tick timer's period (kTickPeriod unless changed; a running timer starts again with the
+  // new one). A period of whole seconds fires on whole seconds of the monotonic clock, together
+  // with the activity sampling, so the idle program wakes once a second; the reducer measures
+  // the real time between ticks, so the timer's slack costs nothing.
   void setTickPeriod(std::chrono::milliseconds period);
   bool queueIdle() const { return queue_.isIdle(); }
 
