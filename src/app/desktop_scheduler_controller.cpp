@@ -16,18 +16,11 @@
 
 namespace pelu {
 
-namespace {
-
-constexpr const char* kReportContext = "DesktopSchedulerController";
-
-}  // namespace
-
 DesktopSchedulerController::DesktopSchedulerController(ScheduleConfig config, PickerState picker, PrefsStore prefs,
                                                        PlatformServices services, NowSource clock, QObject* parent)
     : SchedulerController(std::move(config), std::move(picker), std::move(prefs), std::move(services),
                           std::move(clock), parent),
-      state_(SchedulerState::initial(config_, clock_())),
-      runner_(services_, prefs_, runnerHooks(), kReportContext) {
+      state_(SchedulerState::initial(config_, clock_())) {
   setTickPeriod(kTickPeriod);
   timer_.setSingleShot(false);
   connect(&timer_, &QTimer::timeout, this, &DesktopSchedulerController::onTimerFired);

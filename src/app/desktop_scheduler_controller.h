@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "app/effect_runner.h"
-#include "app/scheduler_controller.h"
 #include "base/job.h"
 #include "base/serial_queue.h"
+#include "app/scheduler_controller.h"
 #include "core/scheduler/activity_sample.h"
 #include "core/scheduler/effect.h"
 #include "core/scheduler/scheduler_event.h"
@@ -139,6 +139,9 @@ class DesktopSchedulerController : public SchedulerController {
   void disconnectStreams();
   static void reportError(const std::exception_ptr& error);
 
+  // Who reports the failures of the jobs and effects.
+  static constexpr const char* kReportContext = "DesktopSchedulerController";
+
   SchedulerState state_;
   // The break the scheduler ended itself (a pause, a dropped break) without recording it. Its
   // screen may still report the completion it had decided (its completion view cut short):
@@ -160,7 +163,7 @@ class DesktopSchedulerController : public SchedulerController {
   std::optional<Job<void>> stopJob_;
   std::optional<Job<void>> quitJob_;
   Job<void> lifecycle_ = Job<void>::fromValue();
-  EffectRunner runner_;
+  EffectRunner runner_{services_, prefs_, runnerHooks(), kReportContext};
   // Declared last, so it is destroyed first: jobs it cancels may still reach the members above.
   SerialQueue queue_{"Scheduler"};
 };
