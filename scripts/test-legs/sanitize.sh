@@ -17,10 +17,12 @@ launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 log="$build/build.log"
 mkdir -p "$build"
+build_start=$SECONDS
 { CXX=clang++ CC=clang cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPELU_SANITIZE=ON -DPELU_WERROR=ON "-DPELU_TEST_PROGRAMS=$programs" "${launcher[@]}" &&
   cmake --build "$build" -j"$jobs"; } \
   >"$log" 2>&1 || { echo "sanitize leg: the build failed" >&2; tail -40 "$log" >&2; exit 1; }
+echo "sanitize leg: the build took $((SECONDS - build_start)) s"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$here/scripts/test-legs/sanitize-leaks.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -32,8 +34,27 @@ export QT_XCB_GL_INTEGRATION=none
 # program copies the end-to-end tests start.
 cd "$build"
 # Only the summary reaches the run's output; the full log stays in the build tree.
-xvfb-run "${display[@]}" -s "-screen 0 1920x1080x24 -nolisten tcp" \
-  ctest --output-on-failure -j "$jobs" --timeout 300 >"$build/ctest.log" 2>&1 ||
-  { grep -E "tests passed|\(Failed\)|\(Timeout\)|\(Subprocess aborted\)|\*\*\*" "$build/ctest.log" >&2
-    echo "sanitize leg: failed (log: $build/ctest.log)" >&2; exit 1; }
-grep -E "tests passed" "$build/ctest.log"
+run_tests() {
+  xvfb-run "${display[@]}" -s "-screen 0 1920x1080x24 -nolisten tcp" \
+    ctest --output-on-failure -j "$jobs" --timeout 300 "$@" >>"$build/ctest.log" 2>&1
+}
+fail() {
+  grep -E "tests passed|\(Failed\)|\(Timeout\)|\(Subprocess aborted\)|\*\*\*" "$build/ctest.log" >&2
+  echo "sanitize leg: failed (log: $build/ctest.log)" >&2
+  exit 1
+}
+: >"$build/ctest.log"
+started=$SECONDS
+if ! run_tests; then
+  # The leak checker's own thread now and then crashes while it stops a program's threads at
+  # exit ("Tracer caught signal"), which says nothing about the program. Only when every
+  # failure is such a crash are the failed tests run once more.
+  failed=$(grep -cE "^[[:space:]]+[0-9]+ - " "$build/ctest.log" || true)
+  crashed=$(grep -c "LeakSanitizer has encountered a fatal error" "$build/ctest.log" || true)
+  [ "$failed" -gt 0 ] && [ "$crashed" -ge "$failed" ] || fail
+  echo "sanitize leg: the leak checker crashed in $failed test(s); running them again" >&2
+  echo "== again" >>"$build/ctest.log"
+  run_tests --rerun-failed || fail
+fi
+grep -E "tests passed" "$build/ctest.log" | tail -1
+echo "sanitize leg: tests took $((SECONDS - started)) s"
