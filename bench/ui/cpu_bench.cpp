@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <sys/resource.h>
@@ -92,13 +93,48 @@ double catCpu() {
   return (cpuSeconds() - cpu0) / (wall.nsecsElapsed() / 1e9);
 }
 
+// The landscape view timing each of its paints (the time inside its paint event, the painting
+// of the window behind it and the flush to the screen not included).
+class TimedLandscape : public PaintedLandscape {
+ public:
+  using PaintedLandscape::PaintedLandscape;
+  struct Times {
+    int frames = 0;
+    double totalMs = 0;
+    double maxMs = 0;
+  };
+  Times* into = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QElapsedTimer t;
+    t.start();
+    PaintedLandscape::paintEvent(event);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (into != nullptr) {
+      ++into->frames;
+      into->totalMs += ms;
+      into->maxMs = std::max(into->maxMs, ms);
+    }
+  }
+};
+
+void printTimes(const char* what, const TimedLandscape::Times& t) {
+  std::printf("  %s: %d paints, %.2f ms mean, %.2f ms max\n", what, t.frames, t.frames > 0 ? t.totalMs / t.frames : 0.0,
+              t.maxMs);
+}
+
 std::pair<double, double> landscapeCpu(bool dark) {
   Window w(QSize(1920, 1080));
   TokenScope::set(&w.window, dark ? PeluTokens::dark() : PeluTokens::light());
-  auto* view = new PaintedLandscape(&w.window);
+  auto* view = new TimedLandscape(&w.window);
+  TimedLandscape::Times approachTimes;
+  TimedLandscape::Times settledTimes;
   view->setGeometry(0, 0, 1920, 1080);
   w.window.show();
   for (int i = 0; i < 300 && !view->images(); ++i) pump(100);
+  pump(200);
+  view->into = &approachTimes;
   const double cpu0 = cpuSeconds();
   QElapsedTimer wall;
   wall.start();
@@ -110,12 +146,17 @@ std::pair<double, double> landscapeCpu(bool dark) {
   ticker->start();
   pump(3000);  // the approach
   const double approaching = (cpuSeconds() - cpu0) / (wall.nsecsElapsed() / 1e9);
+  view->into = &settledTimes;
   const double cpu1 = cpuSeconds();
   QElapsedTimer settledWall;
   settledWall.start();
   pump(5000);  // settled: drifting clouds, turning sails, stepping frames
   ticker->stop();
   const double settled = (cpuSeconds() - cpu1) / (settledWall.nsecsElapsed() / 1e9);
+  view->into = nullptr;
+  std::printf("landscape paints (%s):\n", dark ? "night" : "sunny");
+  printTimes("approaching", approachTimes);
+  printTimes("settled", settledTimes);
   // PELU_BENCH_SHOT=<folder>: the screen after the settled run (built up by partial repaints)
   // next to a fresh render of the window, to compare.
   if (const QString dir = qEnvironmentVariable("PELU_BENCH_SHOT"); !dir.isEmpty()) {

@@ -1,6 +1,8 @@
 #include "ui/painters/far_scene_painter.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
+#include <QRegion>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -56,7 +58,6 @@ namespace {
 
 bool anyLayer(SceneLayer) { return true; }
 bool behindClouds(SceneLayer l) { return l == SceneLayer::sky || l == SceneLayer::stars; }
-bool movesWhileApproaching(SceneLayer l) { return !behindClouds(l); }
 bool inFront(SceneLayer l) {
   return l == SceneLayer::mountainsFar || l == SceneLayer::mountainsMid || l == SceneLayer::hills ||
          l == SceneLayer::meadow;
@@ -99,12 +100,15 @@ void withRoundedCorners(QPainter& p, QSizeF size, OffscreenLayer& layer, Draw dr
 
 void FarSceneCache::clear() {
   settled_.clear();
+  runs_.clear();
+  runsOf_ = nullptr;
+  approach_ = QImage();
   cloudsOf_ = nullptr;
   clouds_ = QImage();
 }
 
 qsizetype FarSceneCache::bytes() const {
-  qsizetype n = clouds_.sizeInBytes() + corner_.bufferBytes();
+  qsizetype n = clouds_.sizeInBytes() + corner_.bufferBytes() + approach_.sizeInBytes();
   for (const Settled& s : settled_) n += s.back.sizeInBytes() + s.whole.sizeInBytes() + s.front.sizeInBytes();
   return n;
 }
@@ -116,11 +120,9 @@ void FarScenePainter::paint(QPainter& p, QSizeF size, FarSceneCache* cache) cons
     return;
   }
   if (cache != nullptr) {
-    // Approaching: the sky and stars do not move, so they come from the settled composition;
-    // every other layer is drawn at full resolution without filtering, which costs a fraction
-    // of a filtered draw while the scene is in motion.
-    const FarSceneCache::Settled* settled = settledFor(p, size, *cache);
-    paintApproach(p, size, *cache, *settled);
+    // Approaching: every layer is drawn without filtering, which costs a fraction of a filtered
+    // draw while the scene is in motion.
+    paintApproach(p, size, *cache);
     return;
   }
   OffscreenLayer local;
@@ -237,83 +239,152 @@ void FarScenePainter::paintSettled(QPainter& p, QSizeF size, FarSceneCache& cach
   });
 }
 
-void FarScenePainter::paintApproach(QPainter& p, QSizeF size, FarSceneCache& cache,
-                                    const FarSceneCache::Settled& settled) const {
-  if (cache.rowsOf_ != images_->layers.get()) {
-    cache.rows_.clear();
-    cache.rowsOf_ = images_->layers.get();
+namespace {
+
+// The raster picture a painter paints on, when our own scaler may write to it directly: a 32-bit
+// picture of its own, reached through a transform that only scales evenly and moves, clipped
+// (if at all) to a rectangle. `clip` is where the painter may paint, in the picture's pixels.
+struct DirectTarget {
+  QImage* image = nullptr;
+  QTransform transform;
+  QRegion clip;
+};
+
+std::optional<DirectTarget> directTarget(QPainter& p, QSizeF box) {
+  QPaintEngine* engine = p.paintEngine();
+  if (engine == nullptr || engine->paintDevice() == nullptr || engine->paintDevice()->devType() != QInternal::Image)
+    return std::nullopt;
+  auto* image = static_cast<QImage*>(engine->paintDevice());
+  if ((image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) ||
+      !image->isDetached())
+    return std::nullopt;
+  const QTransform t = p.deviceTransform();
+  if (t.type() > QTransform::TxScale || !(t.m11() > 0) || t.m11() != t.m22()) return std::nullopt;
+  const auto pixels = [&t](const QRectF& r) {
+    const QRectF d = t.mapRect(r);
+    return QRect(QPoint(qRound(d.left()), qRound(d.top())), QPoint(qRound(d.right()) - 1, qRound(d.bottom()) - 1));
+  };
+  QRegion clip(image->rect() & pixels(QRectF(QPointF(0, 0), box)));
+  if (const QRegion system = engine->systemClip(); !system.isEmpty()) clip &= system;
+  if (p.hasClipping()) {
+    if (p.clipRegion().rectCount() > 1) return std::nullopt;
+    clip &= pixels(p.clipBoundingRect());
   }
-  const auto rowsOf = [&cache](const QImage& image) {
-    auto it = cache.rows_.find(&image);
-    if (it != cache.rows_.end()) return it->second;
-    FarSceneCache::Rows rows{image.height(), image.height()};
-    const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32
-                            ? image
-                            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const bool opaqueFormat = !image.hasAlphaChannel();
-    for (int y = argb.height() - 1; y >= 0; --y) {
-      const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-      bool any = opaqueFormat;
-      bool all = true;
-      for (int x = 0; x < argb.width() && !(any && !all); ++x) {
-        const int a = opaqueFormat ? 255 : qAlpha(line[x]);
-        any = any || a != 0;
-        all = all && a == 255;
-      }
-      if (all && rows.opaqueFrom == y + 1) rows.opaqueFrom = y;
-      if (any) rows.visibleFrom = y;
-    }
-    if (argb.height() == 0) rows = {0, 0};
-    cache.rows_.emplace(&image, rows);
-    return rows;
+  return DirectTarget{image, t, clip};
+}
+
+}  // namespace
+
+void FarScenePainter::paintApproach(QPainter& p, QSizeF size, FarSceneCache& cache) const {
+  if (cache.runsOf_ != images_->layers.get()) {
+    cache.runs_.clear();
+    cache.runsOf_ = images_->layers.get();
+  }
+  const auto runsOf = [&cache](const SharedImage& image) -> const LayerRuns& {
+    auto it = cache.runs_.find(image.get());
+    if (it == cache.runs_.end()) it = cache.runs_.emplace(image.get(), LayerRuns(*image)).first;
+    return it->second;
   };
   const SceneFit fit = LandscapeLayout::fit(size);
-  const double dpr = dprOf(p) * std::sqrt(std::abs(p.worldTransform().determinant()));
-  // A margin of two device pixels keeps the cut clear of the rows unfiltered scaling may pick.
-  const double margin = 2 / dpr;
-  struct Band {
-    SceneLayer layer;
-    double top;     // its first row with coverage, in the box
-    double opaque;  // where it turns opaque across the whole box (+inf: never)
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  // Every layer but the sails placed in a picture's pixels through `t`, with the rows where it
+  // can show: from its first row with coverage down to where the layers in front of it hide
+  // everything. Split into those behind the sails and those in front of them.
+  struct Placed {
+    std::vector<NearestLayer> back;
+    std::vector<NearestLayer> front;
+    bool opaque = false;  // the first layer covers the whole box opaquely
   };
-  std::vector<Band> bands;
-  for (SceneLayer layer : sceneLayersOf(images_->theme)) {
-    if (!movesWhileApproaching(layer)) continue;
-    const SharedImage* frame = frameOf(layer);
-    if (frame == nullptr) continue;
-    const QImage& image = **frame;
-    const QRectF r = LandscapeLayout::layerRect(layer, approach_);
-    const double top = LandscapeLayout::toStage(fit, r.topLeft()).y();
-    const double height = r.height() * fit.scale;
-    const FarSceneCache::Rows rows = cache.culling_ ? rowsOf(image) : FarSceneCache::Rows{0, image.height()};
-    const double rowHeight = image.height() > 0 ? height / image.height() : 0;
-    // Only a layer as wide as the stage hides what lies behind it (the sails do not).
-    const bool fullWidth = r.left() <= 0 && r.right() >= LandscapeLayout::kStageWidth;
-    const double opaque = fullWidth && rows.opaqueFrom < image.height() ? top + rows.opaqueFrom * rowHeight
-                                                                         : std::numeric_limits<double>::infinity();
-    bands.push_back({layer, top + rows.visibleFrom * rowHeight, opaque});
-  }
-  // Where the layers from index i on hide everything behind them.
-  std::vector<double> hiddenFrom(bands.size() + 1, std::numeric_limits<double>::infinity());
-  for (std::size_t i = bands.size(); i-- > 0;) hiddenFrom[i] = std::min(hiddenFrom[i + 1], bands[i].opaque);
-  withRoundedCorners(p, size, cache.corner_, [&](QPainter& q) {
-    const auto rows = [&](double top, double bottom, auto draw) {
-      top = std::max(0.0, top - margin);
-      bottom = std::min(size.height(), bottom + margin);
-      if (bottom <= top) return;
-      q.save();
-      q.setClipRect(QRectF(0, top, size.width(), bottom - top), Qt::IntersectClip);
-      draw();
-      q.restore();
+  const auto place = [&](const QTransform& t) {
+    struct Layer {
+      SceneLayer layer;
+      NearestLayer draw;
+      double top;     // its first row with coverage
+      double opaque;  // where it turns opaque across the whole box (+inf: never)
     };
-    rows(0, hiddenFrom[0], [&] { q.drawImage(QPointF(0, 0), settled.back); });
+    const auto device = [&](QPointF stage) { return t.map(LandscapeLayout::toStage(fit, stage)); };
+    const QRectF box = t.mapRect(QRectF(QPointF(0, 0), size));
+    std::vector<Layer> layers;
+    Placed placed;
+    for (SceneLayer layer : sceneLayersOf(images_->theme)) {
+      if (layer == SceneLayer::sails) continue;
+      const SharedImage* frame = frameOf(layer);
+      if (frame == nullptr) continue;
+      const LayerRuns& runs = runsOf(*frame);
+      if (runs.height() == 0) continue;
+      const QRectF r = LandscapeLayout::layerRect(layer, approach_);
+      const double shift = layer == SceneLayer::clouds ? cloudOffset_ : 0;
+      const QRectF rect(device(QPointF(r.left() + shift, r.top())), device(QPointF(r.right() + shift, r.bottom())));
+      const double rowHeight = rect.height() / runs.height();
+      // Only a layer as wide as the box hides what lies behind it.
+      const bool fullWidth = rect.left() <= box.left() && rect.right() >= box.right() && layer != SceneLayer::clouds;
+      const double opaque =
+          fullWidth && runs.opaqueFrom() < runs.height() ? rect.top() + runs.opaqueFrom() * rowHeight : kNever;
+      if (layers.empty())
+        placed.opaque = fullWidth && runs.opaqueFrom() == 0 && rect.top() <= box.top() && rect.bottom() >= box.bottom();
+      const double top = rect.top() + runs.visibleFrom() * rowHeight;
+      const int rows = std::numeric_limits<int>::max();
+      layers.push_back({layer, NearestLayer{&runs, rect, std::numeric_limits<int>::min(), rows}, top, opaque});
+      // The cloud band wraps: once more, moved left by its own width.
+      if (layer == SceneLayer::clouds)
+        layers.push_back(
+            {layer, NearestLayer{&runs, rect.translated(-rect.width(), 0), std::numeric_limits<int>::min(), rows}, top,
+             opaque});
+    }
+    if (cache.culling_) {
+      // Two rows of margin keep the cut clear of rounding.
+      double hidden = kNever;
+      for (std::size_t i = layers.size(); i-- > 0;) {
+        NearestLayer& draw = layers[i].draw;
+        draw.fromRow = static_cast<int>(std::floor(layers[i].top)) - 2;
+        if (hidden != kNever) draw.toRow = static_cast<int>(std::ceil(std::min(hidden, 1e9))) + 2;
+        hidden = std::min(hidden, layers[i].opaque);
+      }
+    }
+    for (const Layer& l : layers) (l.layer < SceneLayer::sails ? placed.back : placed.front).push_back(l.draw);
+    return placed;
+  };
+  const auto drawSails = [&](QPainter& q) {
     q.save();
     q.setRenderHint(QPainter::SmoothPixmapTransform, false);
     q.setRenderHint(QPainter::Antialiasing, false);
-    for (std::size_t i = 0; i < bands.size(); ++i)
-      rows(bands[i].top, hiddenFrom[i + 1], [&] { drawLayer(q, fit, bands[i].layer); });
+    drawLayer(q, fit, SceneLayer::sails);
     q.restore();
-  });
+  };
+  if (directTarget(p, size)) {
+    // Straight into the painter's picture: the layers behind the sails, the sails (turned:
+    // drawn by QPainter), then those in front.
+    withRoundedCorners(p, size, cache.corner_, [&](QPainter& q) {
+      const std::optional<DirectTarget> target = directTarget(q, size);
+      if (!target) return;
+      const Placed placed = place(target->transform);
+      for (const QRect& r : target->clip) drawNearest(*target->image, r, placed.back);
+      drawSails(q);
+      for (const QRect& r : target->clip) drawNearest(*target->image, r, placed.front);
+    });
+    cache.approach_ = QImage();
+    return;
+  }
+  // Otherwise composed in a picture of the box's pixels, then blitted.
+  const double dpr = dprOf(p) * std::sqrt(std::abs(p.worldTransform().determinant()));
+  const QSize pixels = (size * dpr).toSize();
+  if (pixels.isEmpty()) return;
+  const Placed placed = place(QTransform::fromScale(dpr, dpr));
+  // An opaque scene is composed in a picture without alpha, which blits as a plain copy.
+  const QImage::Format format = placed.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+  if (cache.approach_.size() != pixels || cache.approach_.format() != format) cache.approach_ = QImage(pixels, format);
+  QImage& picture = cache.approach_;
+  picture.setDevicePixelRatio(1);
+  drawNearest(picture, picture.rect(), placed.back, true);
+  picture.setDevicePixelRatio(dpr);
+  {
+    QPainter q(&picture);
+    drawSails(q);
+  }
+  picture.setDevicePixelRatio(1);
+  drawNearest(picture, picture.rect(), placed.front);
+  picture.setDevicePixelRatio(dpr);
+  withRoundedCorners(p, size, cache.corner_, [&](QPainter& q) { q.drawImage(QPointF(0, 0), picture); });
 }
 
 void FarScenePainter::paintLayers(QPainter& p, QSizeF size, bool (*which)(SceneLayer), bool smooth) const {

@@ -12,13 +12,14 @@
 // cheap: the layers behind the clouds and those in front of them are composed once per frame
 // phase at the device size (apart, and together for the rows the clouds never reach), and the
 // cloud band is scaled once; a settled frame is then one plain blit of the whole composition
-// outside the cloud band, three blits within it, plus the turning sails. While the scene approaches (every layer but the sky and
-// the stars moves each frame) those two come from the settled composition and the moving layers
-// are drawn without filtering, a fraction of the cost of filtered draws; the motion hides the
-// difference. Each of them is drawn only over the rows where it can show: from its first row
-// with coverage down to where a layer in front of it turns fully opaque across the whole width
-// (the cache knows those rows of every image), so the hills, mountains and sky are not drawn
-// where the meadow and the hills cover them anyway. Without a cache every layer is drawn filtered.
+// outside the cloud band, three blits within it, plus the turning sails. While the scene
+// approaches (every layer but the sky and the stars moves each frame) the layers are drawn
+// without filtering, which the motion hides, by our own scaler (nearest_layers.h) into one
+// picture at the device size, row by row and only over the runs of each row that show: a
+// layer is drawn from its first row with coverage down to where a layer in front of it turns
+// fully opaque across the whole width, so the hills, mountains and sky are not drawn where the
+// meadow and the hills cover them anyway. That picture is then blitted. Without a cache every
+// layer is drawn filtered.
 
 #include <QPainter>
 #include <QSizeF>
@@ -27,6 +28,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/painters/nearest_layers.h"
 #include "ui/painters/offscreen_layer.h"
 #include "ui/scene/landscape_atlas.h"
 
@@ -53,14 +55,11 @@ class FarSceneCache {
     QRectF band;    // the rows the clouds may cover (whole device pixels), in the box's units
   };
   std::vector<Settled> settled_;
-  // Of each layer image: the first row with any coverage and the first row from which every
-  // row is fully opaque across the image (its height when there is none).
-  struct Rows {
-    int visibleFrom = 0;
-    int opaqueFrom = 0;
-  };
-  std::map<const QImage*, Rows> rows_;
-  const void* rowsOf_ = nullptr;
+  // Run tables of the layer images drawn while approaching (of the set `runsOf_`), and the
+  // picture each approaching frame is composed in.
+  std::map<const QImage*, LayerRuns> runs_;
+  const void* runsOf_ = nullptr;
+  QImage approach_;
   bool culling_ = true;
   const void* cloudsOf_ = nullptr;
   QSize cloudsPixels_;
@@ -94,7 +93,7 @@ class FarScenePainter {
   void paintLayers(QPainter& p, QSizeF size, bool (*which)(SceneLayer), bool smooth = true) const;
   const FarSceneCache::Settled* settledFor(QPainter& p, QSizeF size, FarSceneCache& cache) const;
   void paintSettled(QPainter& p, QSizeF size, FarSceneCache& cache) const;
-  void paintApproach(QPainter& p, QSizeF size, FarSceneCache& cache, const FarSceneCache::Settled& settled) const;
+  void paintApproach(QPainter& p, QSizeF size, FarSceneCache& cache) const;
   void drawLayer(QPainter& p, const SceneFit& fit, SceneLayer layer) const;
   const SharedImage* frameOf(SceneLayer layer) const;
 

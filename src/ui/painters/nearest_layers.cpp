@@ -1,0 +1,222 @@
+#include "ui/painters/nearest_layers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PELU_NEAREST_AVX2 1
+#endif
+
+namespace pelu {
+
+namespace {
+
+// x * a / 255 on each 8-bit channel, rounded as QPainter rounds it.
+inline quint32 byteMul(quint32 x, quint32 a) {
+  quint32 t = (x & 0xff00ff) * a;
+  t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+  t &= 0xff00ff;
+  x = ((x >> 8) & 0xff00ff) * a;
+  x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+  x &= 0xff00ff00;
+  return x | t;
+}
+
+// The source pixel a target centre lands on, `at` source pixels into the picture: a centre on
+// the boundary of two source pixels takes the first (as QPainter's unfiltered scaling does).
+inline int sampleAt(double at) { return static_cast<int>(std::ceil(at)) - 1; }
+
+// Copies the opaque target columns [lo, hi) of a layer from its source row.
+void copyColumns(quint32* out, const quint32* source, const int* column, int lo, int hi) {
+  for (int i = lo; i < hi; ++i) out[i] = source[column[i]];
+}
+
+#ifdef PELU_NEAREST_AVX2
+// The same, eight target columns at a time where they come from at most eight neighbouring
+// source columns (the picture is not scaled down there): one load and one permute per eight.
+// `offset[i]` is column[i] - column[i rounded down to a multiple of 8].
+__attribute__((target("avx2"))) void copyColumnsAvx2(quint32* out, const quint32* source, const int* column,
+                                                      const int* offset, int lo, int hi, int sourceWidth) {
+  int i = lo;
+  for (; i < hi && (i & 7) != 0; ++i) out[i] = source[column[i]];
+  for (; i + 8 <= hi; i += 8) {
+    const int base = column[i];
+    if (offset[i + 7] >= 8 || base + 8 > sourceWidth) {
+      copyColumns(out, source, column, i, i + 8);
+      continue;
+    }
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset + i));
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(pixels, at));
+  }
+  copyColumns(out, source, column, i, hi);
+}
+
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// One layer made ready for a call: its target columns and rows and the source column of each
+// target column.
+struct Placed {
+  const LayerRuns* runs = nullptr;
+  int x0 = 0, x1 = 0;  // target columns [x0, x1)
+  int y0 = 0, y1 = 0;  // target rows [y0, y1)
+  double top = 0;
+  double rowStep = 0;  // source rows per target row
+  int sourceHeight = 0;
+  bool unit = false;             // one source column per target column, in step
+  std::vector<int> column;       // source column of target column x0 + i
+  std::vector<int> firstColumn;  // first target column (from x0) whose source column is >= c, c = 0..w
+  std::vector<int> offset;       // column[i] - column[i rounded down to a multiple of 8]
+  int sourceRow(int y) const {
+    const int r = sampleAt((y + 0.5 - top) * rowStep);
+    return std::clamp(r, 0, sourceHeight - 1);
+  }
+};
+
+// The target pixels of an edge as QPainter rounds them: the first pixel whose centre lies past it.
+int firstCentreFrom(double edge) { return static_cast<int>(std::floor(edge + 0.5)); }
+
+}  // namespace
+
+LayerRuns::LayerRuns(const QImage& image) {
+  if (image.isNull()) return;
+  image_ = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32
+               ? image
+               : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const int w = image_.width();
+  const int h = image_.height();
+  const bool opaqueFormat = image_.format() == QImage::Format_RGB32;
+  rowStart_.reserve(static_cast<std::size_t>(h) + 1);
+  visibleFrom_ = h;
+  opaqueFrom_ = h;
+  std::vector<bool> opaqueRow(static_cast<std::size_t>(h), false);
+  for (int y = 0; y < h; ++y) {
+    rowStart_.push_back(static_cast<int>(runs_.size()));
+    const auto* line = reinterpret_cast<const quint32*>(image_.constScanLine(y));
+    int x = 0;
+    while (x < w) {
+      const quint32 a = opaqueFormat ? 255 : line[x] >> 24;
+      int end = x + 1;
+      if (a == 0) {
+        while (end < w && (line[end] >> 24) == 0) ++end;
+      } else if (a == 255) {
+        while (end < w && (opaqueFormat || (line[end] >> 24) == 255)) ++end;
+        runs_.push_back({x, end, true});
+      } else {
+        while (end < w && (line[end] >> 24) != 0 && (line[end] >> 24) != 255) ++end;
+        runs_.push_back({x, end, false});
+      }
+      x = end;
+    }
+    const int first = rowStart_.back();
+    const int count = static_cast<int>(runs_.size()) - first;
+    if (count > 0 && visibleFrom_ == h) visibleFrom_ = y;
+    opaqueRow[static_cast<std::size_t>(y)] =
+        count == 1 && runs_[first].opaque && runs_[first].begin == 0 && runs_[first].end == w;
+  }
+  rowStart_.push_back(static_cast<int>(runs_.size()));
+  while (opaqueFrom_ > 0 && opaqueRow[static_cast<std::size_t>(opaqueFrom_ - 1)]) --opaqueFrom_;
+}
+
+bool LayerRuns::rowOpaque(int y) const {
+  if (y < 0 || y >= height()) return false;
+  const int first = rowStart_[static_cast<std::size_t>(y)];
+  const Run& run = runs_[static_cast<std::size_t>(first)];
+  return rowStart_[static_cast<std::size_t>(y) + 1] - first == 1 && run.opaque && run.begin == 0 && run.end == width();
+}
+
+void drawNearest(QImage& target, const QRect& clip, std::span<const NearestLayer> layers, bool clear) {
+  const QRect area = clip & target.rect();
+  if (area.isEmpty()) return;
+  std::vector<Placed> placed;
+  placed.reserve(layers.size());
+  int rowsFrom = area.bottom() + 1;
+  int rowsTo = area.top();
+  for (const NearestLayer& layer : layers) {
+    const LayerRuns* runs = layer.runs;
+    const QRectF& r = layer.rect;
+    if (runs == nullptr || runs->isNull() || !(r.width() > 0) || !(r.height() > 0)) continue;
+    Placed p;
+    p.runs = runs;
+    p.x0 = std::max(area.left(), firstCentreFrom(r.left()));
+    p.x1 = std::min(area.right() + 1, firstCentreFrom(r.right()));
+    p.y0 = std::max({area.top(), firstCentreFrom(r.top()), layer.fromRow});
+    p.y1 = std::min({area.bottom() + 1, firstCentreFrom(r.bottom()), layer.toRow});
+    if (p.x0 >= p.x1 || p.y0 >= p.y1) continue;
+    const int w = runs->width();
+    p.top = r.top();
+    p.rowStep = runs->height() / r.height();
+    p.sourceHeight = runs->height();
+    const double columnStep = w / r.width();
+    p.column.resize(static_cast<std::size_t>(p.x1 - p.x0));
+    for (int x = p.x0; x < p.x1; ++x) {
+      const int c = sampleAt((x + 0.5 - r.left()) * columnStep);
+      p.column[static_cast<std::size_t>(x - p.x0)] = std::clamp(c, 0, w - 1);
+    }
+    const int n = p.x1 - p.x0;
+    p.firstColumn.assign(static_cast<std::size_t>(w) + 1, n);
+    for (int i = 0, c = 0; i < n; ++i)
+      while (c <= p.column[static_cast<std::size_t>(i)]) p.firstColumn[static_cast<std::size_t>(c++)] = i;
+    p.unit = p.column.back() - p.column.front() == static_cast<int>(p.column.size()) - 1;
+    p.offset.resize(p.column.size());
+    for (std::size_t i = 0; i < p.column.size(); ++i) p.offset[i] = p.column[i] - p.column[i & ~std::size_t{7}];
+    rowsFrom = std::min(rowsFrom, p.y0);
+    rowsTo = std::max(rowsTo, p.y1);
+    placed.push_back(std::move(p));
+  }
+  if (clear) {
+    rowsFrom = area.top();
+    rowsTo = area.bottom() + 1;
+  }
+#ifdef PELU_NEAREST_AVX2
+  const bool avx2 = hasAvx2();
+#endif
+  for (int y = rowsFrom; y < rowsTo; ++y) {
+    auto* line = reinterpret_cast<quint32*>(target.scanLine(y));
+    bool covered = false;
+    for (const Placed& p : placed) {
+      if (y < p.y0 || y >= p.y1) continue;
+      const int sy = p.sourceRow(y);
+      const LayerRuns& runs = *p.runs;
+      if (clear && !covered) {
+        if (!(p.x0 == area.left() && p.x1 == area.right() + 1 && runs.rowOpaque(sy)))
+          std::fill(line + area.left(), line + area.right() + 1, 0u);
+        covered = true;
+      }
+      const auto* source = reinterpret_cast<const quint32*>(runs.image_.constScanLine(sy));
+      quint32* out = line + p.x0;
+      const int* column = p.column.data();
+      const int* first = p.firstColumn.data();
+      for (int k = runs.rowStart_[static_cast<std::size_t>(sy)]; k < runs.rowStart_[static_cast<std::size_t>(sy) + 1];
+           ++k) {
+        const LayerRuns::Run& run = runs.runs_[static_cast<std::size_t>(k)];
+        const int lo = first[run.begin];
+        const int hi = first[run.end];
+        if (lo >= hi) continue;
+        if (run.opaque) {
+          if (p.unit) std::memcpy(out + lo, source + column[lo], static_cast<std::size_t>(hi - lo) * sizeof(quint32));
+#ifdef PELU_NEAREST_AVX2
+          else if (avx2)
+            copyColumnsAvx2(out, source, column, p.offset.data(), lo, hi, runs.width());
+#endif
+          else
+            copyColumns(out, source, column, lo, hi);
+        } else {
+          for (int i = lo; i < hi; ++i) {
+            const quint32 s = source[column[i]];
+            out[i] = s + byteMul(out[i], 255 - (s >> 24));
+          }
+        }
+      }
+    }
+    if (clear && !covered) std::fill(line + area.left(), line + area.right() + 1, 0u);
+  }
+}
+
+}  // namespace pelu
