@@ -4,7 +4,8 @@
 //   cat at rest (the head cat wakes only for its blink and glance events);
 // - the CPU share (user + system time over wall time) of a 180 px full cat animating in a window,
 //   and of the far landscape approaching at 1920 x 1080, driven by the shared frame clock.
-// With --landscape only the landscape figures are measured.
+// With --landscape only the landscape figures are measured; --shots <folder> saves fixed frames
+// of the landscape approaching and settled instead.
 
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,6 +25,8 @@
 #include "ui/cat/cat_scope.h"
 #include "ui/cat/painted_cat.h"
 #include "ui/kernel/frame_clock.h"
+#include "ui/painters/far_scene_painter.h"
+#include "ui/scene/landscape_atlas.h"
 #include "ui/scene/painted_landscape.h"
 #include "ui/theme/pelu_tokens.h"
 #include "ui/theme/token_scope.h"
@@ -169,10 +173,44 @@ std::pair<double, double> landscapeCpu(bool dark) {
   return {approaching, settled};
 }
 
+// --shots <folder>: fixed frames of both looks at 1920 x 1080, mid-approach (approach 0.5) as
+// painted at half size and doubled, at full size unfiltered, and filtered (no cache), and settled.
+void shots(const QString& dir) {
+  QDir().mkpath(dir);
+  for (bool dark : {false, true}) {
+    auto lease = LandscapeAtlas::instance().acquire(dark ? SceneTheme::night : SceneTheme::sunny, SceneTier::one);
+    auto ready = lease->ready();
+    waitForJob(ready, 60000);
+    if (!ready.isOk() || !ready.value()) return;
+    const SceneImages set = *ready.value();
+    const QString look = dark ? QStringLiteral("night") : QStringLiteral("sunny");
+    const auto render = [&](double approach, int mode, const QString& name) {
+      QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter p(&image);
+      FarSceneCache cache;
+      cache.setHalving(mode == 0);
+      FarScenePainter(std::chrono::milliseconds(12'300), set, false, approach).paint(p, QSizeF(1920, 1080),
+                                                                                      mode == 2 ? nullptr : &cache);
+      p.end();
+      (void)image.save(QDir(dir).filePath(look + "-" + name + ".png"));
+    };
+    render(0.5, 0, QStringLiteral("approach-half"));
+    render(0.5, 1, QStringLiteral("approach-full"));
+    render(0.5, 2, QStringLiteral("approach-filtered"));
+    render(1.0, 1, QStringLiteral("settled"));
+    lease->release();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--shots")); at >= 0 && at + 1 < app.arguments().size()) {
+    shots(app.arguments().at(at + 1));
+    return 0;
+  }
   // --landscape: only the landscape figures.
   if (!app.arguments().contains(QStringLiteral("--landscape"))) {
     std::printf("idle timer wake-ups in 10 s: empty window %d, head cat %d, full cat at rest %d\n",

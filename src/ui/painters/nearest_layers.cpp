@@ -34,24 +34,81 @@ void copyColumns(quint32* out, const quint32* source, const int* column, int lo,
 }
 
 #ifdef PELU_NEAREST_AVX2
-// The same, eight target columns at a time where they come from at most eight neighbouring
-// source columns (the picture is not scaled down there): one load and one permute per eight.
+// The same, eight target columns at a time: where they come from at most eight neighbouring
+// source columns (the picture is not scaled down there) by one load and one permute, from at
+// most sixteen by two, else by a gather.
 // `offset[i]` is column[i] - column[i rounded down to a multiple of 8].
 __attribute__((target("avx2"))) void copyColumnsAvx2(quint32* out, const quint32* source, const int* column,
                                                       const int* offset, int lo, int hi, int sourceWidth) {
   int i = lo;
   for (; i < hi && (i & 7) != 0; ++i) out[i] = source[column[i]];
+  const __m256i seven = _mm256_set1_epi32(7);
   for (; i + 8 <= hi; i += 8) {
     const int base = column[i];
-    if (offset[i + 7] >= 8 || base + 8 > sourceWidth) {
-      copyColumns(out, source, column, i, i + 8);
-      continue;
+    const int span = offset[i + 7];
+    __m256i result;
+    if (span < 8 && base + 8 <= sourceWidth) {
+      const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset + i));
+      const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base));
+      result = _mm256_permutevar8x32_epi32(pixels, at);
+    } else if (span < 16 && base + 16 <= sourceWidth) {
+      // Scaled down by up to two: from two loads of eight.
+      const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset + i));
+      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base));
+      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base + 8));
+      const __m256i fromHigh = _mm256_cmpgt_epi32(at, seven);
+      result = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, at), _mm256_permutevar8x32_epi32(high, at), fromHigh);
+    } else {
+      const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + i));
+      result = _mm256_i32gather_epi32(reinterpret_cast<const int*>(source), at, 4);
     }
-    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset + i));
-    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(pixels, at));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
   }
   copyColumns(out, source, column, i, hi);
+}
+
+// (3a + b) / 4 on each channel, eight pixels at a time.
+__attribute__((target("avx2"))) inline __m256i threeToOne(__m256i a, __m256i b) {
+  return _mm256_avg_epu8(a, _mm256_avg_epu8(a, b));
+}
+
+// One target row of the doubled picture: `v` holds the half-size row (already blended between its
+// two rows) with one clamped pixel of padding at each end (v[-1], v[w]); the target columns
+// [from, to) of the doubled row (from even) are written to out[from..to).
+__attribute__((target("avx2"))) int doubleRowAvx2(quint32* out, const quint32* v, int from, int to) {
+  int x = from;
+  for (; x + 16 <= to; x += 16) {
+    const int i = x / 2;
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i));
+    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i - 1));
+    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i + 1));
+    const __m256i even = threeToOne(c, l);
+    const __m256i odd = threeToOne(c, r);
+    const __m256i lo = _mm256_unpacklo_epi32(even, odd);
+    const __m256i hi = _mm256_unpackhi_epi32(even, odd);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
+  }
+  return x;
+}
+
+__attribute__((target("avx2"))) void blendRowsAvx2(quint32* v, const quint32* a, const quint32* b, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + i), threeToOne(x, y));
+  }
+  for (; i < n; ++i) {
+    const quint32 x = a[i];
+    const quint32 y = b[i];
+    v[i] = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const quint32 p = (x >> shift) & 0xff;
+      const quint32 q = (y >> shift) & 0xff;
+      v[i] |= ((p + ((p + q + 1) >> 1) + 1) >> 1) << shift;
+    }
+  }
 }
 
 bool hasAvx2() {
@@ -82,7 +139,61 @@ struct Placed {
 // The target pixels of an edge as QPainter rounds them: the first pixel whose centre lies past it.
 int firstCentreFrom(double edge) { return static_cast<int>(std::floor(edge + 0.5)); }
 
+// (3a + b) / 4 on each channel, rounded as two rounded halvings.
+inline quint32 threeToOne(quint32 a, quint32 b) {
+  quint32 out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const quint32 p = (a >> shift) & 0xff;
+    const quint32 q = (b >> shift) & 0xff;
+    out |= ((p + ((p + q + 1) >> 1) + 1) >> 1) << shift;
+  }
+  return out;
+}
+
 }  // namespace
+
+void drawDoubled(QImage& target, const QRect& clip, const QImage& half, QPoint origin) {
+  const int w = half.width();
+  const int h = half.height();
+  const QRect area = clip & target.rect() & QRect(origin, QSize(2 * w, 2 * h));
+  if (area.isEmpty()) return;
+  // The half-size row blended between its two rows, with a clamped pixel at each end.
+  std::vector<quint32> padded(static_cast<std::size_t>(w) + 2 + 16);
+  quint32* v = padded.data() + 1;
+#ifdef PELU_NEAREST_AVX2
+  const bool avx2 = hasAvx2();
+#endif
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const int Y = y - origin.y();
+    const int j = Y / 2;
+    const int other = std::clamp(Y % 2 == 0 ? j - 1 : j + 1, 0, h - 1);
+    const auto* a = reinterpret_cast<const quint32*>(half.constScanLine(j));
+    const auto* b = reinterpret_cast<const quint32*>(half.constScanLine(other));
+    // Only the half-size columns this row needs (one more each side).
+    const int i0 = std::max(0, (area.left() - origin.x()) / 2 - 1);
+    const int i1 = std::min(w, (area.right() - origin.x()) / 2 + 2);
+#ifdef PELU_NEAREST_AVX2
+    if (avx2) blendRowsAvx2(v + i0, a + i0, b + i0, i1 - i0);
+    else
+#endif
+      for (int i = i0; i < i1; ++i) v[i] = threeToOne(a[i], b[i]);
+    v[-1] = v[0];
+    v[w] = v[w - 1];
+    auto* line = reinterpret_cast<quint32*>(target.scanLine(y)) + origin.x();
+    int x = area.left() - origin.x();
+    const int end = area.right() + 1 - origin.x();
+    const auto one = [&](int X) {
+      const int i = X / 2;
+      line[X] = threeToOne(v[i], X % 2 == 0 ? v[i - 1] : v[i + 1]);
+    };
+    if (x % 2 != 0) one(x++);
+#ifdef PELU_NEAREST_AVX2
+    // The vector loop reads v up to i + 8 < w + 1: keep it off the last pixels.
+    if (avx2) x = doubleRowAvx2(line, v, x, std::max(x, std::min(end, 2 * (w - 8))));
+#endif
+    for (; x < end; ++x) one(x);
+  }
+}
 
 LayerRuns::LayerRuns(const QImage& image) {
   if (image.isNull()) return;
@@ -179,6 +290,17 @@ void drawNearest(QImage& target, const QRect& clip, std::span<const NearestLayer
 #endif
   for (int y = rowsFrom; y < rowsTo; ++y) {
     auto* line = reinterpret_cast<quint32*>(target.scanLine(y));
+    // Asks for the source rows two target rows ahead, so that they arrive while this row is drawn.
+    for (const Placed& p : placed) {
+      const int ahead = y + 2;
+      if (ahead < p.y0 || ahead >= p.y1) continue;
+      const int sy = p.sourceRow(ahead);
+      if (sy == p.sourceRow(y + 1)) continue;
+      const auto* row = reinterpret_cast<const char*>(p.runs->image_.constScanLine(sy));
+      const char* from = row + static_cast<std::ptrdiff_t>(p.column.front()) * 4;
+      const char* to = row + static_cast<std::ptrdiff_t>(p.column.back()) * 4;
+      for (const char* c = from; c <= to + 63; c += 64) __builtin_prefetch(c);
+    }
     bool covered = false;
     for (const Placed& p : placed) {
       if (y < p.y0 || y >= p.y1) continue;

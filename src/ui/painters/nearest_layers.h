@@ -35,6 +35,13 @@ struct NearestLayer {
 // is first cleared to transparent, unless the first layer drawn on it covers it opaquely.
 void drawNearest(QImage& target, const QRect& clip, std::span<const NearestLayer> layers, bool clear = false);
 
+// Draws `half` (opaque pixels) at twice its size with bilinear filtering into `target` (premultiplied
+// ARGB32 or RGB32): its pixel (i, j) covers the target pixels from origin + (2i, 2j), two by two,
+// and every target pixel takes the blend of the half-size pixels around its centre (weights 3/4
+// and 1/4 each way, edges clamped). Only the target pixels inside `clip` and the doubled picture
+// are written; they are replaced, not blended.
+void drawDoubled(QImage& target, const QRect& clip, const QImage& half, QPoint origin);
+
 class LayerRuns {
  public:
   LayerRuns() = default;

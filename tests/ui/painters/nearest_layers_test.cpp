@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 using namespace pelu;
 
 namespace {
@@ -157,6 +159,47 @@ TEST(NearestLayersTest, KnowsTheRowsWithCoverageAndTheOpaqueFoot) {
   const LayerRuns solid(QImage(3, 2, QImage::Format_RGB32));
   EXPECT_EQ(solid.visibleFrom(), 0);
   EXPECT_EQ(solid.opaqueFrom(), 0);
+}
+
+// Doubling against Qt's bilinear scaling to twice the size (which rounds a little apart), for an
+// odd size, a clip, an origin off the target and the picture's edges.
+TEST(NearestLayersTest, DoublesWithBilinearFiltering) {
+  QImage half = fixture(QSize(23, 13), 3);
+  {
+    QPainter p(&half);  // opaque
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    p.fillRect(half.rect(), QColor(10, 200, 90));
+  }
+  half = half.convertToFormat(QImage::Format_RGB32);
+  const QImage reference = half.scaled(half.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_RGB32);
+  struct Case {
+    const char* name;
+    QPoint origin;
+    QRect clip;
+  };
+  for (const Case& c : {Case{"whole", QPoint(0, 0), QRect(0, 0, 60, 40)}, Case{"moved, clipped", QPoint(7, 3), QRect(9, 4, 31, 17)},
+                        Case{"origin off the target", QPoint(-11, -5), QRect(0, 0, 60, 40)}}) {
+    SCOPED_TRACE(c.name);
+    QImage target(60, 40, QImage::Format_RGB32);
+    target.fill(Qt::magenta);
+    drawDoubled(target, c.clip, half, c.origin);
+    int worst = 0;
+    for (int y = 0; y < target.height(); ++y)
+      for (int x = 0; x < target.width(); ++x) {
+        const QPoint at = QPoint(x, y) - c.origin;
+        const bool inside = c.clip.contains(x, y) && QRect(QPoint(0, 0), reference.size()).contains(at);
+        const QRgb got = target.pixel(x, y);
+        if (!inside) {
+          ASSERT_EQ(got, QColor(Qt::magenta).rgb()) << x << "," << y;
+          continue;
+        }
+        const QRgb want = reference.pixel(at);
+        worst = std::max({worst, std::abs(qRed(got) - qRed(want)), std::abs(qGreen(got) - qGreen(want)),
+                          std::abs(qBlue(got) - qBlue(want))});
+      }
+    EXPECT_LE(worst, 2);
+  }
 }
 
 }  // namespace
