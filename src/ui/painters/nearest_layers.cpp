@@ -117,6 +117,32 @@ bool hasAvx2() {
 }
 #endif
 
+// The end of the run from `x` of pixels whose alpha is `alpha` (0 or 255).
+int sameAlphaUntilScalar(const quint32* line, int x, int w, quint32 alpha) {
+  while (x < w && (line[x] >> 24) == alpha) ++x;
+  return x;
+}
+
+#ifdef PELU_NEAREST_AVX2
+__attribute__((target("avx2"))) int sameAlphaUntilAvx2(const quint32* line, int x, int w, quint32 alpha) {
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  const __m256i want = _mm256_set1_epi32(static_cast<int>(alpha << 24));
+  for (; x + 8 <= w; x += 8) {
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + x));
+    const __m256i same = _mm256_cmpeq_epi32(_mm256_and_si256(pixels, mask), want);
+    if (_mm256_movemask_epi8(same) != -1) break;
+  }
+  return sameAlphaUntilScalar(line, x, w, alpha);
+}
+#endif
+
+int sameAlphaUntil(const quint32* line, int x, int w, quint32 alpha) {
+#ifdef PELU_NEAREST_AVX2
+  if (hasAvx2()) return sameAlphaUntilAvx2(line, x, w, alpha);
+#endif
+  return sameAlphaUntilScalar(line, x, w, alpha);
+}
+
 // One layer made ready for a call: its target columns and rows and the source column of each
 // target column.
 struct Placed {
@@ -215,9 +241,9 @@ LayerRuns::LayerRuns(const QImage& image) {
       const quint32 a = opaqueFormat ? 255 : line[x] >> 24;
       int end = x + 1;
       if (a == 0) {
-        while (end < w && (line[end] >> 24) == 0) ++end;
+        end = sameAlphaUntil(line, end, w, 0);
       } else if (a == 255) {
-        while (end < w && (opaqueFormat || (line[end] >> 24) == 255)) ++end;
+        end = opaqueFormat ? w : sameAlphaUntil(line, end, w, 255);
         runs_.push_back({x, end, true});
       } else {
         while (end < w && (line[end] >> 24) != 0 && (line[end] >> 24) != 255) ++end;
