@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+// The vector paths need GCC or Clang on x86 (function-level target attributes and a run-time CPU
+// check). Not on Windows, where GCC does not align the stack for 32-byte spills.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
 #include <immintrin.h>
 #define PELU_NEAREST_AVX2 1
 #endif
@@ -325,7 +327,12 @@ void drawNearest(QImage& target, const QRect& clip, std::span<const NearestLayer
       const auto* row = reinterpret_cast<const char*>(p.runs->image_.constScanLine(sy));
       const char* from = row + static_cast<std::ptrdiff_t>(p.column.front()) * 4;
       const char* to = row + static_cast<std::ptrdiff_t>(p.column.back()) * 4;
+#if defined(__GNUC__) || defined(__clang__)
       for (const char* c = from; c <= to + 63; c += 64) __builtin_prefetch(c);
+#else
+      (void)from;
+      (void)to;
+#endif
     }
     bool covered = false;
     for (const Placed& p : placed) {
