@@ -190,6 +190,12 @@ void shots(const QString& dir) {
       QPainter p(&image);
       FarSceneCache cache;
       cache.setHalving(mode == 0);
+      if (mode != 2) {
+        // As a little way into the approach: the settled compositions (and the scaled sky) ready.
+        QImage scratch(image.size(), image.format());
+        QPainter s(&scratch);
+        FarScenePainter(std::chrono::milliseconds(12'300), set, false, 1).paint(s, QSizeF(1920, 1080), &cache);
+      }
       FarScenePainter(std::chrono::milliseconds(12'300), set, false, approach).paint(p, QSizeF(1920, 1080),
                                                                                       mode == 2 ? nullptr : &cache);
       p.end();

@@ -102,6 +102,7 @@ void FarSceneCache::clear() {
   settled_.clear();
   sky_ = QImage();
   skyOf_ = nullptr;
+  skyRuns_ = LayerRuns();
   runs_.clear();
   runsOf_ = nullptr;
   approach_ = QImage();
@@ -230,11 +231,13 @@ bool FarScenePainter::buildSettled(FarSceneCache& cache, QSizeF size, double dpr
       cache.sky_.setDevicePixelRatio(dpr);
       cache.sky_.fill(opaque ? Qt::black : Qt::transparent);
       cache.skyOf_ = nullptr;
+      cache.skyRuns_ = LayerRuns();
     }
     if (!strips(cache.sky_, pixels.height(), 0, [&](QPainter& q) { settled.paintLayers(q, size, SceneLayer::sky); }))
       return false;
     cache.skyOf_ = set;
     cache.skyPixels_ = pixels;
+    cache.skyRuns_ = LayerRuns(cache.sky_);
     b.step = Building::Step::stars;
   }
   if (b.step == Building::Step::stars) {
@@ -415,6 +418,7 @@ void FarScenePainter::paintApproach(QPainter& p, QSizeF size, FarSceneCache& cac
 }
 
 void FarScenePainter::paintApproachFrame(QPainter& p, QSizeF size, FarSceneCache& cache) const {
+  const QSize devicePixels = (size * dprOf(p) * std::sqrt(std::abs(p.worldTransform().determinant()))).toSize();
   const auto runsOf = [&](const SharedImage& image) -> const LayerRuns& {
     return cache.runsOf(images_->layers.get(), image);
   };
@@ -439,15 +443,22 @@ void FarScenePainter::paintApproachFrame(QPainter& p, QSizeF size, FarSceneCache
     const QRectF box = t.mapRect(QRectF(QPointF(0, 0), size));
     std::vector<Layer> layers;
     Placed placed;
+    // The sky does not move: once the settled compositions have it scaled (with filtering), it
+    // comes from there, a plain copy of rows at the device size.
+    const bool scaledSky =
+        cache.skyOf_ == images_->layers.get() && !cache.skyRuns_.isNull() && cache.skyPixels_ == devicePixels;
     for (SceneLayer layer : sceneLayersOf(images_->theme)) {
       if (layer == SceneLayer::sails) continue;
       const SharedImage* frame = frameOf(layer);
       if (frame == nullptr) continue;
-      const LayerRuns& runs = runsOf(*frame);
+      const bool fromScaled = layer == SceneLayer::sky && scaledSky;
+      const LayerRuns& runs = fromScaled ? cache.skyRuns_ : runsOf(*frame);
       if (runs.height() == 0) continue;
       const QRectF r = LandscapeLayout::layerRect(layer, approach_);
       const double shift = layer == SceneLayer::clouds ? cloudOffset_ : 0;
-      const QRectF rect(device(QPointF(r.left() + shift, r.top())), device(QPointF(r.right() + shift, r.bottom())));
+      const QRectF rect = fromScaled ? box
+                                     : QRectF(device(QPointF(r.left() + shift, r.top())),
+                                              device(QPointF(r.right() + shift, r.bottom())));
       const double rowHeight = rect.height() / runs.height();
       // Only a layer as wide as the box hides what lies behind it.
       const bool fullWidth = rect.left() <= box.left() && rect.right() >= box.right() && layer != SceneLayer::clouds;

@@ -89,6 +89,7 @@ class FarSceneCache {
   const void* skyOf_ = nullptr;
   QSize skyPixels_;
   QImage sky_;
+  LayerRuns skyRuns_;  // of sky_, for the approach
   QImage approach_;
   bool culling_ = true;
   bool halving_ = false;
