@@ -8,6 +8,8 @@
 //                paint time of every frame of the window (median, 99th percentile, maximum).
 //
 // Usage: pelu-bench-break [--runs N] [--seconds S]
+// PELU_BENCH_PAINTS=1 counts the paints of every view of the running window, PELU_BENCH_SHOT=<folder>
+// saves what the screen shows after the run, PELU_BENCH_DARK=1 runs in the dark look.
 
 #include <QApplication>
 #include <QDir>
@@ -151,6 +153,9 @@ int firstFrame(int runs) {
 }
 
 int running(int seconds) {
+  // PELU_BENCH_DARK=1: the dark look (the program started for the first frame applied its own).
+  if (qEnvironmentVariableIsSet("PELU_BENCH_DARK")) buildDarkTheme().apply();
+  else buildLightTheme().apply();
   TimedWindow window;
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
