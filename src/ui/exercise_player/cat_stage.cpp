@@ -197,12 +197,12 @@ class StageOverlay final : public QWidget {
       QGraphicsEffect* effect = w->graphicsEffect();
       if (effect == nullptr) continue;
       if (!watched_.contains(effect)) {
+        watched_.removeAll(nullptr);
         watched_.push_back(effect);
         connect(effect, &QGraphicsEffect::enabledChanged, this, [this] { syncOpaque(state_); });
       }
       any = any || effect->isEnabled();
     }
-    watched_.removeAll(nullptr);
     return any;
   }
   // Whether the landscape's sky is opaque (checked once per image set).
@@ -354,7 +354,7 @@ class StageOverlay final : public QWidget {
 
   State state_;
   PaintedLandscape* landscape_ = nullptr;
-  QList<QPointer<QGraphicsEffect>> watched_;
+  QList<QPointer<QGraphicsEffect>> watched_;  // followed for their enabling
   const void* skyOf_ = nullptr;
   bool skyOpaque_ = false;
   QImage sharp_;
@@ -441,10 +441,16 @@ class StageVeil final : public QWidget {
     QPainter p(this);
     QColor c = PeluTokens::of(this).background;
     c.setAlphaF(static_cast<float>(veil_));
-    p.fillRect(e->rect(), c);
+    // In bands of a few dozen rows: Qt hands a blend over more rows to its worker threads, whose
+    // wake-ups cost more than this light blend itself.
+    const QRect r = e->rect();
+    const int band = std::max(1, static_cast<int>(kBandRows / devicePixelRatioF()));
+    for (int y = r.top(); y <= r.bottom(); y += band)
+      p.fillRect(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)), c);
   }
 
  private:
+  static constexpr int kBandRows = 64;
   static constexpr double kVeilStep = 4.0 / 255;
   static constexpr int kVeilFrameMs = 66;
   double veil_ = -1;
