@@ -388,7 +388,8 @@ class StageDot final : public QWidget {
       if (!isHidden()) hide();
       return;
     }
-    move(QPointF(centre->x() - width() / 2.0, centre->y() - height() / 2.0).toPoint());
+    const QPoint at = QPointF(centre->x() - width() / 2.0, centre->y() - height() / 2.0).toPoint();
+    if (pos() != at) move(at);
     if (opacity != opacity_) {
       opacity_ = opacity;
       update();
@@ -595,7 +596,9 @@ void CatStage::apply() {
     }
     if (cat_->catWidth() != d.catWidth) cat_->setCatWidth(d.catWidth);
     const QSizeF box = cat_->boxSize();
-    cat_->setGeometry(QRectF(d.catOrigin, box).toAlignedRect());
+    // Setting even the same geometry marks the opaque areas of every view above dirty.
+    const QRect catRect = QRectF(d.catOrigin, box).toAlignedRect();
+    if (cat_->geometry() != catRect) cat_->setGeometry(catRect);
     cat_->setLayers(d.poses);
     cat_->setElapsed(in.elapsed);
     if (cat_->isHidden()) cat_->show();
