@@ -6,7 +6,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <utility>
 #include <variant>
@@ -14,23 +13,8 @@
 #include "base/error_reporter.h"
 #include "core/scheduler/reducer.h"
 #include "core/util/json_duration.h"
-#include "core/util/overloaded.h"
 
 namespace pelu {
-
-namespace {
-
-constexpr const char* kReportContext = "DesktopSchedulerController";
-
-JobError destroyedError() { return JobError("scheduler controller destroyed"); }
-
-// Whole minutes of a break length, rounded to the nearest minute with halves away from zero.
-int roundedMinutes(Micros length) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(length).count();
-  return static_cast<int>(std::llround(static_cast<double>(seconds) / 60.0));
-}
-
-}  // namespace
 
 DesktopSchedulerController::DesktopSchedulerController(ScheduleConfig config, PickerState picker, PrefsStore prefs,
                                                        PlatformServices services, NowSource clock, QObject* parent)
@@ -74,99 +58,30 @@ Job<void> DesktopSchedulerController::reduceStep(const SchedulerEvent& ev, const
     ReduceResult result = reduce(state_, ev, now, services_.kind);
     state_ = std::move(result.state);
     if (showing) noteEndedBreak(*showing, exerciseId, result.effects);
-    auto effects = std::make_shared<const std::vector<Effect>>(std::move(result.effects));
-    return runEffects(effects, 0, now, std::make_shared<bool>(false));
+    return runEffects(std::move(result.effects), now);
   });
 }
 
-Job<void> DesktopSchedulerController::runEffects(std::shared_ptr<const std::vector<Effect>> effects, std::size_t from,
-                                                 Now now, std::shared_ptr<bool> breakOver) {
-  const std::vector<Effect>& list = *effects;
-  std::size_t i = from;
-  // A heads-up hide that a later ShowBreak follows is not run: the break replaces the pill.
-  while (i < list.size() && std::holds_alternative<HideHeadsUp>(list[i]) &&
-         std::any_of(list.begin() + static_cast<std::ptrdiff_t>(i) + 1, list.end(),
-                     [](const Effect& e) { return std::holds_alternative<ShowBreak>(e); })) {
-    ++i;
-  }
-  if (i >= list.size()) {
-    if (*breakOver) active_.reset();
-    notifyChanged();
-    return Job<void>::fromValue();
-  }
-
-  Job<void> out;
-  QPointer<DesktopSchedulerController> self(this);
-  Job<bool> ran = invokeJob([&] { return runEffect(list[i], now); });
-  ran.onDone([self, out, effects, i, now, breakOver](const Job<bool>& done) {
-    if (!self) {
-      out.fail(std::make_exception_ptr(destroyedError()));
-      return;
-    }
-    if (done.isFailed()) {
-      reportError(done.error());
-      if (const auto* show = std::get_if<ShowBreak>(&(*effects)[i])) {
-        // Runs after the current job: the break that could not be shown becomes a snooze.
-        self->feedEvent(BreakPresentFailed{show->kind});
-      }
-    } else if (done.value()) {
-      *breakOver = true;
-    }
-    Job<void> rest = self->runEffects(effects, i + 1, now, breakOver);
-    rest.onDone([out](const Job<void>& r) { Job<void>::forwardInto(r, out); });
-  });
-  return out;
+Job<void> DesktopSchedulerController::runEffects(std::vector<Effect> effects, Now now) {
+  // A new break replaces the one the scheduler ended without recording it.
+  if (EffectRunner::showsBreak(effects)) endedUnrecorded_.reset();
+  return runner_.runList(std::move(effects), now);
 }
 
 Job<void> DesktopSchedulerController::runEffectList(std::vector<Effect> effects, Now now) {
-  auto list = std::make_shared<const std::vector<Effect>>(std::move(effects));
-  return enqueue([this, list, now]() { return runEffects(list, 0, now, std::make_shared<bool>(false)); });
+  return enqueue([this, effects = std::move(effects), now]() mutable { return runEffects(std::move(effects), now); });
 }
 
-Job<bool> DesktopSchedulerController::runEffect(const Effect& effect, const Now& now) {
-  auto answer = [](bool value) { return [value]() { return value; }; };
-  return std::visit(
-      Overloaded{
-          [&](const UpdateTray&) -> Job<bool> {
-            if (!services_.tray) return Job<bool>::fromValue(false);
-            return services_.tray->setStatus(trayStatus()).then(answer(false));
-          },
-          [&](const PersistSnapshot&) -> Job<bool> {
-            if (lastPersistMono_ && now.mono - *lastPersistMono_ < kSnapshotThrottle) return Job<bool>::fromValue(false);
-            lastPersistMono_ = now.mono;
-            return prefs_.saveSchedulerSnapshot(state_.toJsonString()).then(answer(false));
-          },
-          [&](const LogHistory& log) -> Job<bool> {
-            HistoryEvent record = log.event;
-            const bool isBreak = record.type == HistoryEventType::breakEvent;
-            if (isBreak && !record.exercise && active_ && !active_->request.exerciseId.empty())
-              record = record.copyWith(active_->request.exerciseId);
-            const bool over = isBreak && record.outcome && *record.outcome != BreakOutcome::snoozed;
-            // A failed append is reported; the break counts as logged all the same.
-            return invokeJob([&] { return services_.history->append(record); })
-                .recover([](std::exception_ptr e) { reportError(e); })
-                .then(answer(over));
-          },
-          [&](const DismissBreak&) -> Job<bool> { return services_.presenter->dismissBreak().then(answer(true)); },
-          [&](const ShowBreak& show) -> Job<bool> {
-            endedUnrecorded_.reset();
-            QPointer<DesktopSchedulerController> self(this);
-            return prepareBreak(show.kind, show.seconds, show.friction, show.reason)
-                .then(self.data(), [self](const ActiveBreak& prepared) -> Job<void> {
-                  return self->services_.presenter->showBreak(prepared.request);
-                })
-                .then(answer(false));
-          },
-          [&](const Notify& notify) -> Job<bool> {
-            const int minutes = roundedMinutes(config_.durationOf(notify.kind));
-            return services_.notifications->show(notify.notice, notify.kind, minutes).then(answer(false));
-          },
-          [&](const HideHeadsUp&) -> Job<bool> { return services_.presenter->hideHeadsUp().then(answer(false)); },
-          [&](const ShowHeadsUp& show) -> Job<bool> {
-            return services_.presenter->showHeadsUp(show.kind, show.lead).then(answer(false));
-          },
-      },
-      effect);
+EffectHooks DesktopSchedulerController::runnerHooks() {
+  EffectHooks hooks = effectHooks();
+  hooks.snapshotText = [this] { return state_.toJsonString(); };
+  // Runs after the current job: the break that could not be shown becomes a snooze.
+  hooks.breakNotShown = [this](BreakKind kind) { feedEvent(BreakPresentFailed{kind}); };
+  hooks.listDone = [this](bool breakOver) {
+    if (breakOver) active_.reset();
+    notifyChanged();
+  };
+  return hooks;
 }
 
 TrayStatus DesktopSchedulerController::trayStatus() const {
@@ -298,7 +213,7 @@ Job<void> DesktopSchedulerController::flushSnapshot() {
   QPointer<DesktopSchedulerController> self(this);
   return invokeJob([&] { return prefs_.saveSchedulerSnapshot(state_.toJsonString()); }).then([self]() {
     if (!self) return;
-    self->lastPersistMono_ = self->lastNow_ ? std::optional<Micros>(self->lastNow_->mono) : std::nullopt;
+    self->runner_.notePersisted(self->lastNow_ ? std::optional<Micros>(self->lastNow_->mono) : std::nullopt);
   });
 }
 
@@ -426,13 +341,7 @@ void DesktopSchedulerController::onFeedback(const BreakFeedback& feedback) {
 void DesktopSchedulerController::noteEndedBreak(BreakKind kind, const std::string& exerciseId,
                                                 const std::vector<Effect>& effects) {
   if (state_.phase == Phase::inBreak) return;
-  const bool dismissed =
-      std::any_of(effects.begin(), effects.end(), [](const Effect& e) { return std::holds_alternative<DismissBreak>(e); });
-  const bool recorded = std::any_of(effects.begin(), effects.end(), [](const Effect& e) {
-    const auto* log = std::get_if<LogHistory>(&e);
-    return log && log->event.type == HistoryEventType::breakEvent;
-  });
-  if (dismissed && !recorded) endedUnrecorded_ = EndedBreak{kind, exerciseId};
+  if (EffectRunner::endsBreakUnrecorded(effects)) endedUnrecorded_ = EndedBreak{kind, exerciseId};
   else endedUnrecorded_.reset();
 }
 
@@ -445,8 +354,7 @@ Job<void> DesktopSchedulerController::recordLateCompletion(const FeedbackComplet
       completed.kind, BreakOutcome::completed, wholeSeconds(config_.durationOf(completed.kind)), completed.actualSec,
       completed.farLookSec, completed.blinkSet, completed.auto_, config_.friction, services_.kind, now.wall);
   if (!exerciseId.empty()) record = record.copyWith(exerciseId);
-  auto effects = std::make_shared<const std::vector<Effect>>(std::vector<Effect>{LogHistory{std::move(record)}});
-  return runEffects(effects, 0, now, std::make_shared<bool>(false));
+  return runEffects({LogHistory{std::move(record)}}, now);
 }
 
 Job<void> DesktopSchedulerController::representIfIgnored(const BreakFeedback& feedback, Phase before) {

@@ -4,9 +4,9 @@
 // Owns the one SchedulerState of the process. Every read-modify-write of the state runs as one
 // job on a serial queue: the one-second tick, the replay of a suspension at start, break
 // feedback, notice actions, tray commands and the screens' operations. Each job feeds one
-// event (a tick may feed a Suspended first) to the pure reducer and runs the effects it
-// answers, in order, against the platform services. Listeners are notified after each reduced
-// event.
+// event (a tick may feed a Suspended first) to the pure reducer and has its EffectRunner run the
+// effects it answers, in order, against the platform services. Listeners are notified after
+// each reduced event.
 //
 // Service signals are connected queued, so no state change runs inside a service's own call.
 // The orderly end (quit(), or stopForExit() when the application quits) stops the timer, lets
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/effect_runner.h"
 #include "base/job.h"
 #include "base/serial_queue.h"
 #include "app/scheduler_controller.h"
@@ -39,7 +40,7 @@ class DesktopSchedulerController : public SchedulerController {
 
  public:
   // Routine snapshot writes happen at most once per this much monotonic time.
-  static constexpr Micros kSnapshotThrottle = std::chrono::seconds(30);
+  static constexpr Micros kSnapshotThrottle = EffectRunner::kSnapshotThrottle;
   // A snapshot older than this on the wall clock is replayed as a suspension at start.
   static constexpr Micros kReplayThreshold = std::chrono::seconds(30);
   static constexpr std::chrono::milliseconds kTickPeriod{1000};
@@ -98,7 +99,7 @@ class DesktopSchedulerController : public SchedulerController {
   // The clock reading of the last completed tick (start sets it to its own reading).
   const std::optional<Now>& lastNow() const { return lastNow_; }
   const ActivitySample& lastSample() const { return lastSample_; }
-  const std::optional<Micros>& lastPersistMono() const { return lastPersistMono_; }
+  const std::optional<Micros>& lastPersistMono() const { return runner_.lastPersistMono(); }
   bool tickInFlight() const { return tickInFlight_; }
   bool timerActive() const { return timer_.isActive(); }
   // The tick timer's period (kTickPeriod unless changed; tests that tick by hand lengthen it).
@@ -123,9 +124,9 @@ class DesktopSchedulerController : public SchedulerController {
   }
   Job<void> feedEvent(SchedulerEvent ev);
   Job<void> reduceStep(const SchedulerEvent& ev, const Now& now);
-  Job<void> runEffects(std::shared_ptr<const std::vector<Effect>> effects, std::size_t from, Now now,
-                       std::shared_ptr<bool> breakOver);
-  Job<bool> runEffect(const Effect& effect, const Now& now);
+  // Runs a list of effects inside the current job.
+  Job<void> runEffects(std::vector<Effect> effects, Now now);
+  EffectHooks runnerHooks();
   Job<void> doStart();
   Job<void> doStop();
   void onSample(const ActivitySample& sample);
@@ -137,6 +138,9 @@ class DesktopSchedulerController : public SchedulerController {
   void onTray(TrayCommand command);
   void disconnectStreams();
   static void reportError(const std::exception_ptr& error);
+
+  // Who reports the failures of the jobs and effects.
+  static constexpr const char* kReportContext = "DesktopSchedulerController";
 
   SchedulerState state_;
   // The break the scheduler ended itself (a pause, a dropped break) without recording it. Its
@@ -151,7 +155,6 @@ class DesktopSchedulerController : public SchedulerController {
   bool tickInFlight_ = false;
   std::optional<Now> lastNow_;
   ActivitySample lastSample_;
-  std::optional<Micros> lastPersistMono_;
   std::vector<QMetaObject::Connection> subscriptions_;
   QMetaObject::Connection traySubscription_;
   QMetaObject::Connection exitConnection_;
@@ -160,6 +163,7 @@ class DesktopSchedulerController : public SchedulerController {
   std::optional<Job<void>> stopJob_;
   std::optional<Job<void>> quitJob_;
   Job<void> lifecycle_ = Job<void>::fromValue();
+  EffectRunner runner_{services_, prefs_, runnerHooks(), kReportContext};
   // Declared last, so it is destroyed first: jobs it cancels may still reach the members above.
   SerialQueue queue_{"Scheduler"};
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <variant>
 
+#include "core/util/json_duration.h"
 #include "core/util/overloaded.h"
 #include "platform/interfaces/tracked_apps.h"
 
@@ -14,18 +15,15 @@ namespace {
 
 JobError destroyedError() { return JobError("scheduler controller destroyed"); }
 
-std::int64_t wholeSeconds(Micros d) { return std::chrono::duration_cast<std::chrono::seconds>(d).count(); }
+// A break of `kind` at its configured length, from `source`.
+ShowBreak configuredBreak(const ScheduleConfig& config, BreakKind kind, std::string source) {
+  return ShowBreak{kind, wholeSeconds(config.durationOf(kind)), config.friction, std::move(source)};
+}
 
-std::int64_t configuredSeconds(const ScheduleConfig& config, BreakKind kind) {
-  switch (kind) {
-    case BreakKind::micro:
-      return wholeSeconds(config.microDuration);
-    case BreakKind::short_:
-      return wholeSeconds(config.shortDuration);
-    case BreakKind::long_:
-      return wholeSeconds(config.longDuration);
-  }
-  return wholeSeconds(config.microDuration);
+// The services with the presenter the breaks are shown through.
+PlatformServices showingThrough(PlatformServices services, std::shared_ptr<BreakPresenter> presenter) {
+  services.presenter = std::move(presenter);
+  return services;
 }
 
 constexpr const char* kIosSourcePrefix = "ios:";
@@ -40,6 +38,7 @@ IosSchedulerController::IosSchedulerController(ScheduleConfig config, ExternalLa
                           std::move(clock), parent),
       presenter_(std::move(presenter)),
       launchExternal_(std::move(launchExternal)),
+      runner_(showingThrough(services_, presenter_), prefs_, effectHooks(), "IosSchedulerController"),
       serial_(std::make_unique<SerialQueue>("iOS scheduler")) {}
 
 IosSchedulerController::~IosSchedulerController() {
@@ -94,14 +93,10 @@ Job<void> IosSchedulerController::resumeStep() {
       })
       .then(self.data(), [self](const std::optional<PendingAction>& action) -> Job<void> {
         if (!action) return Job<void>::fromValue();
-        const ScheduleConfig& config = self->config_;
-        return self
-            ->prepareBreak(action->kind, configuredSeconds(config, action->kind), config.friction,
-                           kIosSourcePrefix + action->app)
-            .then(self.data(), [self](const ActiveBreak& active) -> Job<void> {
-              self->setReturnHint(std::nullopt);
-              return self->presenter_->showBreak(active.request);
-            });
+        return self->runner_.showBreak(configuredBreak(self->config_, action->kind, kIosSourcePrefix + action->app),
+                                       [self] {
+                                         if (self) self->setReturnHint(std::nullopt);
+                                       });
       })
       .then(self.data(), [self]() -> Job<void> {
         if (!self->services_.iosBridge) return Job<void>::fromValue();
@@ -117,14 +112,9 @@ Job<void> IosSchedulerController::takeBreakNow(BreakKind) {
   return serial_->enqueue([self]() -> Job<void> {
     if (!self) throw destroyedError();
     if (self->presenter_->shownRequest()) return Job<void>::fromValue();
-    return self
-        ->prepareBreak(BreakKind::micro, wholeSeconds(self->config_.microDuration), self->config_.friction, "takeNow")
-        .then(self.data(), [self](const ActiveBreak& active) -> Job<void> {
-          return self->presenter_->showBreak(active.request);
-        })
-        .then([self] {
-          if (self) self->notifyChanged();
-        });
+    return self->runner_.showBreak(configuredBreak(self->config_, BreakKind::micro, "takeNow")).then([self] {
+      if (self) self->notifyChanged();
+    });
   });
 }
 

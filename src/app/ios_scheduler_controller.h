@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "app/effect_runner.h"
 #include "app/scheduler_controller.h"
 #include "base/serial_queue.h"
 #include "core/scheduler/ios_accum.h"
@@ -75,6 +76,8 @@ class IosSchedulerController : public SchedulerController {
   std::optional<WallTime> pausedUntil_;
   IosAccum accum_;
   std::optional<std::string> returnHint_;
+  // Prepares and shows the breaks through the in-app presenter.
+  EffectRunner runner_;
   std::unique_ptr<SerialQueue> serial_;
 };
 

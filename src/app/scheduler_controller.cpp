@@ -68,6 +68,19 @@ void SchedulerController::notifyChanged() {
   if (!disposed_) emit changed();
 }
 
+EffectHooks SchedulerController::effectHooks() {
+  EffectHooks hooks;
+  hooks.prepareBreak = [this](const ShowBreak& show) {
+    return prepareBreak(show.kind, show.seconds, show.friction, show.reason).then([](const ActiveBreak& prepared) {
+      return prepared.request;
+    });
+  };
+  hooks.activeExerciseId = [this] { return active_ ? active_->request.exerciseId : std::string(); };
+  hooks.breakLength = [this](BreakKind kind) { return config_.durationOf(kind); };
+  hooks.trayStatus = [this] { return trayStatus(); };
+  return hooks;
+}
+
 Job<void> SchedulerController::pauseFor(Micros duration) { return pauseUntil(clock_().wall + duration); }
 
 Job<void> SchedulerController::pauseUntilTomorrow() { return pauseUntil(tomorrowMorning(clock_().wall, *clock_.zone(), config_)); }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/effect_runner.h"
 #include "base/job.h"
 #include "core/exercises/exercise.h"
 #include "core/exercises/picker.h"
@@ -112,6 +113,10 @@ class SchedulerController : public QObject {
  protected:
   // Emits changed() unless disposed.
   void notifyChanged();
+  // The effect runner's hooks that every kind shares: a ShowBreak is prepared by prepareBreak, a
+  // logged break takes the active break's exercise, a notice the configured length, and the tray
+  // shows trayStatus().
+  EffectHooks effectHooks();
 
   PlatformServices services_;
   PrefsStore prefs_;

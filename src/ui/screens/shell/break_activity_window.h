@@ -17,7 +17,7 @@
 
 namespace pelu {
 
-class AnimationController;
+class ThemeSwitcher;
 class PlatformAppearance;
 
 class BreakActivityWindow final : public QWidget {
@@ -29,7 +29,7 @@ class BreakActivityWindow final : public QWidget {
   ~BreakActivityWindow() override;
 
   PhoneBreakFlow* flow() const { return flow_; }
-  bool isDark() const { return dark_; }
+  bool isDark() const;
 
  signals:
   // The window was closed (the activity is finishing).
@@ -45,12 +45,7 @@ class BreakActivityWindow final : public QWidget {
 
   ThemePreference theme_;
   std::shared_ptr<PlatformAppearance> appearance_;
-  PeluTheme lightTheme_;
-  PeluTheme darkTheme_;
-  PeluTokens from_;
-  bool dark_ = false;
-  bool themed_ = false;
-  AnimationController* themeAnim_ = nullptr;
+  ThemeSwitcher* themes_;
   QPointer<PhoneBreakFlow> flow_;
 };
 

@@ -8,21 +8,20 @@
 #include "app/app_controllers.h"
 #include "base/error_reporter.h"
 #include "ui/cat/cat_scope.h"
-#include "ui/kernel/animation_controller.h"
-#include "ui/kernel/cubic_easing.h"
 #include "ui/kernel/ui_environment.h"
 #include "ui/screens/shell/break_overlay_host.h"
 #include "ui/screens/shell/gate.h"
 #include "ui/screens/shell/page_navigator.h"
 #include "ui/screens/shell/platform_appearance.h"
 #include "ui/screens/shell/shell_rules.h"
+#include "ui/screens/shell/theme_switcher.h"
 #include "ui/theme/pelu_fonts.h"
 #include "ui/theme/token_scope.h"
 
 namespace pelu {
 
 PeluPeluApp::PeluPeluApp(QWidget* parent)
-    : QWidget(parent), lightTheme_(buildLightTheme()), darkTheme_(buildDarkTheme()), from_(PeluTokens::light()) {
+    : QWidget(parent) {
   setWindowTitle(QStringLiteral("Pelu Pelu"));
   setObjectName(QStringLiteral("app.window"));
   const QLocale english(QLocale::English, QLocale::UnitedStates);
@@ -35,13 +34,7 @@ PeluPeluApp::PeluPeluApp(QWidget* parent)
   resize(480, 760);
   // Every cat of the window follows the pointer anywhere over it.
   new CatScope(this, true);
-  themeAnim_ = new AnimationController(static_cast<int>(kThemeChangeDuration.count()), this);
-  connect(themeAnim_, &AnimationController::valueChanged, this, [this](double t) {
-    const PeluTokens& to = dark_ ? darkTheme_.tokens : lightTheme_.tokens;
-    TokenScope::setAppTokens(from_.lerp(&to, CubicEasing::ease()(t)));
-  });
-  connect(themeAnim_, &AnimationController::finished, this,
-          [this] { (dark_ ? darkTheme_ : lightTheme_).apply(); });
+  themes_ = new ThemeSwitcher(this);
 }
 
 PeluPeluApp::~PeluPeluApp() = default;
@@ -56,7 +49,6 @@ void PeluPeluApp::setRoot(std::shared_ptr<AppControllers> controllers, RootHooks
     system->followUiSettings(hooks_.uiSettings);
   }
 
-  dark_ = themeIsDark(controllers_->settings()->theme(), appearance_->isDark());
   applyTheme(false);
   syncChrome();
   syncTextScale();
@@ -86,22 +78,10 @@ void PeluPeluApp::setRoot(std::shared_ptr<AppControllers> controllers, RootHooks
 
 QString PeluPeluApp::shownName() const { return host_ ? host_->shownName() : QStringLiteral("app"); }
 
+bool PeluPeluApp::isDark() const { return themes_->isDark(); }
+
 void PeluPeluApp::applyTheme(bool animate) {
-  const bool dark = themeIsDark(controllers_->settings()->theme(), appearance_->isDark());
-  if (themed_ && dark == dark_) return;
-  const PeluTheme& target = dark ? darkTheme_ : lightTheme_;
-  if (!themed_ || !animate) {
-    themed_ = true;
-    dark_ = dark;
-    themeAnim_->stop();
-    target.apply();
-    return;
-  }
-  // From the colours on screen now (mid-change, the blend), to the new theme.
-  const PeluTokens* current = TokenScope::appTokens();
-  from_ = current ? *current : (dark_ ? darkTheme_.tokens : lightTheme_.tokens);
-  dark_ = dark;
-  themeAnim_->forward(0.0);
+  themes_->show(themeIsDark(controllers_->settings()->theme(), appearance_->isDark()), animate);
 }
 
 void PeluPeluApp::syncChrome() {

@@ -20,17 +20,17 @@
 #include <functional>
 #include <memory>
 
-#include "ui/theme/pelu_theme.h"
+#include "ui/theme/pelu_tokens.h"
 
 namespace pelu {
 
 class AppControllers;
-class AnimationController;
 class BreakOverlayHost;
 class DesktopUiSettings;
 class Gate;
 class PageNavigator;
 class PlatformAppearance;
+class ThemeSwitcher;
 class OverlayHost;
 
 struct RootHooks {
@@ -59,7 +59,7 @@ class PeluPeluApp final : public QWidget {
   // The gate, once the pages have first shown (null before).
   Gate* gate() const { return gate_; }
   // Whether the dark theme applies (the target of a change under way).
-  bool isDark() const { return dark_; }
+  bool isDark() const;
   // "app", "pill" or "break": what the window shows.
   QString shownName() const;
 
@@ -76,12 +76,7 @@ class PeluPeluApp final : public QWidget {
   std::shared_ptr<AppControllers> controllers_;
   RootHooks hooks_;
   std::shared_ptr<PlatformAppearance> appearance_;
-  PeluTheme lightTheme_;
-  PeluTheme darkTheme_;
-  bool dark_ = false;
-  bool themed_ = false;
-  PeluTokens from_;
-  AnimationController* themeAnim_ = nullptr;
+  ThemeSwitcher* themes_ = nullptr;
   BreakOverlayHost* host_ = nullptr;
   PageNavigator* navigator_ = nullptr;
   Gate* gate_ = nullptr;
