@@ -32,7 +32,8 @@ namespace {
 // desktop scheduler. The iOS scheduler shows its breaks through the services' in-app presenter
 // (or the platform's presenter when that is an in-app one).
 std::shared_ptr<SchedulerController> makeScheduler(const AppServices& services, const ScheduleConfig& config,
-                                                   const PickerState& picker, const NowSource& clock) {
+                                                   const PickerState& picker, const NowSource& clock,
+                                                   TimerSource& timers) {
   switch (services.platform.kind) {
     case PlatformKind::android:
       return std::make_shared<AndroidSchedulerController>(config, picker, services.prefs, services.platform, clock);
@@ -44,7 +45,8 @@ std::shared_ptr<SchedulerController> makeScheduler(const AppServices& services, 
                                                       presenter, services.platform, clock);
     }
     default:
-      return std::make_shared<DesktopSchedulerController>(config, picker, services.prefs, services.platform, clock);
+      return std::make_shared<DesktopSchedulerController>(config, picker, services.prefs, services.platform, clock,
+                                                          timers);
   }
 }
 
@@ -52,13 +54,15 @@ std::shared_ptr<SchedulerController> makeScheduler(const AppServices& services, 
 
 std::int64_t AppControllers::pickerSeed(WallTime now) { return epochMillis(now) & 0x7fffffff; }
 
-Job<std::shared_ptr<AppControllers>> AppControllers::create(AppServices services, NowSource clock) {
+Job<std::shared_ptr<AppControllers>> AppControllers::create(AppServices services, NowSource clock,
+                                                            TimerSource& timers) {
   auto shared = std::make_shared<AppServices>(std::move(services));
   return SettingsController::load(shared->prefs, shared->platform.autostart)
-      .then([shared, clock](const std::shared_ptr<SettingsController>& settings) {
+      .then([shared, clock, timers = &timers](const std::shared_ptr<SettingsController>& settings) {
         const std::int64_t seed = pickerSeed(clock().wall);
-        return shared->prefs.loadPicker(seed).then([shared, clock, settings](const PickerState& picker) {
-          std::shared_ptr<SchedulerController> scheduler = makeScheduler(*shared, settings->config(), picker, clock);
+        return shared->prefs.loadPicker(seed).then([shared, clock, timers, settings](const PickerState& picker) {
+          std::shared_ptr<SchedulerController> scheduler =
+              makeScheduler(*shared, settings->config(), picker, clock, *timers);
           auto desktop = std::dynamic_pointer_cast<DesktopSchedulerController>(scheduler);
           std::weak_ptr<SchedulerController> weak = scheduler;
           const bool phone = shared->platform.kind == PlatformKind::android || shared->platform.kind == PlatformKind::ios;

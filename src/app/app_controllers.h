@@ -14,6 +14,7 @@
 #include "app/settings_controller.h"
 #include "app/stats_controller.h"
 #include "base/now_source.h"
+#include "base/timer_source.h"
 
 namespace pelu {
 
@@ -26,7 +27,9 @@ class AppControllers {
   // Settings, then the picker state (seeded from the clock), then the scheduler for the
   // platform kind, then statistics and onboarding. `clock` is the program's clock (the
   // system's by default); the scheduler, the statistics and the onboarding controller run on it.
-  static Job<std::shared_ptr<AppControllers>> create(AppServices services, NowSource clock = NowSource());
+  // `timers` runs the desktop scheduler's tick (the program's Qt timers by default).
+  static Job<std::shared_ptr<AppControllers>> create(AppServices services, NowSource clock = NowSource(),
+                                                     TimerSource& timers = qtTimerSource());
 
   // The tray (when there is one), a statistics refresh (not waited for), the permission
   // state, and the scheduler's start once onboarding is done and the disclaimer accepted.

@@ -17,13 +17,12 @@
 namespace pelu {
 
 DesktopSchedulerController::DesktopSchedulerController(ScheduleConfig config, PickerState picker, PrefsStore prefs,
-                                                       PlatformServices services, NowSource clock, QObject* parent)
+                                                       PlatformServices services, NowSource clock, TimerSource& timers,
+                                                       QObject* parent)
     : SchedulerController(std::move(config), std::move(picker), std::move(prefs), std::move(services),
                           std::move(clock), parent),
-      state_(SchedulerState::initial(config_, clock_())) {
-  setTickPeriod(kTickPeriod);
-  timer_.setSingleShot(false);
-  connect(&timer_, &QTimer::timeout, this, &DesktopSchedulerController::onTimerFired);
+      state_(SchedulerState::initial(config_, clock_())),
+      timers_(timers) {
   if (services_.tray) {
     traySubscription_ = connect(services_.tray.get(), &TrayService::commands, this,
                                 &DesktopSchedulerController::onTray, Qt::QueuedConnection);
@@ -34,7 +33,7 @@ DesktopSchedulerController::DesktopSchedulerController(ScheduleConfig config, Pi
 }
 
 DesktopSchedulerController::~DesktopSchedulerController() {
-  timer_.stop();
+  tick_.reset();
   QObject::disconnect(exitConnection_);
   QObject::disconnect(traySubscription_);
   disconnectStreams();
@@ -167,13 +166,13 @@ Job<void> DesktopSchedulerController::doStart() {
             return self->services_.tray->setStatus(self->trayStatus());
           })
           .then(self.data(), [self]() {
-            self->timer_.start();
+            self->startTick();
             self->notifyChanged();
           });
   // A start that fails part-way leaves nothing half running, so it can be tried again.
   chain.onFailure([self](std::exception_ptr) {
     if (!self) return;
-    self->timer_.stop();
+    self->tick_.reset();
     self->disconnectStreams();
     self->running_ = false;
   });
@@ -196,7 +195,7 @@ Job<void> DesktopSchedulerController::stop() {
 
 Job<void> DesktopSchedulerController::doStop() {
   QPointer<DesktopSchedulerController> self(this);
-  timer_.stop();
+  tick_.reset();
   disconnectStreams();
   Job<void> stopped = services_.activity ? invokeJob([&] { return services_.activity->stop(); })
                                          : Job<void>::fromValue();
@@ -246,7 +245,7 @@ void DesktopSchedulerController::disconnectStreams() {
 }
 
 void DesktopSchedulerController::dispose() {
-  timer_.stop();
+  tick_.reset();
   QObject::disconnect(traySubscription_);
   QObject::disconnect(exitConnection_);
   disconnectStreams();
@@ -254,6 +253,15 @@ void DesktopSchedulerController::dispose() {
 }
 
 // --- ticks ----------------------------------------------------------------------------------
+
+void DesktopSchedulerController::setTickPeriod(std::chrono::milliseconds period) {
+  tickPeriod_ = period;
+  if (tick_) startTick();
+}
+
+void DesktopSchedulerController::startTick() {
+  tick_ = timers_.every(tickPeriod_, [this] { onTimerFired(); }, TimerAccuracy::wholeSeconds);
+}
 
 void DesktopSchedulerController::onTimerFired() {
   if (!tickInFlight_) tickOnce();

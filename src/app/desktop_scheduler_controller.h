@@ -13,8 +13,6 @@
 // every queued job finish and writes the snapshot, so the last state and every history record
 // reach storage.
 
-#include <QTimer>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -25,6 +23,7 @@
 #include "app/effect_runner.h"
 #include "base/job.h"
 #include "base/serial_queue.h"
+#include "base/timer_source.h"
 #include "app/scheduler_controller.h"
 #include "core/scheduler/activity_sample.h"
 #include "core/scheduler/effect.h"
@@ -49,8 +48,10 @@ class DesktopSchedulerController : public SchedulerController {
   // How long stopForExit lets the queue drain.
   static constexpr int kExitDrainMs = 5000;
 
+  // `timers` runs the tick (the program's Qt timers unless given others).
   DesktopSchedulerController(ScheduleConfig config, PickerState picker, PrefsStore prefs, PlatformServices services,
-                             NowSource clock = NowSource(), QObject* parent = nullptr);
+                             NowSource clock = NowSource(), TimerSource& timers = qtTimerSource(),
+                             QObject* parent = nullptr);
   ~DesktopSchedulerController() override;
 
   Phase phase() const override { return state_.phase; }
@@ -101,15 +102,12 @@ class DesktopSchedulerController : public SchedulerController {
   const ActivitySample& lastSample() const { return lastSample_; }
   const std::optional<Micros>& lastPersistMono() const { return runner_.lastPersistMono(); }
   bool tickInFlight() const { return tickInFlight_; }
-  bool timerActive() const { return timer_.isActive(); }
-  // The tick timer's period (kTickPeriod unless changed; tests that tick by hand lengthen it).
-  // A period of whole seconds fires on whole seconds of the monotonic clock, together with the
-  // activity sampling, so the idle program wakes once a second; the reducer measures the real
-  // time between ticks, so the timer's slack costs nothing.
-  void setTickPeriod(std::chrono::milliseconds period) {
-    timer_.setTimerType(period.count() > 0 && period.count() % 1000 == 0 ? Qt::VeryCoarseTimer : Qt::PreciseTimer);
-    timer_.setInterval(period);
-  }
+  bool timerActive() const { return tick_ != nullptr; }
+  // The tick timer's period (kTickPeriod unless changed; a running timer starts again with the
+  // new one). A period of whole seconds fires on whole seconds of the monotonic clock, together
+  // with the activity sampling, so the idle program wakes once a second; the reducer measures
+  // the real time between ticks, so the timer's slack costs nothing.
+  void setTickPeriod(std::chrono::milliseconds period);
   bool queueIdle() const { return queue_.isIdle(); }
 
   // Shows the app window (set by start-up).
@@ -137,6 +135,7 @@ class DesktopSchedulerController : public SchedulerController {
   void onNotice(const NoticeAction& action);
   void onTray(TrayCommand command);
   void disconnectStreams();
+  void startTick();
   static void reportError(const std::exception_ptr& error);
 
   // Who reports the failures of the jobs and effects.
@@ -151,7 +150,9 @@ class DesktopSchedulerController : public SchedulerController {
     std::string exerciseId;
   };
   std::optional<EndedBreak> endedUnrecorded_;
-  QTimer timer_;
+  TimerSource& timers_;
+  std::chrono::milliseconds tickPeriod_ = kTickPeriod;
+  std::unique_ptr<TimerHandle> tick_;  // while the tick runs
   bool tickInFlight_ = false;
   std::optional<Now> lastNow_;
   ActivitySample lastSample_;

@@ -142,11 +142,13 @@ Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(PeluPeluApp& window, co
         if (options.installSounds) installAmbientPlayer();
         WindowsShellParts parts;
         parts.window = options.window;
+        parts.timers = options.timers;
         return createPlatformServices(prefs, std::move(parts));
       })
       .then([program, options](const AppServices& services) {
         program->services = std::make_shared<AppServices>(services);
-        return AppControllers::create(services, options.clock);
+        return AppControllers::create(services, options.clock,
+                                      options.timers != nullptr ? *options.timers : qtTimerSource());
       })
       .then([program, shell, ends, uiSettings](const std::shared_ptr<AppControllers>& controllers) {
         program->controllers = controllers;

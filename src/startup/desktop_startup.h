@@ -16,6 +16,7 @@
 #include "app/app_services.h"
 #include "base/job.h"
 #include "base/now_source.h"
+#include "base/timer_source.h"
 
 namespace pelu {
 
@@ -30,6 +31,8 @@ struct DesktopProgram {
 
 struct DesktopStartupOptions {
   NowSource clock;            // the program's clock
+  // The program's timers (default: qtTimerSource()): the scheduler's tick and the shell's.
+  TimerSource* timers = nullptr;
   bool installSounds = true;  // the cue and ambient players
   // Called by the orderly quit after the shell is down (default: QCoreApplication::quit).
   std::function<void()> exit;

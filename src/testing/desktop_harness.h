@@ -36,6 +36,7 @@
 #include "testing/fakes/fake_quiet_detector.h"
 #include "testing/fakes/fake_tray_service.h"
 #include "testing/job_wait.h"
+#include "testing/manual_timer_source.h"
 #include "testing/scripted_clock.h"
 #include "testing/zone_guard.h"
 
@@ -104,6 +105,7 @@ class DesktopHarness : public DesktopFakes {
       : config_(std::move(config)) {}
 
   ScriptedClock clock;
+  ManualTimerSource timers;  // the tick's timer: tests tick by hand or advance it
   std::shared_ptr<MemoryKeyValueStore> kv = std::make_shared<MemoryKeyValueStore>();
   PrefsStore prefs{kv, PlatformKind::windows};
   std::unique_ptr<DesktopSchedulerController> controller;
@@ -112,8 +114,7 @@ class DesktopHarness : public DesktopFakes {
 
   DesktopSchedulerController& make() {
     controller = std::make_unique<DesktopSchedulerController>(config_, PickerState::fresh(42), prefs, services(),
-                                                              clock.source());
-    controller->setTickPeriod(std::chrono::hours(1));  // tests tick by hand
+                                                              clock.source(), timers);
     return *controller;
   }
   DesktopSchedulerController& c() { return *controller; }
@@ -158,8 +159,7 @@ struct HeadlessSession : DesktopFakes {
     history = std::make_shared<ObservableHistoryStore>(await(JsonlHistoryStore::open([&clock] { return clock.wall; })));
     auto settings = await(SettingsController::load(*prefs, nullptr));
     controller = std::make_unique<DesktopSchedulerController>(settings->config(), await(prefs->loadPicker(1234)),
-                                                              *prefs, services(history), clock.source());
-    controller->setTickPeriod(std::chrono::hours(1));  // ticks are driven by hand
+                                                              *prefs, services(history), clock.source(), timers);
     stats = std::make_unique<StatsController>(
         history, [this] { return controller->state().longestStretchToday; }, [&clock] { return clock.wall; });
     await(controller->start());
@@ -181,6 +181,7 @@ struct HeadlessSession : DesktopFakes {
   }
 
   ScriptedClock& clock;
+  ManualTimerSource timers;  // never advanced: ticks are driven by hand
   std::unique_ptr<PrefsStore> prefs;
   std::shared_ptr<ObservableHistoryStore> history;  // the real store, in place of the fake
   std::unique_ptr<DesktopSchedulerController> controller;

@@ -688,19 +688,31 @@ TEST(DesktopSchedulerTest, DestroyedWhileAJobWaitsOnAService) {
   EXPECT_TRUE(take.isFailed()) << "the running job ends without touching the destroyed controller";
 }
 
-TEST(DesktopSchedulerTest, RealTimerTicksOncePerSecond) {
+// The tick runs on the injected timers: once a period of their time, again from the start when
+// the period changes, and no more after the stop.
+TEST(DesktopSchedulerTest, TheTickRunsOnTheInjectedTimers) {
   ZoneGuard zone(0);
   DesktopHarness h;
   DesktopSchedulerController& c = h.make();
-  c.setTickPeriod(DesktopSchedulerController::kTickPeriod);
   h.start();
   EXPECT_TRUE(c.timerActive());
-  QDeadlineTimer deadline(3000);
-  while (h.quiet->script().countOf("poll") == 0 && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  EXPECT_GE(h.quiet->script().countOf("poll"), 1);
+  const auto polls = [&] {
+    drain(&c);
+    return h.quiet->script().countOf("poll");
+  };
+  const int before = polls();
+  h.timers.advance(999ms);
+  EXPECT_EQ(polls(), before);
+  h.timers.advance(1ms);
+  EXPECT_EQ(polls(), before + 1);
+  c.setTickPeriod(3s);
+  h.timers.advance(2999ms);
+  EXPECT_EQ(polls(), before + 1);
+  h.timers.advance(1ms);
+  EXPECT_EQ(polls(), before + 2);
   finish(c.stop());
   EXPECT_FALSE(c.timerActive());
+  EXPECT_EQ(h.timers.activeTimers(), 0);
 }
 
 }  // namespace

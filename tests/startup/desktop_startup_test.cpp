@@ -53,7 +53,7 @@ TEST_P(DesktopStartupTest, TheHiddenFlagHoldsOnlyWhenTheProgramStaysReachable) {
   ErrorCapture capture;
   {
     PeluPeluApp window;
-    WindowsWindowController controller(win32Api(), QtHostWindowService::shared(), qtShellTimers());
+    WindowsWindowController controller(win32Api(), QtHostWindowService::shared(), qtTimerSource());
     DesktopStartupOptions options;
     options.installSounds = false;
     options.exit = [] {};

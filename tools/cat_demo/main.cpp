@@ -32,7 +32,7 @@
 #include "ui/painters/ring_painters.h"
 #include "ui/scene/landscape_layout.h"
 #include "ui/scene/painted_landscape.h"
-#include "testing/manual_shell_timers.h"
+#include "testing/manual_timer_source.h"
 #include "platform/windows/windows_break_presenter.h"
 #include "ui/screens/shell/break_overlay_host.h"
 #include "ui/theme/pelu_fonts.h"
@@ -301,7 +301,7 @@ int shellShots(const QString& dir) {
   int failures = 0;
   for (bool dark : {false, true}) {
     const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
-    ManualShellTimers timers;
+    ManualTimerSource timers;
     auto presenter = std::make_shared<WindowsBreakPresenter>(
         true, [](WindowMode, bool) { return Job<void>::fromValue(); }, [] { return Job<void>::fromValue(); }, timers);
     // The overlay host over an empty page, in a window with the cat scope.

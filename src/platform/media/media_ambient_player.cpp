@@ -47,11 +47,11 @@ constexpr microseconds kMinLoopLength = std::chrono::seconds(3);
 }  // namespace
 
 MediaAmbientPlayer::MediaAmbientPlayer()
-    : MediaAmbientPlayer(std::make_unique<QtAmbientBackend>(), std::make_shared<QtAmbientTimers>()) {}
+    : MediaAmbientPlayer(std::make_unique<QtAmbientBackend>(), qtTimerSource()) {}
 
-MediaAmbientPlayer::MediaAmbientPlayer(std::unique_ptr<AmbientBackend> backend, std::shared_ptr<AmbientTimers> timers,
+MediaAmbientPlayer::MediaAmbientPlayer(std::unique_ptr<AmbientBackend> backend, TimerSource& timers,
                                        LogFunction log)
-    : backend_(std::move(backend)), timers_(std::move(timers)), log_(std::move(log)) {
+    : backend_(std::move(backend)), timers_(timers), log_(std::move(log)) {
   if (!log_) log_ = [](const std::string& line) { ErrorReporter::logLine(line); };
 }
 
@@ -169,7 +169,7 @@ void MediaAmbientPlayer::startAfterConfigure(int g, Job<void> done) {
 void MediaAmbientPlayer::startPlaying(int g) {
   state_ = State::playing;
   startRamp(RampKind::fade, linearRamp(kFadeIn, 0.0, 1.0), [this](double v) { fade_ = v; });
-  confirmTimer_ = timers_->once(kConfirmAfter, [this, g] { confirm(g); });
+  confirmTimer_ = timers_.once(kConfirmAfter, [this, g] { confirm(g); });
   readDuration(g);
   loadIdle(1, g);
 }
@@ -340,7 +340,7 @@ void MediaAmbientPlayer::startRamp(RampKind kind, std::vector<double> values, st
     return;
   }
   ramps_.emplace_back(kind, Ramp{std::move(values), std::move(apply), std::move(onDone), 0});
-  if (!rampTimer_) rampTimer_ = timers_->periodic(kRampTick, [this] { tick(); });
+  if (!rampTimer_) rampTimer_ = timers_.every(kRampTick, [this] { tick(); });
 }
 
 void MediaAmbientPlayer::tick() {

@@ -22,7 +22,7 @@
 #include "platform/interfaces/ambient_player.h"
 #include "platform/media/ambient_backend.h"
 #include "platform/media/ambient_ramp.h"
-#include "platform/media/ambient_timers.h"
+#include "base/timer_source.h"
 
 namespace pelu {
 
@@ -43,7 +43,7 @@ class MediaAmbientPlayer final : public QObject, public AmbientPlayer {
 
   // Defaults: the Qt audio player with the program's asset folder, Qt timers and the debug log.
   MediaAmbientPlayer();
-  MediaAmbientPlayer(std::unique_ptr<AmbientBackend> backend, std::shared_ptr<AmbientTimers> timers,
+  MediaAmbientPlayer(std::unique_ptr<AmbientBackend> backend, TimerSource& timers,
                      LogFunction log = {});
   ~MediaAmbientPlayer() override;
 
@@ -104,7 +104,7 @@ class MediaAmbientPlayer final : public QObject, public AmbientPlayer {
   void logOnce(const std::string& message);
 
   std::unique_ptr<AmbientBackend> backend_;
-  std::shared_ptr<AmbientTimers> timers_;
+  TimerSource& timers_;
   LogFunction log_;
   bool logged_ = false;
   std::optional<Job<void>> configureJob_;
@@ -125,8 +125,8 @@ class MediaAmbientPlayer final : public QObject, public AmbientPlayer {
   double fade_ = 0.0;
   std::array<double, 2> voiceGains_{1.0, 0.0};
   std::vector<std::pair<RampKind, Ramp>> ramps_;  // insertion order
-  std::unique_ptr<AmbientTimer> rampTimer_;
-  std::unique_ptr<AmbientTimer> confirmTimer_;
+  std::unique_ptr<TimerHandle> rampTimer_;
+  std::unique_ptr<TimerHandle> confirmTimer_;
   std::optional<Job<void>> stopCompleter_;
   std::optional<Job<void>> releaseJob_;
   // Cleared on destruction, so answers arriving later find nothing to change.

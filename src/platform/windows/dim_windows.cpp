@@ -9,7 +9,7 @@ namespace {
 bool classRegistered = false;
 }  // namespace
 
-DimWindows::DimWindows(Win32Api& api, ShellTimers& timers) : api_(api), timers_(timers) {}
+DimWindows::DimWindows(Win32Api& api, TimerSource& timers) : api_(api), timers_(timers) {}
 
 DimWindows::~DimWindows() {
   try {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/windows/ffi/win32_api.h"
-#include "platform/windows/shell_timers.h"
+#include "base/timer_source.h"
 #include "platform/interfaces/window_geometry.h"
 
 namespace pelu {
@@ -23,7 +23,7 @@ class DimWindows {
   static constexpr std::chrono::milliseconds kFrame{16};
   static constexpr std::chrono::milliseconds kFadeTime{400};
 
-  DimWindows(Win32Api& api, ShellTimers& timers);
+  DimWindows(Win32Api& api, TimerSource& timers);
   ~DimWindows();
   DimWindows(const DimWindows&) = delete;
   DimWindows& operator=(const DimWindows&) = delete;
@@ -49,9 +49,9 @@ class DimWindows {
   void fadeTick();
 
   Win32Api& api_;
-  ShellTimers& timers_;
+  TimerSource& timers_;
   std::vector<win32::Handle> windows_;
-  std::unique_ptr<ShellTimer> fade_;
+  std::unique_ptr<TimerHandle> fade_;
   std::chrono::microseconds fadeStart_{0};
 };
 

@@ -11,7 +11,7 @@ namespace pelu {
 
 using namespace win32;
 
-WindowsWindowController::WindowsWindowController(Win32Api& api, HostWindowService& host, ShellTimers& timers)
+WindowsWindowController::WindowsWindowController(Win32Api& api, HostWindowService& host, TimerSource& timers)
     : api_(api), host_(host), shapes_(api, timers) {}
 
 WindowsWindowController::~WindowsWindowController() { *alive_ = false; }
@@ -25,7 +25,7 @@ WindowsWindowController* sharedController = nullptr;
 // users are still there. Without an application object it lives on to the end.
 WindowsWindowController& WindowsWindowController::instance() {
   if (sharedController == nullptr) {
-    sharedController = new WindowsWindowController(win32Api(), QtHostWindowService::shared(), qtShellTimers());
+    sharedController = new WindowsWindowController(win32Api(), QtHostWindowService::shared(), qtTimerSource());
     if (QCoreApplication::instance() != nullptr) {
       qAddPostRoutine([] {
         delete sharedController;

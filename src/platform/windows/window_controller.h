@@ -14,7 +14,7 @@
 #include "platform/windows/chrome_colors.h"
 #include "platform/windows/ffi/win32_api.h"
 #include "platform/windows/host_window_service.h"
-#include "platform/windows/shell_timers.h"
+#include "base/timer_source.h"
 #include "platform/windows/window_shapes.h"
 
 namespace pelu {
@@ -25,7 +25,7 @@ class WindowsWindowController {
   static constexpr int kLeaveFrameTries = 20;
   static constexpr IntRect kFallbackAppBounds = WindowShapes::kFallbackAppBounds;
 
-  WindowsWindowController(Win32Api& api, HostWindowService& host, ShellTimers& timers);
+  WindowsWindowController(Win32Api& api, HostWindowService& host, TimerSource& timers);
   ~WindowsWindowController();
   WindowsWindowController(const WindowsWindowController&) = delete;
   WindowsWindowController& operator=(const WindowsWindowController&) = delete;

@@ -6,7 +6,7 @@ namespace pelu {
 
 using namespace win32;
 
-WindowShapes::WindowShapes(Win32Api& api, ShellTimers& timers) : api_(api), timers_(timers), dims_(api, timers) {}
+WindowShapes::WindowShapes(Win32Api& api, TimerSource& timers) : api_(api), timers_(timers), dims_(api, timers) {}
 
 // --- start-up -----------------------------------------------------------------------------------
 

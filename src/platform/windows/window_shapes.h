@@ -20,7 +20,7 @@
 #include "platform/windows/chrome_colors.h"
 #include "platform/windows/dim_windows.h"
 #include "platform/windows/ffi/win32_api.h"
-#include "platform/windows/shell_timers.h"
+#include "base/timer_source.h"
 #include "platform/interfaces/window_geometry.h"
 
 namespace pelu {
@@ -50,7 +50,7 @@ class WindowShapes {
   // The app window's rectangle when no monitor can be found.
   static constexpr IntRect kFallbackAppBounds{100, 100, 580, 860};
 
-  WindowShapes(Win32Api& api, ShellTimers& timers);
+  WindowShapes(Win32Api& api, TimerSource& timers);
   WindowShapes(const WindowShapes&) = delete;
   WindowShapes& operator=(const WindowShapes&) = delete;
 
@@ -96,12 +96,12 @@ class WindowShapes {
   void applyChromeNow();
 
   Win32Api& api_;
-  ShellTimers& timers_;
+  TimerSource& timers_;
   win32::Handle hwnd_ = 0;
   WindowMode mode_ = WindowMode::hidden;
   std::optional<IntRect> savedAppBounds_;
   bool wasMinimised_ = false;
-  std::unique_ptr<ShellTimer> topmost_;
+  std::unique_ptr<TimerHandle> topmost_;
   DimWindows dims_;
   std::shared_ptr<const ChromeColors> chrome_;
 };

@@ -23,7 +23,7 @@ bool queryDisplayRequired(Win32Api& api) {
   return state.has_value() && (*state & kEsDisplayRequired) != 0;
 }
 
-WindowsActivitySource::WindowsActivitySource(Win32Api& api, ShellTimers& timers, std::chrono::milliseconds interval,
+WindowsActivitySource::WindowsActivitySource(Win32Api& api, TimerSource& timers, std::chrono::milliseconds interval,
                                              QObject* parent)
     : ActivitySource(parent), api_(api), timers_(timers), interval_(interval) {}
 

@@ -16,7 +16,7 @@
 
 #include "platform/interfaces/activity_source.h"
 #include "platform/windows/ffi/win32_api.h"
-#include "platform/windows/shell_timers.h"
+#include "base/timer_source.h"
 
 namespace pelu {
 
@@ -49,7 +49,7 @@ class WindowsActivitySource final : public ActivitySource {
  public:
   static constexpr std::chrono::milliseconds kInterval{1000};
 
-  WindowsActivitySource(Win32Api& api, ShellTimers& timers, std::chrono::milliseconds interval = kInterval,
+  WindowsActivitySource(Win32Api& api, TimerSource& timers, std::chrono::milliseconds interval = kInterval,
                         QObject* parent = nullptr);
   ~WindowsActivitySource() override;
 
@@ -70,9 +70,9 @@ class WindowsActivitySource final : public ActivitySource {
   void emitSample();
 
   Win32Api& api_;
-  ShellTimers& timers_;
+  TimerSource& timers_;
   std::chrono::milliseconds interval_;
-  std::unique_ptr<ShellTimer> timer_;
+  std::unique_ptr<TimerHandle> timer_;
 };
 
 }  // namespace pelu

@@ -12,10 +12,10 @@ constexpr std::chrono::milliseconds kFrameWaitLimit{250};
 WindowsBreakPresenter::WindowsBreakPresenter(bool appVisible, WindowsWindowController& window, QObject* parent)
     : WindowsBreakPresenter(
           appVisible, [&window](WindowMode mode, bool activate) { return window.setMode(mode, activate); },
-          &WindowsBreakPresenter::waitForHostFrame, qtShellTimers(), parent) {}
+          &WindowsBreakPresenter::waitForHostFrame, qtTimerSource(), parent) {}
 
 WindowsBreakPresenter::WindowsBreakPresenter(bool appVisible, ModeSetter setMode, FrameWaiter frameWaiter,
-                                             ShellTimers& timers, QObject* parent)
+                                             TimerSource& timers, QObject* parent)
     : OverlayHost(parent),
       setMode_(std::move(setMode)),
       frameWaiter_(std::move(frameWaiter)),

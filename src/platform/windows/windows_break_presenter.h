@@ -30,7 +30,7 @@
 #include "platform/interfaces/overlay_host.h"
 #include "platform/interfaces/notice_action.h"
 #include "platform/interfaces/overlay_surface.h"
-#include "platform/windows/shell_timers.h"
+#include "base/timer_source.h"
 #include "platform/windows/window_controller.h"
 
 namespace pelu {
@@ -49,7 +49,7 @@ class WindowsBreakPresenter final : public OverlayHost {
   // The program's presenter over the shared window controller, the host window's frames and
   // Qt timers.
   WindowsBreakPresenter(bool appVisible, WindowsWindowController& window, QObject* parent = nullptr);
-  WindowsBreakPresenter(bool appVisible, ModeSetter setMode, FrameWaiter frameWaiter, ShellTimers& timers,
+  WindowsBreakPresenter(bool appVisible, ModeSetter setMode, FrameWaiter frameWaiter, TimerSource& timers,
                         QObject* parent = nullptr);
   ~WindowsBreakPresenter() override;
 
@@ -112,10 +112,10 @@ class WindowsBreakPresenter final : public OverlayHost {
 
   ModeSetter setMode_;
   FrameWaiter frameWaiter_;
-  ShellTimers& timers_;
+  TimerSource& timers_;
   SurfaceRef surface_ = noSurface();
   bool appVisible_;
-  std::unique_ptr<ShellTimer> noticeTimer_;
+  std::unique_ptr<TimerHandle> noticeTimer_;
   SurfaceRef postponedPill_;
   SerialQueue chain_{"WindowsBreakPresenter", FailureReporting::silent};
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -29,7 +29,7 @@ Job<std::shared_ptr<WindowsServiceBundle>> createWindowsServices(std::shared_ptr
   return ready.then([window, history, parts = std::move(parts)]() mutable {
     Win32Api& api = parts.api != nullptr ? *parts.api : win32Api();
     Win32Api* apiPtr = &api;
-    ShellTimers& timers = parts.timers != nullptr ? *parts.timers : qtShellTimers();
+    TimerSource& timers = parts.timers != nullptr ? *parts.timers : qtTimerSource();
 
     auto bundle = std::make_shared<WindowsServiceBundle>();
     bundle->window = window;

@@ -12,7 +12,7 @@
 #include "base/job.h"
 #include "platform/interfaces/platform_services.h"
 #include "platform/windows/ffi/win32_api.h"
-#include "platform/windows/shell_timers.h"
+#include "base/timer_source.h"
 #include "platform/windows/window_controller.h"
 #include "platform/windows/windows_activity_source.h"
 #include "platform/windows/windows_break_presenter.h"
@@ -37,7 +37,7 @@ struct WindowsServiceBundle {
 struct WindowsShellParts {
   WindowsWindowController* window = nullptr;  // WindowsWindowController::instance()
   Win32Api* api = nullptr;                    // win32Api()
-  ShellTimers* timers = nullptr;              // qtShellTimers()
+  TimerSource* timers = nullptr;              // qtTimerSource()
   std::function<std::shared_ptr<TrayService>()> makeTray;  // createWindowsTray()
   WindowsBreakPresenter::FrameWaiter frameWaiter;          // the host window's frames
   std::u16string exePath;                                  // the running executable

@@ -45,12 +45,7 @@ class FrameClock::Ticker final : public FrameTicker {
   bool muted_ = false;
 };
 
-FrameClock::FrameClock() {
-  elapsed_.start();
-  timer_.setTimerType(Qt::PreciseTimer);
-  timer_.setInterval(kFrameMs);
-  connect(&timer_, &QTimer::timeout, this, &FrameClock::frame);
-}
+FrameClock::FrameClock() { elapsed_.start(); }
 
 FrameClock& FrameClock::instance() {
   static FrameClock* clock = new FrameClock();  // lives as long as the process
@@ -83,8 +78,8 @@ int FrameClock::activeTickers() const {
 
 void FrameClock::updateRunning() {
   const bool want = !callbacks_.empty() || activeTickers() > 0;
-  if (want && !timer_.isActive()) timer_.start();
-  if (!want && timer_.isActive()) timer_.stop();
+  if (want && !frames_) frames_ = qtTimerSource().every(std::chrono::milliseconds(kFrameMs), [this] { frame(); });
+  if (!want) frames_.reset();
 }
 
 void FrameClock::frame() {

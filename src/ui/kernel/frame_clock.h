@@ -24,12 +24,13 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+
+#include "base/timer_source.h"
 
 namespace pelu {
 
@@ -65,7 +66,7 @@ class FrameClock final : public QObject, public TickerProvider {
   // The clock's time (since it was made).
   std::chrono::microseconds now() const;
   // Whether the frame timer runs (something is ticking or waiting for a frame).
-  bool isRunning() const { return timer_.isActive(); }
+  bool isRunning() const { return frames_ != nullptr; }
   int activeTickers() const;
 
  private:
@@ -74,7 +75,7 @@ class FrameClock final : public QObject, public TickerProvider {
   void frame();
   void updateRunning();
 
-  QTimer timer_;
+  std::unique_ptr<TimerHandle> frames_;  // the frame timer (qtTimerSource()) while it runs
   QElapsedTimer elapsed_;
   std::set<Ticker*> tickers_;
   std::map<int, std::function<void(std::chrono::microseconds)>> callbacks_;

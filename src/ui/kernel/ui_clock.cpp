@@ -49,11 +49,7 @@ void UiClock::unschedule(UiTimer* timer) {
   }
 }
 
-UiTimer::UiTimer(QObject* parent) : QObject(parent) {
-  real_.setSingleShot(true);
-  real_.setTimerType(Qt::PreciseTimer);
-  connect(&real_, &QTimer::timeout, this, &UiTimer::fire);
-}
+UiTimer::UiTimer(QObject* parent) : QObject(parent) {}
 
 UiTimer::~UiTimer() {
   if (active_ && manual_) UiClock::instance().unschedule(this);
@@ -67,7 +63,7 @@ void UiTimer::start(int ms) {
   if (manual_)
     clock.schedule(this, clock.nowMs() + std::max(0, ms));
   else
-    real_.start(std::max(0, ms));
+    real_ = qtTimerSource().once(std::chrono::milliseconds(std::max(0, ms)), [this] { fire(); });
 }
 
 void UiTimer::stop() {
@@ -76,7 +72,7 @@ void UiTimer::stop() {
   if (manual_)
     UiClock::instance().unschedule(this);
   else
-    real_.stop();
+    real_.reset();
 }
 
 void UiTimer::fire() {

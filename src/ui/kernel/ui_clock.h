@@ -11,8 +11,10 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <map>
+#include <memory>
+
+#include "base/timer_source.h"
 
 namespace pelu {
 
@@ -54,14 +56,16 @@ class UiClock : public QObject {
   std::map<std::pair<qint64, quint64>, QPointer<UiTimer>> due_;
 };
 
-// A one-shot timer on the UI clock: a precise QTimer in real time, a deadline in manual time.
+// A one-shot timer on the UI clock: a timer of qtTimerSource() in real time, a deadline in
+// manual time.
 class UiTimer : public QObject {
   Q_OBJECT
  public:
   explicit UiTimer(QObject* parent = nullptr);
   ~UiTimer() override;
 
-  // (Re)starts the timer: timeout() fires once after `ms` (0 or less: on the next turn).
+  // (Re)starts the timer: timeout() fires once after `ms` (0 or less: at once in manual time,
+  // after 1 ms in real time).
   void start(int ms);
   void stop();
   bool isActive() const { return active_; }
@@ -72,7 +76,7 @@ class UiTimer : public QObject {
  private:
   friend class UiClock;
   void fire();
-  QTimer real_;
+  std::unique_ptr<TimerHandle> real_;
   bool active_ = false;
   bool manual_ = false;
 };

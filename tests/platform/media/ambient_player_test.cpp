@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "testing/job_wait.h"
-#include "testing/manual_ambient_timers.h"
+#include "testing/manual_timer_source.h"
 #include "platform/media/ambient_ramp.h"
 #include "testing/fakes/fake_ambient_backend.h"
 #include "platform/media/media_ambient_player.h"
@@ -74,8 +74,7 @@ class AmbientPlayerTest : public ::testing::Test {
     auto backend = std::make_unique<FakeAmbientBackend>();
     backend_ = backend.get();
     backend_->voiceDuration = 10s;
-    timers_ = std::make_shared<ManualAmbientTimers>();
-    timers_->setSettle([] { processPostedEvents(); });
+    timers_.setSettle([] { processPostedEvents(); });
     player_ = std::make_unique<MediaAmbientPlayer>(std::move(backend), timers_,
                                                    [this](const std::string& line) { logs_.push_back(line); });
   }
@@ -88,7 +87,7 @@ class AmbientPlayerTest : public ::testing::Test {
   }
 
   void advance(std::chrono::milliseconds by) {
-    timers_->advance(by);
+    timers_.advance(by);
     processPostedEvents();
   }
 
@@ -102,7 +101,7 @@ class AmbientPlayerTest : public ::testing::Test {
   }
 
   FakeAmbientBackend* backend_ = nullptr;
-  std::shared_ptr<ManualAmbientTimers> timers_;
+  ManualTimerSource timers_;
   std::vector<std::string> logs_;
   std::unique_ptr<MediaAmbientPlayer> player_;
 };
@@ -224,7 +223,7 @@ TEST_F(AmbientPlayerTest, StopFadesOutFromTheCurrentGainThenReleasesBothVoices) 
   const auto log = backend_->log();
   const std::vector<std::string> tail(log.end() - 4, log.end());
   EXPECT_THAT(tail, ElementsAre("v0.stop", "v0.release", "v1.stop", "v1.release"));
-  EXPECT_EQ(timers_->pendingCount(), 0);  // no ramp timer, no confirm timer
+  EXPECT_EQ(timers_.activeTimers(), 0);  // no ramp timer, no confirm timer
 }
 
 TEST_F(AmbientPlayerTest, StopWithoutFadeWhileStoppingHaltsAtOnceAndRepeatedStopsShareTheJob) {

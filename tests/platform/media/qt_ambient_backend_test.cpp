@@ -38,7 +38,7 @@ TEST(QtAmbientBackend, PlaysAGeneratedBedPastTheConfirmAndStops) {
 
   std::vector<std::string> logs;
   MediaAmbientPlayer player(std::make_unique<QtAmbientBackend>(dir.filePath("assets")),
-                            std::make_shared<QtAmbientTimers>(),
+                            qtTimerSource(),
                             [&logs](const std::string& line) { logs.push_back(line); });
   auto started = player.start("assets/relax/bed.wav");
   ASSERT_TRUE(waitForJob(started, 10000));
@@ -61,7 +61,7 @@ TEST(QtAmbientBackend, AMissingFileLeavesTheBedSilent) {
   QTemporaryDir dir;
   std::vector<std::string> logs;
   MediaAmbientPlayer player(std::make_unique<QtAmbientBackend>(dir.filePath("assets")),
-                            std::make_shared<QtAmbientTimers>(),
+                            qtTimerSource(),
                             [&logs](const std::string& line) { logs.push_back(line); });
   auto started = player.start("assets/relax/none.wav");
   ASSERT_TRUE(waitForJob(started, 5000));

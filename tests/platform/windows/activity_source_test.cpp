@@ -1,5 +1,5 @@
 #include "platform/windows/windows_activity_source.h"
-#include "testing/manual_shell_timers.h"
+#include "testing/manual_timer_source.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ class ActivitySourceTest : public ::testing::Test {
                      [this](const QString& e) { errors.push_back(e.toStdString()); });
   }
   FakeWin32Api api;
-  ManualShellTimers timers;
+  ManualTimerSource timers;
   WindowsActivitySource source{api, timers};
   std::vector<ActivitySample> samples;
   std::vector<std::string> errors;

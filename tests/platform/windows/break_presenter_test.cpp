@@ -1,5 +1,5 @@
 #include "platform/windows/windows_break_presenter.h"
-#include "testing/manual_shell_timers.h"
+#include "testing/manual_timer_source.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ class PresenterTest : public ::testing::Test {
     return r;
   }
 
-  ManualShellTimers timers;
+  ManualTimerSource timers;
   std::unique_ptr<WindowsBreakPresenter> presenter;
   std::vector<std::string> log;
   std::vector<std::string> feedback;
@@ -344,7 +344,7 @@ namespace {
 // (it cancels them at its own end): the presenter's queued steps must not run then. Under the
 // address sanitizer a step that did would read the freed presenter.
 TEST(PresenterLifetimeTest, WindowJobsEndingAfterThePresenterIsGoneRunNoStep) {
-  ManualShellTimers timers;
+  ManualTimerSource timers;
   std::vector<Job<void>> pendingModes;
   auto presenter = std::make_unique<WindowsBreakPresenter>(
       true,

@@ -1,5 +1,5 @@
 #include "platform/windows/dim_windows.h"
-#include "testing/manual_shell_timers.h"
+#include "testing/manual_timer_source.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ class DimWindowsTest : public ::testing::Test {
   void TearDown() override { DimWindows::resetClassRegistrationForTests(); }
 
   FakeWin32Api api;
-  ManualShellTimers timers;
+  ManualTimerSource timers;
   DimWindows dims{api, timers};
 };
 

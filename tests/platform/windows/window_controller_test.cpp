@@ -1,5 +1,5 @@
 #include "platform/windows/window_controller.h"
-#include "testing/manual_shell_timers.h"
+#include "testing/manual_timer_source.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ class WindowControllerTest : public ::testing::Test {
 
   FakeWin32Api api;
   FakeHostWindowService host;
-  ManualShellTimers timers;
+  ManualTimerSource timers;
   WindowsWindowController controller{api, host, timers};
   win32::Handle app = 0;
 };

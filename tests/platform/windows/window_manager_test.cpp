@@ -90,7 +90,7 @@ class WindowManagerTest : public ::testing::Test {
   QWidget app;
   QtWin32Api api;
   FakeHostWindowService host;
-  WindowsWindowController controller{api, host, qtShellTimers()};
+  WindowsWindowController controller{api, host, qtTimerSource()};
 };
 
 TEST_F(WindowManagerTest, TheAppWindowKeepsItsPlaceThroughTenPillsAndBreaks) {

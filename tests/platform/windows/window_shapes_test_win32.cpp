@@ -12,7 +12,7 @@
 #include "platform/windows/dim_windows.h"
 #include "platform/windows/ffi/native/native_win32_api.h"
 #include "platform/windows/ffi/user32_ext.h"
-#include "testing/manual_shell_timers.h"
+#include "testing/manual_timer_source.h"
 #include "platform/windows/window_shapes.h"
 #include "support/under_wine.h"
 
@@ -84,7 +84,7 @@ class WindowModesUnderWine : public ::testing::Test {
   }
 
   NativeWin32Api api;
-  ManualShellTimers timers;
+  ManualTimerSource timers;
   std::vector<MonitorInfo> monitors;
   MonitorInfo home;
   Handle window = 0;

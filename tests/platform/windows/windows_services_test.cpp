@@ -1,5 +1,5 @@
 #include "platform/windows/windows_services.h"
-#include "testing/manual_shell_timers.h"
+#include "testing/manual_timer_source.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ class WindowsServicesTest : public ::testing::Test {
 
   FakeWin32Api api;
   FakeHostWindowService host;
-  ManualShellTimers timers;
+  ManualTimerSource timers;
   WindowsWindowController controller{api, host, timers};
   std::shared_ptr<FakeTrayService> tray = std::make_shared<FakeTrayService>();
   std::shared_ptr<HistoryStore> history = std::make_shared<MemoryHistoryStore>();

@@ -19,7 +19,7 @@
 #include "ui/break/pills.h"
 #include "ui/kernel/ui_clock.h"
 #include "ui/screens/shell/in_app_pill_layer.h"
-#include "testing/manual_shell_timers.h"
+#include "testing/manual_timer_source.h"
 #include "ui/break/break_screen.h"
 #include "ui/screens/shell/overlay_views.h"
 #include "ui/screens/home/home_screen.h"
@@ -73,7 +73,7 @@ class BreakOverlayHostTest : public ::testing::Test {
   }
 
   ScreenWorld world;
-  ManualShellTimers timers;
+  ManualTimerSource timers;
   std::vector<std::string> modes;
   std::vector<std::string> feedback;
   int noticeActions = 0;

@@ -6,7 +6,7 @@
 
 #include "platform/windows/windows_break_presenter.h"
 #include "testing/fake_platform_appearance.h"
-#include "testing/manual_shell_timers.h"
+#include "testing/manual_timer_source.h"
 #include "ui/cat/cat_controller.h"
 #include "ui/screens/home/home_cat.h"
 #include "ui/kernel/ui_environment.h"
@@ -110,7 +110,7 @@ TEST_F(PeluPeluAppTest, ResumingTheApplicationRefreshesTheControllers) {
 
 // Under a pill or a break the pages stay, offstage: the home cat stops and starts again after.
 TEST_F(PeluPeluAppTest, TheHomeCatStopsWhileAPillCoversTheApp) {
-  ManualShellTimers timers;
+  ManualTimerSource timers;
   auto presenter = std::make_shared<WindowsBreakPresenter>(
       true, [](WindowMode, bool) { return Job<void>::fromValue(); }, [] { return Job<void>::fromValue(); }, timers);
   world.start();

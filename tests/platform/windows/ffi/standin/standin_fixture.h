@@ -18,7 +18,7 @@
 #include "platform/windows/dim_windows.h"
 #include "platform/windows/ffi/standin/qt_win32_api.h"
 #include "platform/windows/qt_host_window_service.h"
-#include "platform/windows/shell_timers.h"
+#include "base/timer_source.h"
 #include "platform/windows/window_controller.h"
 #include "testing/job_wait.h"
 
@@ -66,7 +66,7 @@ class StandIn : public ::testing::Test {
   QtWin32Api api;
   QWidget window;
   QtHostWindowService host;
-  WindowsWindowController controller{api, host, qtShellTimers()};
+  WindowsWindowController controller{api, host, qtTimerSource()};
 };
 
 }  // namespace pelu

@@ -28,7 +28,7 @@ TEST(X11ThemeVariantTest, TheTitleBarColoursSetTheDarkVariantHint) {
   QtHostWindowService host;
   host.attach(&window);
   {
-    WindowsWindowController controller{api, host, qtShellTimers()};
+    WindowsWindowController controller{api, host, qtTimerSource()};
     auto init = controller.init(false);
     ASSERT_TRUE(waitForJob(init));
     ASSERT_TRUE(init.isOk()) << init.errorText();
