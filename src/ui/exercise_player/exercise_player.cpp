@@ -1,5 +1,6 @@
 #include "ui/exercise_player/exercise_player.h"
 
+#include <QGraphicsEffect>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -168,6 +169,7 @@ class PlayerRing final : public QWidget, public SemanticsSource {
       text_ = QString::fromStdString(ExerciseTexts::formatRemaining(left));
       value_ = QString::fromStdString(ExerciseTexts::remainingAnnouncement(left));
     }
+    syncOpaque();
     update();
   }
   QString text() const { return text_; }
@@ -184,6 +186,7 @@ class PlayerRing final : public QWidget, public SemanticsSource {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const PeluTokens& tokens = PeluTokens::of(this);
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) p.fillRect(rect(), tokens.background);
     // The full track circle never changes: drawn once into a picture at the device's pixels,
     // then only the arc and the digits are drawn on each change.
     const double dpr = devicePixelRatioF();
@@ -219,6 +222,25 @@ class PlayerRing final : public QWidget, public SemanticsSource {
 
  private:
   QRectF labelBox() const { return {width() / 2.0 - 20, height() / 2.0 - 10, 40, 20}; }
+  // The ring lies on the break's flat background: it paints that background itself and is
+  // opaque, so its repaints (a dozen a second) paint no view under it. Not while a view around
+  // it draws through an enabled graphics effect (the break's fade), whose picture needs the
+  // background of every view in it; each effect found is followed, so one enabled while the
+  // clock stands (the exit fade) turns the opacity off at once.
+  void syncOpaque() {
+    bool effect = false;
+    for (const QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+      QGraphicsEffect* e = w->graphicsEffect();
+      if (e == nullptr) continue;
+      if (!watched_.contains(e)) {
+        watched_.removeAll(nullptr);
+        watched_.push_back(e);
+        connect(e, &QGraphicsEffect::enabledChanged, this, [this] { syncOpaque(); });
+      }
+      effect = effect || e->isEnabled();
+    }
+    if (effect == testAttribute(Qt::WA_OpaquePaintEvent)) setAttribute(Qt::WA_OpaquePaintEvent, !effect);
+  }
 
   double progress_ = 0;
   std::int64_t seconds_ = -1;
@@ -226,6 +248,7 @@ class PlayerRing final : public QWidget, public SemanticsSource {
   QString value_;
   QImage track_;
   QColor trackColor_;
+  QList<QPointer<QGraphicsEffect>> watched_;
   QImage label_;
   QString labelText_;
   QColor labelColor_;
