@@ -4,7 +4,8 @@
 //   cat at rest (the head cat wakes only for its blink and glance events);
 // - the CPU share (user + system time over wall time) of a 180 px full cat animating in a window,
 //   and of the far landscape approaching at 1920 x 1080, driven by the shared frame clock.
-// With --landscape only the landscape figures are measured.
+// With --landscape only the landscape figures are measured; --shots <folder> saves fixed frames
+// of the landscape approaching and settled instead.
 
 #include <QApplication>
 #include <QDir>
@@ -12,8 +13,10 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <sys/resource.h>
@@ -22,6 +25,8 @@
 #include "ui/cat/cat_scope.h"
 #include "ui/cat/painted_cat.h"
 #include "ui/kernel/frame_clock.h"
+#include "ui/painters/far_scene_painter.h"
+#include "ui/scene/landscape_atlas.h"
 #include "ui/scene/painted_landscape.h"
 #include "ui/theme/pelu_tokens.h"
 #include "ui/theme/token_scope.h"
@@ -92,13 +97,48 @@ double catCpu() {
   return (cpuSeconds() - cpu0) / (wall.nsecsElapsed() / 1e9);
 }
 
+// The landscape view timing each of its paints (the time inside its paint event, the painting
+// of the window behind it and the flush to the screen not included).
+class TimedLandscape : public PaintedLandscape {
+ public:
+  using PaintedLandscape::PaintedLandscape;
+  struct Times {
+    int frames = 0;
+    double totalMs = 0;
+    double maxMs = 0;
+  };
+  Times* into = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QElapsedTimer t;
+    t.start();
+    PaintedLandscape::paintEvent(event);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (into != nullptr) {
+      ++into->frames;
+      into->totalMs += ms;
+      into->maxMs = std::max(into->maxMs, ms);
+    }
+  }
+};
+
+void printTimes(const char* what, const TimedLandscape::Times& t) {
+  std::printf("  %s: %d paints, %.2f ms mean, %.2f ms max\n", what, t.frames, t.frames > 0 ? t.totalMs / t.frames : 0.0,
+              t.maxMs);
+}
+
 std::pair<double, double> landscapeCpu(bool dark) {
   Window w(QSize(1920, 1080));
   TokenScope::set(&w.window, dark ? PeluTokens::dark() : PeluTokens::light());
-  auto* view = new PaintedLandscape(&w.window);
+  auto* view = new TimedLandscape(&w.window);
+  TimedLandscape::Times approachTimes;
+  TimedLandscape::Times settledTimes;
   view->setGeometry(0, 0, 1920, 1080);
   w.window.show();
   for (int i = 0; i < 300 && !view->images(); ++i) pump(100);
+  pump(200);
+  view->into = &approachTimes;
   const double cpu0 = cpuSeconds();
   QElapsedTimer wall;
   wall.start();
@@ -110,12 +150,17 @@ std::pair<double, double> landscapeCpu(bool dark) {
   ticker->start();
   pump(3000);  // the approach
   const double approaching = (cpuSeconds() - cpu0) / (wall.nsecsElapsed() / 1e9);
+  view->into = &settledTimes;
   const double cpu1 = cpuSeconds();
   QElapsedTimer settledWall;
   settledWall.start();
   pump(5000);  // settled: drifting clouds, turning sails, stepping frames
   ticker->stop();
   const double settled = (cpuSeconds() - cpu1) / (settledWall.nsecsElapsed() / 1e9);
+  view->into = nullptr;
+  std::printf("landscape paints (%s):\n", dark ? "night" : "sunny");
+  printTimes("approaching", approachTimes);
+  printTimes("settled", settledTimes);
   // PELU_BENCH_SHOT=<folder>: the screen after the settled run (built up by partial repaints)
   // next to a fresh render of the window, to compare.
   if (const QString dir = qEnvironmentVariable("PELU_BENCH_SHOT"); !dir.isEmpty()) {
@@ -128,10 +173,50 @@ std::pair<double, double> landscapeCpu(bool dark) {
   return {approaching, settled};
 }
 
+// --shots <folder>: fixed frames of both looks at 1920 x 1080, mid-approach (approach 0.5) as
+// painted at half size and doubled, at full size unfiltered, and filtered (no cache), and settled.
+void shots(const QString& dir) {
+  QDir().mkpath(dir);
+  for (bool dark : {false, true}) {
+    auto lease = LandscapeAtlas::instance().acquire(dark ? SceneTheme::night : SceneTheme::sunny, SceneTier::one);
+    auto ready = lease->ready();
+    waitForJob(ready, 60000);
+    if (!ready.isOk() || !ready.value()) return;
+    const SceneImages set = *ready.value();
+    const QString look = dark ? QStringLiteral("night") : QStringLiteral("sunny");
+    const auto render = [&](double approach, int mode, const QString& name) {
+      QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter p(&image);
+      FarSceneCache cache;
+      cache.setHalving(mode == 0);
+      if (mode != 2) {
+        // As a little way into the approach: the settled compositions (and the scaled sky) ready.
+        QImage scratch(image.size(), image.format());
+        QPainter s(&scratch);
+        FarScenePainter(std::chrono::milliseconds(12'300), set, false, 1).paint(s, QSizeF(1920, 1080), &cache);
+      }
+      FarScenePainter(std::chrono::milliseconds(12'300), set, false, approach).paint(p, QSizeF(1920, 1080),
+                                                                                      mode == 2 ? nullptr : &cache);
+      p.end();
+      (void)image.save(QDir(dir).filePath(look + "-" + name + ".png"));
+    };
+    render(0.5, 0, QStringLiteral("approach-half"));
+    render(0.5, 1, QStringLiteral("approach-full"));
+    render(0.5, 2, QStringLiteral("approach-filtered"));
+    render(1.0, 1, QStringLiteral("settled"));
+    lease->release();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--shots")); at >= 0 && at + 1 < app.arguments().size()) {
+    shots(app.arguments().at(at + 1));
+    return 0;
+  }
   // --landscape: only the landscape figures.
   if (!app.arguments().contains(QStringLiteral("--landscape"))) {
     std::printf("idle timer wake-ups in 10 s: empty window %d, head cat %d, full cat at rest %d\n",

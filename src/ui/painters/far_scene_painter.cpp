@@ -1,6 +1,9 @@
 #include "ui/painters/far_scene_painter.h"
 
+#include <QElapsedTimer>
 #include <QPaintDevice>
+#include <QPaintEngine>
+#include <QRegion>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -55,8 +58,6 @@ QRectF FarScenePainter::changedRect(const FarScenePainter& previous, QSizeF size
 namespace {
 
 bool anyLayer(SceneLayer) { return true; }
-bool behindClouds(SceneLayer l) { return l == SceneLayer::sky || l == SceneLayer::stars; }
-bool movesWhileApproaching(SceneLayer l) { return !behindClouds(l); }
 bool inFront(SceneLayer l) {
   return l == SceneLayer::mountainsFar || l == SceneLayer::mountainsMid || l == SceneLayer::hills ||
          l == SceneLayer::meadow;
@@ -99,13 +100,25 @@ void withRoundedCorners(QPainter& p, QSizeF size, OffscreenLayer& layer, Draw dr
 
 void FarSceneCache::clear() {
   settled_.clear();
+  sky_ = QImage();
+  skyOf_ = nullptr;
+  skyRuns_ = LayerRuns();
+  runs_.clear();
+  runsOf_ = nullptr;
+  approach_ = QImage();
+  building_.reset();
   cloudsOf_ = nullptr;
   clouds_ = QImage();
 }
 
 qsizetype FarSceneCache::bytes() const {
-  qsizetype n = clouds_.sizeInBytes() + corner_.bufferBytes();
-  for (const Settled& s : settled_) n += s.back.sizeInBytes() + s.whole.sizeInBytes() + s.front.sizeInBytes();
+  qsizetype n = clouds_.sizeInBytes() + corner_.bufferBytes() + approach_.sizeInBytes() + sky_.sizeInBytes();
+  for (const Settled& s : settled_) {
+    // The back of every phase may share the sky's pixels.
+    n += s.whole.sizeInBytes() + s.front.sizeInBytes();
+    if (!s.back.isDetached()) continue;
+    n += s.back.sizeInBytes();
+  }
   return n;
 }
 
@@ -116,11 +129,9 @@ void FarScenePainter::paint(QPainter& p, QSizeF size, FarSceneCache* cache) cons
     return;
   }
   if (cache != nullptr) {
-    // Approaching: the sky and stars do not move, so they come from the settled composition;
-    // every other layer is drawn at full resolution without filtering, which costs a fraction
-    // of a filtered draw while the scene is in motion.
-    const FarSceneCache::Settled* settled = settledFor(p, size, *cache);
-    paintApproach(p, size, *cache, *settled);
+    // Approaching: every layer is drawn without filtering, which costs a fraction of a filtered
+    // draw while the scene is in motion.
+    paintApproach(p, size, *cache);
     return;
   }
   OffscreenLayer local;
@@ -137,6 +148,16 @@ const SharedImage* FarScenePainter::frameOf(SceneLayer layer) const {
   return &image;
 }
 
+const LayerRuns& FarSceneCache::runsOf(const void* set, const SharedImage& image) {
+  if (runsOf_ != set) {
+    runs_.clear();
+    runsOf_ = set;
+  }
+  auto it = runs_.find(image.get());
+  if (it == runs_.end()) it = runs_.emplace(image.get(), LayerRuns(*image)).first;
+  return it->second;
+}
+
 const FarSceneCache::Settled* FarScenePainter::settledFor(QPainter& p, QSizeF size, FarSceneCache& cache) const {
   const double dpr = dprOf(p) * std::sqrt(std::abs(p.worldTransform().determinant()));
   const QSize pixels = (size * dpr).toSize();
@@ -146,44 +167,161 @@ const FarSceneCache::Settled* FarScenePainter::settledFor(QPainter& p, QSizeF si
   auto it = std::find_if(cache.settled_.begin(), cache.settled_.end(),
                          [&](const FarSceneCache::Settled& s) { return s.phase == phase; });
   if (it != cache.settled_.end()) return &*it;
-  FarSceneCache::Settled s{set, pixels, phase, QImage(pixels, QImage::Format_ARGB32_Premultiplied), QImage(),
-                           QImage(pixels, QImage::Format_ARGB32_Premultiplied), QRectF()};
-  // Both compositions show the settled scene (approach 1), whatever this painter's approach.
-  const FarScenePainter settled(*this, 1.0);
-  for (QImage* image : {&s.back, &s.front}) {
-    image->setDevicePixelRatio(dpr);
-    image->fill(Qt::transparent);
-    QPainter q(image);
-    settled.paintLayers(q, size, image == &s.back ? behindClouds : inFront);
+  buildSettled(cache, size, dpr, phase, nullptr);
+  return &cache.settled_.back();
+}
+
+void FarScenePainter::buildAhead(FarSceneCache& cache, QSizeF size, double dpr) const {
+  const QSize pixels = (size * dpr).toSize();
+  const void* set = images_->layers.get();
+  std::erase_if(cache.settled_, [&](const FarSceneCache::Settled& s) { return s.set != set || s.pixels != pixels; });
+  QElapsedTimer spent;
+  spent.start();
+  for (long long phase = 0; phase < 3; ++phase) {
+    if (std::any_of(cache.settled_.begin(), cache.settled_.end(),
+                    [&](const FarSceneCache::Settled& s) { return s.phase == phase; }))
+      continue;
+    if (!buildSettled(cache, size, dpr, phase, &spent)) return;
   }
-  s.whole = s.back;
-  {
-    QPainter q(&s.whole);
-    q.drawImage(QPointF(0, 0), s.front);
+}
+
+bool FarScenePainter::buildSettled(FarSceneCache& cache, QSizeF size, double dpr, long long phase,
+                                   const QElapsedTimer* spent) const {
+  using Building = FarSceneCache::Building;
+  const QSize pixels = (size * dpr).toSize();
+  const void* set = images_->layers.get();
+  // The composition shows the settled scene (approach 1) of that phase, whatever this painter's
+  // approach and frame.
+  FarScenePainter settled(*this, 1.0);
+  settled.frameTick_ = phase;
+  const SceneFit fit = LandscapeLayout::fit(size);
+  const bool skyReady = cache.skyOf_ == set && cache.skyPixels_ == pixels;
+  if (!cache.building_ || cache.building_->set != set || cache.building_->pixels != pixels ||
+      cache.building_->phase != phase)
+    cache.building_ = Building{set, pixels, phase, skyReady ? Building::Step::stars : Building::Step::sky, 0, {}};
+  Building& b = *cache.building_;
+  FarSceneCache::Settled& s = b.settled;
+  // Paints `paint` over the rows [row, end) of `image` a strip at a time until done or the time
+  // is up; false when the time ran out first.
+  const auto strips = [&](QImage& image, int end, double shift, auto paint) {
+    while (b.row < end) {
+      const int to = std::min(end, b.row + FarSceneCache::kStripRows);
+      {
+        QPainter q(&image);
+        q.translate(0, -shift);
+        q.setClipRect(QRectF(0, shift + b.row / dpr, size.width(), (to - b.row) / dpr));
+        paint(q);
+      }
+      b.row = to;
+      if (spent != nullptr && spent->nsecsElapsed() > FarSceneCache::kBuildAheadNs && b.row < end) return false;
+    }
+    b.row = 0;
+    return true;
+  };
+  if (b.step == Building::Step::sky) {
+    // The sky has one frame: it is scaled once for every phase, into a picture without alpha when
+    // it covers the box opaquely (a plain copy to blit).
+    if (b.row == 0) {
+      const SharedImage* sky = frameOf(SceneLayer::sky);
+      const QRectF r = LandscapeLayout::layerRect(SceneLayer::sky, 1);
+      const bool opaque = sky != nullptr && cache.runsOf(set, *sky).opaqueFrom() == 0 &&
+                          QRectF(LandscapeLayout::toStage(fit, r.topLeft()), LandscapeLayout::toStage(fit, r.bottomRight()))
+                              .contains(QRectF(QPointF(0, 0), size));
+      cache.sky_ = QImage(pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+      cache.sky_.setDevicePixelRatio(dpr);
+      cache.sky_.fill(opaque ? Qt::black : Qt::transparent);
+      cache.skyOf_ = nullptr;
+      cache.skyRuns_ = LayerRuns();
+    }
+    if (!strips(cache.sky_, pixels.height(), 0, [&](QPainter& q) { settled.paintLayers(q, size, SceneLayer::sky); }))
+      return false;
+    cache.skyOf_ = set;
+    cache.skyPixels_ = pixels;
+    cache.skyRuns_ = LayerRuns(cache.sky_);
+    b.step = Building::Step::stars;
+  }
+  if (b.step == Building::Step::stars) {
+    if (b.row == 0) {
+      s = FarSceneCache::Settled{set, pixels, phase, cache.sky_, QImage(), QImage(), QRectF()};
+      if (sceneLayerFrameCount(SceneLayer::stars, images_->theme) > 0) {
+        s.back = cache.sky_.copy();
+        s.back.setDevicePixelRatio(dpr);
+      }
+    }
+    if (sceneLayerFrameCount(SceneLayer::stars, images_->theme) > 0 &&
+        !strips(s.back, pixels.height(), 0, [&](QPainter& q) { settled.paintLayers(q, size, SceneLayer::stars); }))
+      return false;
+    b.step = Building::Step::whole;
+  }
+  if (b.step == Building::Step::whole) {
+    if (b.row == 0) {
+      s.whole = s.back.copy();
+      s.whole.setDevicePixelRatio(dpr);
+    }
+    if (!strips(s.whole, pixels.height(), 0, [&](QPainter& q) { settled.paintFront(q, size, dpr, cache); }))
+      return false;
+    b.step = Building::Step::front;
   }
   // The cloud band in whole device pixels: only these rows need the layers apart.
-  const SceneFit fit = LandscapeLayout::fit(size);
   const QRectF clouds = LandscapeLayout::layerRect(SceneLayer::clouds, 1);
   const int top = std::clamp(static_cast<int>(std::floor(LandscapeLayout::toStage(fit, clouds.topLeft()).y() * dpr)) - 1,
                              0, pixels.height());
   const int bottom = std::clamp(
       static_cast<int>(std::ceil(LandscapeLayout::toStage(fit, clouds.bottomLeft()).y() * dpr)) + 1, top, pixels.height());
-  s.band = QRectF(0, top / dpr, size.width(), (bottom - top) / dpr);
-  s.front = s.front.copy(0, top, pixels.width(), bottom - top);
-  s.front.setDevicePixelRatio(dpr);
-  // An opaque sky makes the back and the whole composition plain copies.
-  const QImage& b = s.back;
-  const int w = b.width() - 1;
-  const int h = b.height() - 1;
-  if (qAlpha(b.pixel(0, 0)) == 255 && qAlpha(b.pixel(w, 0)) == 255 && qAlpha(b.pixel(0, h)) == 255 &&
-      qAlpha(b.pixel(w, h)) == 255 && qAlpha(b.pixel(w / 2, h / 2)) == 255) {
-    s.back = std::move(s.back).convertToFormat(QImage::Format_RGB32);
-    s.back.setDevicePixelRatio(dpr);
-    s.whole = std::move(s.whole).convertToFormat(QImage::Format_RGB32);
-    s.whole.setDevicePixelRatio(dpr);
+  if (b.row == 0) {
+    s.band = QRectF(0, top / dpr, size.width(), (bottom - top) / dpr);
+    s.front = QImage(pixels.width(), bottom - top, QImage::Format_ARGB32_Premultiplied);
+    s.front.setDevicePixelRatio(dpr);
+    s.front.fill(Qt::transparent);
   }
+  if (!s.front.isNull() &&
+      !strips(s.front, bottom - top, s.band.top(), [&](QPainter& q) { settled.paintFront(q, size, dpr, cache); }))
+    return false;
   cache.settled_.push_back(std::move(s));
-  return &cache.settled_.back();
+  cache.building_.reset();
+  return true;
+}
+
+// The layers in front of the clouds, each only over the rows where it can show: from its first
+// row with coverage down to where a layer in front of it turns opaque across the whole box (two
+// device pixels of margin for the filter).
+void FarScenePainter::paintFront(QPainter& q, QSizeF size, double dpr, FarSceneCache& cache) const {
+  const SceneFit fit = LandscapeLayout::fit(size);
+  const void* set = images_->layers.get();
+  struct Rows {
+    SceneLayer layer;
+    double top;
+    double opaque;
+  };
+  std::vector<Rows> rows;
+  for (SceneLayer layer : sceneLayersOf(images_->theme)) {
+    if (!inFront(layer)) continue;
+    const SharedImage* frame = frameOf(layer);
+    if (frame == nullptr) continue;
+    const LayerRuns& runs = cache.runsOf(set, *frame);
+    if (runs.height() == 0) continue;
+    const QRectF r = LandscapeLayout::layerRect(layer, approach_);
+    const double top = LandscapeLayout::toStage(fit, r.topLeft()).y();
+    const double rowHeight = r.height() * fit.scale / runs.height();
+    const bool fullWidth = r.left() <= 0 && r.right() >= LandscapeLayout::kStageWidth;
+    rows.push_back({layer, top + runs.visibleFrom() * rowHeight,
+                    fullWidth && runs.opaqueFrom() < runs.height() ? top + runs.opaqueFrom() * rowHeight
+                                                                   : std::numeric_limits<double>::infinity()});
+  }
+  const double margin = 2 / dpr;
+  double hidden = std::numeric_limits<double>::infinity();
+  std::vector<std::pair<double, double>> spans(rows.size());
+  for (std::size_t i = rows.size(); i-- > 0;) {
+    spans[i] = {std::max(0.0, rows[i].top - margin), std::min(size.height(), hidden + margin)};
+    hidden = std::min(hidden, rows[i].opaque);
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (spans[i].second <= spans[i].first) continue;
+    q.save();
+    q.setClipRect(QRectF(0, spans[i].first, size.width(), spans[i].second - spans[i].first), Qt::IntersectClip);
+    paintLayers(q, size, rows[i].layer, true);
+    q.restore();
+  }
 }
 
 void FarScenePainter::paintSettled(QPainter& p, QSizeF size, FarSceneCache& cache) const {
@@ -237,83 +375,199 @@ void FarScenePainter::paintSettled(QPainter& p, QSizeF size, FarSceneCache& cach
   });
 }
 
-void FarScenePainter::paintApproach(QPainter& p, QSizeF size, FarSceneCache& cache,
-                                    const FarSceneCache::Settled& settled) const {
-  if (cache.rowsOf_ != images_->layers.get()) {
-    cache.rows_.clear();
-    cache.rowsOf_ = images_->layers.get();
+namespace {
+
+// The raster picture a painter paints on, when our own scaler may write to it directly: a 32-bit
+// picture of its own, reached through a transform that only scales evenly and moves, clipped
+// (if at all) to a rectangle. `clip` is where the painter may paint, in the picture's pixels.
+struct DirectTarget {
+  QImage* image = nullptr;
+  QTransform transform;
+  QRegion clip;
+};
+
+std::optional<DirectTarget> directTarget(QPainter& p, QSizeF box) {
+  QPaintEngine* engine = p.paintEngine();
+  if (engine == nullptr || engine->paintDevice() == nullptr || engine->paintDevice()->devType() != QInternal::Image)
+    return std::nullopt;
+  auto* image = static_cast<QImage*>(engine->paintDevice());
+  if ((image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) ||
+      !image->isDetached())
+    return std::nullopt;
+  const QTransform t = p.deviceTransform();
+  if (t.type() > QTransform::TxScale || !(t.m11() > 0) || t.m11() != t.m22()) return std::nullopt;
+  const auto pixels = [&t](const QRectF& r) {
+    const QRectF d = t.mapRect(r);
+    return QRect(QPoint(qRound(d.left()), qRound(d.top())), QPoint(qRound(d.right()) - 1, qRound(d.bottom()) - 1));
+  };
+  QRegion clip(image->rect() & pixels(QRectF(QPointF(0, 0), box)));
+  if (const QRegion system = engine->systemClip(); !system.isEmpty()) clip &= system;
+  if (p.hasClipping()) {
+    if (p.clipRegion().rectCount() > 1) return std::nullopt;
+    clip &= pixels(p.clipBoundingRect());
   }
-  const auto rowsOf = [&cache](const QImage& image) {
-    auto it = cache.rows_.find(&image);
-    if (it != cache.rows_.end()) return it->second;
-    FarSceneCache::Rows rows{image.height(), image.height()};
-    const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32
-                            ? image
-                            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const bool opaqueFormat = !image.hasAlphaChannel();
-    for (int y = argb.height() - 1; y >= 0; --y) {
-      const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-      bool any = opaqueFormat;
-      bool all = true;
-      for (int x = 0; x < argb.width() && !(any && !all); ++x) {
-        const int a = opaqueFormat ? 255 : qAlpha(line[x]);
-        any = any || a != 0;
-        all = all && a == 255;
-      }
-      if (all && rows.opaqueFrom == y + 1) rows.opaqueFrom = y;
-      if (any) rows.visibleFrom = y;
-    }
-    if (argb.height() == 0) rows = {0, 0};
-    cache.rows_.emplace(&image, rows);
-    return rows;
+  return DirectTarget{image, t, clip};
+}
+
+}  // namespace
+
+void FarScenePainter::paintApproach(QPainter& p, QSizeF size, FarSceneCache& cache) const {
+  paintApproachFrame(p, size, cache);
+  // The time left of the frame goes to the compositions of the settled scene.
+  if (cache.buildingAhead_) buildAhead(cache, size, dprOf(p) * std::sqrt(std::abs(p.worldTransform().determinant())));
+}
+
+void FarScenePainter::paintApproachFrame(QPainter& p, QSizeF size, FarSceneCache& cache) const {
+  const QSize devicePixels = (size * dprOf(p) * std::sqrt(std::abs(p.worldTransform().determinant()))).toSize();
+  const auto runsOf = [&](const SharedImage& image) -> const LayerRuns& {
+    return cache.runsOf(images_->layers.get(), image);
   };
   const SceneFit fit = LandscapeLayout::fit(size);
-  const double dpr = dprOf(p) * std::sqrt(std::abs(p.worldTransform().determinant()));
-  // A margin of two device pixels keeps the cut clear of the rows unfiltered scaling may pick.
-  const double margin = 2 / dpr;
-  struct Band {
-    SceneLayer layer;
-    double top;     // its first row with coverage, in the box
-    double opaque;  // where it turns opaque across the whole box (+inf: never)
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  // Every layer but the sails placed in a picture's pixels through `t`, with the rows where it
+  // can show: from its first row with coverage down to where the layers in front of it hide
+  // everything. Split into those behind the sails and those in front of them.
+  struct Placed {
+    std::vector<NearestLayer> back;
+    std::vector<NearestLayer> front;
+    bool opaque = false;  // the first layer covers the whole box opaquely
   };
-  std::vector<Band> bands;
-  for (SceneLayer layer : sceneLayersOf(images_->theme)) {
-    if (!movesWhileApproaching(layer)) continue;
-    const SharedImage* frame = frameOf(layer);
-    if (frame == nullptr) continue;
-    const QImage& image = **frame;
-    const QRectF r = LandscapeLayout::layerRect(layer, approach_);
-    const double top = LandscapeLayout::toStage(fit, r.topLeft()).y();
-    const double height = r.height() * fit.scale;
-    const FarSceneCache::Rows rows = cache.culling_ ? rowsOf(image) : FarSceneCache::Rows{0, image.height()};
-    const double rowHeight = image.height() > 0 ? height / image.height() : 0;
-    // Only a layer as wide as the stage hides what lies behind it (the sails do not).
-    const bool fullWidth = r.left() <= 0 && r.right() >= LandscapeLayout::kStageWidth;
-    const double opaque = fullWidth && rows.opaqueFrom < image.height() ? top + rows.opaqueFrom * rowHeight
-                                                                         : std::numeric_limits<double>::infinity();
-    bands.push_back({layer, top + rows.visibleFrom * rowHeight, opaque});
-  }
-  // Where the layers from index i on hide everything behind them.
-  std::vector<double> hiddenFrom(bands.size() + 1, std::numeric_limits<double>::infinity());
-  for (std::size_t i = bands.size(); i-- > 0;) hiddenFrom[i] = std::min(hiddenFrom[i + 1], bands[i].opaque);
-  withRoundedCorners(p, size, cache.corner_, [&](QPainter& q) {
-    const auto rows = [&](double top, double bottom, auto draw) {
-      top = std::max(0.0, top - margin);
-      bottom = std::min(size.height(), bottom + margin);
-      if (bottom <= top) return;
-      q.save();
-      q.setClipRect(QRectF(0, top, size.width(), bottom - top), Qt::IntersectClip);
-      draw();
-      q.restore();
+  const auto place = [&](const QTransform& t) {
+    struct Layer {
+      SceneLayer layer;
+      NearestLayer draw;
+      double top;     // its first row with coverage
+      double opaque;  // where it turns opaque across the whole box (+inf: never)
     };
-    rows(0, hiddenFrom[0], [&] { q.drawImage(QPointF(0, 0), settled.back); });
+    const auto device = [&](QPointF stage) { return t.map(LandscapeLayout::toStage(fit, stage)); };
+    const QRectF box = t.mapRect(QRectF(QPointF(0, 0), size));
+    std::vector<Layer> layers;
+    Placed placed;
+    // The sky does not move: once the settled compositions have it scaled (with filtering), it
+    // comes from there, a plain copy of rows at the device size.
+    const bool scaledSky =
+        cache.skyOf_ == images_->layers.get() && !cache.skyRuns_.isNull() && cache.skyPixels_ == devicePixels;
+    for (SceneLayer layer : sceneLayersOf(images_->theme)) {
+      if (layer == SceneLayer::sails) continue;
+      const SharedImage* frame = frameOf(layer);
+      if (frame == nullptr) continue;
+      const bool fromScaled = layer == SceneLayer::sky && scaledSky;
+      const LayerRuns& runs = fromScaled ? cache.skyRuns_ : runsOf(*frame);
+      if (runs.height() == 0) continue;
+      const QRectF r = LandscapeLayout::layerRect(layer, approach_);
+      const double shift = layer == SceneLayer::clouds ? cloudOffset_ : 0;
+      const QRectF rect = fromScaled ? box
+                                     : QRectF(device(QPointF(r.left() + shift, r.top())),
+                                              device(QPointF(r.right() + shift, r.bottom())));
+      const double rowHeight = rect.height() / runs.height();
+      // Only a layer as wide as the box hides what lies behind it.
+      const bool fullWidth = rect.left() <= box.left() && rect.right() >= box.right() && layer != SceneLayer::clouds;
+      const double opaque =
+          fullWidth && runs.opaqueFrom() < runs.height() ? rect.top() + runs.opaqueFrom() * rowHeight : kNever;
+      if (layers.empty())
+        placed.opaque = fullWidth && runs.opaqueFrom() == 0 && rect.top() <= box.top() && rect.bottom() >= box.bottom();
+      const double top = rect.top() + runs.visibleFrom() * rowHeight;
+      const int rows = std::numeric_limits<int>::max();
+      layers.push_back({layer, NearestLayer{&runs, rect, std::numeric_limits<int>::min(), rows}, top, opaque});
+      // The cloud band wraps: once more, moved left by its own width.
+      if (layer == SceneLayer::clouds)
+        layers.push_back(
+            {layer, NearestLayer{&runs, rect.translated(-rect.width(), 0), std::numeric_limits<int>::min(), rows}, top,
+             opaque});
+    }
+    if (cache.culling_) {
+      // Two rows of margin keep the cut clear of rounding.
+      double hidden = kNever;
+      for (std::size_t i = layers.size(); i-- > 0;) {
+        NearestLayer& draw = layers[i].draw;
+        draw.fromRow = static_cast<int>(std::floor(layers[i].top)) - 2;
+        if (hidden != kNever) draw.toRow = static_cast<int>(std::ceil(std::min(hidden, 1e9))) + 2;
+        hidden = std::min(hidden, layers[i].opaque);
+      }
+    }
+    for (const Layer& l : layers) (l.layer < SceneLayer::sails ? placed.back : placed.front).push_back(l.draw);
+    return placed;
+  };
+  const auto drawSails = [&](QPainter& q) {
     q.save();
     q.setRenderHint(QPainter::SmoothPixmapTransform, false);
     q.setRenderHint(QPainter::Antialiasing, false);
-    for (std::size_t i = 0; i < bands.size(); ++i)
-      rows(bands[i].top, hiddenFrom[i + 1], [&] { drawLayer(q, fit, bands[i].layer); });
+    drawLayer(q, fit, SceneLayer::sails);
     q.restore();
-  });
+  };
+  const double dpr = dprOf(p) * std::sqrt(std::abs(p.worldTransform().determinant()));
+  const QSize pixels = (size * dpr).toSize();
+  if (pixels.isEmpty()) return;
+  // Composes the scene in `picture` (cleared first) at `scale` pixels per box unit.
+  const auto compose = [&](QImage& picture, const Placed& placed, double scale) {
+    picture.setDevicePixelRatio(1);
+    drawNearest(picture, picture.rect(), placed.back, true);
+    {
+      // By a transform: QPainter takes no pixel ratio below 1.
+      QPainter q(&picture);
+      q.scale(scale, scale);
+      drawSails(q);
+    }
+    drawNearest(picture, picture.rect(), placed.front);
+    picture.setDevicePixelRatio(scale);
+  };
+  if (pixels.width() * pixels.height() >= FarSceneCache::kHalvedFrom && cache.halving_) {
+    // A large box: composed at half the device size (a quarter of the pixels), then doubled with
+    // bilinear filtering straight into the painter's picture.
+    const Placed placed = place(QTransform::fromScale(dpr / 2, dpr / 2));
+    if (placed.opaque) {
+      const QSize half((pixels.width() + 1) / 2, (pixels.height() + 1) / 2);
+      if (cache.approach_.size() != half || cache.approach_.format() != QImage::Format_RGB32)
+        cache.approach_ = QImage(half, QImage::Format_RGB32);
+      compose(cache.approach_, placed, dpr / 2);
+      const QImage& picture = cache.approach_;
+      withRoundedCorners(p, size, cache.corner_, [&](QPainter& q) {
+        const std::optional<DirectTarget> target = directTarget(q, size);
+        const QTransform& t = target ? target->transform : QTransform();
+        if (target && std::abs(t.m11() - dpr) < 1e-9 && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy())) {
+          const QPoint origin(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+          for (const QRect& r : target->clip) drawDoubled(*target->image, r, picture, origin);
+          return;
+        }
+        q.save();
+        q.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        q.drawImage(QRectF(QPointF(0, 0), QSizeF(half * 2) / dpr), picture, QRectF(picture.rect()));
+        q.restore();
+      });
+      return;
+    }
+  }
+  if (directTarget(p, size)) {
+    // Straight into the painter's picture: the layers behind the sails, the sails (turned:
+    // drawn by QPainter), then those in front.
+    withRoundedCorners(p, size, cache.corner_, [&](QPainter& q) {
+      const std::optional<DirectTarget> target = directTarget(q, size);
+      if (!target) return;
+      const Placed placed = place(target->transform);
+      for (const QRect& r : target->clip) drawNearest(*target->image, r, placed.back);
+      drawSails(q);
+      for (const QRect& r : target->clip) drawNearest(*target->image, r, placed.front);
+    });
+    cache.approach_ = QImage();
+    return;
+  }
+  // Otherwise composed in a picture of the box's pixels, then blitted.
+  const Placed placed = place(QTransform::fromScale(dpr, dpr));
+  // An opaque scene is composed in a picture without alpha, which blits as a plain copy.
+  const QImage::Format format = placed.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+  if (cache.approach_.size() != pixels || cache.approach_.format() != format) cache.approach_ = QImage(pixels, format);
+  compose(cache.approach_, placed, dpr);
+  const QImage& picture = cache.approach_;
+  withRoundedCorners(p, size, cache.corner_, [&](QPainter& q) { q.drawImage(QPointF(0, 0), picture); });
+}
+
+void FarScenePainter::paintLayers(QPainter& p, QSizeF size, SceneLayer only, bool smooth) const {
+  const SceneFit fit = LandscapeLayout::fit(size);
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+  p.setRenderHint(QPainter::Antialiasing, smooth);
+  drawLayer(p, fit, only);
+  p.restore();
 }
 
 void FarScenePainter::paintLayers(QPainter& p, QSizeF size, bool (*which)(SceneLayer), bool smooth) const {

@@ -10,16 +10,21 @@
 //
 // FarSceneCache, kept by the view, makes the settled scene (approach 1, most of a far look)
 // cheap: the layers behind the clouds and those in front of them are composed once per frame
-// phase at the device size (apart, and together for the rows the clouds never reach), and the
-// cloud band is scaled once; a settled frame is then one plain blit of the whole composition
-// outside the cloud band, three blits within it, plus the turning sails. While the scene approaches (every layer but the sky and
-// the stars moves each frame) those two come from the settled composition and the moving layers
-// are drawn without filtering, a fraction of the cost of filtered draws; the motion hides the
-// difference. Each of them is drawn only over the rows where it can show: from its first row
-// with coverage down to where a layer in front of it turns fully opaque across the whole width
-// (the cache knows those rows of every image), so the hills, mountains and sky are not drawn
-// where the meadow and the hills cover them anyway. Without a cache every layer is drawn filtered.
+// phase at the device size (apart, and together for the rows the clouds never reach) on a sky
+// scaled once, and the cloud band is scaled once; a settled frame is then one plain blit of the
+// whole composition outside the cloud band, three blits within it, plus the turning sails. The
+// compositions are made a strip at a time in what is left of each approaching frame, so the
+// scene finds them ready when it settles and no frame waits for them.
+//
+// While the scene approaches (every layer but the sky and the stars moves each frame) the layers
+// are drawn without filtering, which the motion hides, by our own scaler (nearest_layers.h):
+// straight into the painter's picture when it is a plain 32-bit raster (else into a picture of
+// the box, then blitted), row by row and only over the runs of each row that show. A layer is
+// drawn from its first row with coverage down to where a layer in front of it turns fully opaque
+// across the whole width, so the hills, mountains and sky are not drawn where the meadow and the
+// hills cover them anyway. Without a cache every layer is drawn filtered.
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QSizeF>
 #include <chrono>
@@ -27,6 +32,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/painters/nearest_layers.h"
 #include "ui/painters/offscreen_layer.h"
 #include "ui/scene/landscape_atlas.h"
 
@@ -40,6 +46,13 @@ class FarSceneCache {
   // Whether the approach skips the rows hidden behind opaque layers (on by default; off only to
   // compare the two in tests and benches).
   void setCulling(bool on) { culling_ = on; }
+  // With halving on, from this many device pixels on, the approaching scene is composed at half
+  // the device size and doubled with filtering: about a sixth less work, but visibly softer, so
+  // it is off by default.
+  static constexpr int kHalvedFrom = 1'000'000;
+  void setHalving(bool on) { halving_ = on; }
+  // Whether approaching frames go on making the settled compositions (on by default).
+  void setBuildingAhead(bool on) { buildingAhead_ = on; }
 
  private:
   friend class FarScenePainter;
@@ -53,15 +66,34 @@ class FarSceneCache {
     QRectF band;    // the rows the clouds may cover (whole device pixels), in the box's units
   };
   std::vector<Settled> settled_;
-  // Of each layer image: the first row with any coverage and the first row from which every
-  // row is fully opaque across the image (its height when there is none).
-  struct Rows {
-    int visibleFrom = 0;
-    int opaqueFrom = 0;
+  // A composition made a strip of kStripRows device rows at a time while the scene approaches,
+  // for at most kBuildAheadNs a frame, so that the settled scene finds them ready.
+  static constexpr int kStripRows = 48;
+  static constexpr qint64 kBuildAheadNs = 1'500'000;
+  struct Building {
+    enum class Step { sky, stars, whole, front };
+    const void* set = nullptr;
+    QSize pixels;
+    long long phase = 0;
+    Step step = Step::sky;
+    int row = 0;  // the next device row of the step
+    Settled settled;
   };
-  std::map<const QImage*, Rows> rows_;
-  const void* rowsOf_ = nullptr;
+  std::optional<Building> building_;
+  // Run tables of the layer images drawn while approaching (of the set `runsOf_`), and the
+  // picture each approaching frame is composed in.
+  const LayerRuns& runsOf(const void* set, const SharedImage& image);
+  std::map<const QImage*, LayerRuns> runs_;
+  const void* runsOf_ = nullptr;
+  // The sky scaled to the device size, shared by the compositions of every phase.
+  const void* skyOf_ = nullptr;
+  QSize skyPixels_;
+  QImage sky_;
+  LayerRuns skyRuns_;  // of sky_, for the approach
+  QImage approach_;
   bool culling_ = true;
+  bool halving_ = false;
+  bool buildingAhead_ = true;
   const void* cloudsOf_ = nullptr;
   QSize cloudsPixels_;
   QImage clouds_;
@@ -92,9 +124,17 @@ class FarScenePainter {
   // The same scene at another approach.
   FarScenePainter(const FarScenePainter& other, double approach) : FarScenePainter(other) { approach_ = approach; }
   void paintLayers(QPainter& p, QSizeF size, bool (*which)(SceneLayer), bool smooth = true) const;
+  void paintLayers(QPainter& p, QSizeF size, SceneLayer only, bool smooth = true) const;
   const FarSceneCache::Settled* settledFor(QPainter& p, QSizeF size, FarSceneCache& cache) const;
+  // Makes the composition of `phase` (a strip at a time while `spent` is within the budget; at
+  // once without it); true when it is done.
+  bool buildSettled(FarSceneCache& cache, QSizeF size, double dpr, long long phase, const QElapsedTimer* spent) const;
+  // Goes on making the compositions of the settled scene, within the budget of a frame.
+  void buildAhead(FarSceneCache& cache, QSizeF size, double dpr) const;
+  void paintFront(QPainter& q, QSizeF size, double dpr, FarSceneCache& cache) const;
   void paintSettled(QPainter& p, QSizeF size, FarSceneCache& cache) const;
-  void paintApproach(QPainter& p, QSizeF size, FarSceneCache& cache, const FarSceneCache::Settled& settled) const;
+  void paintApproach(QPainter& p, QSizeF size, FarSceneCache& cache) const;
+  void paintApproachFrame(QPainter& p, QSizeF size, FarSceneCache& cache) const;
   void drawLayer(QPainter& p, const SceneFit& fit, SceneLayer layer) const;
   const SharedImage* frameOf(SceneLayer layer) const;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
 
 using namespace pelu;
@@ -176,6 +177,70 @@ TEST(FarScenePainterTest, TheApproachSkipsOnlyRowsNothingShows) {
         EXPECT_LT(differing(culled, whole), size.width() * size.height() / 200) << difference(culled, whole);
       }
     }
+  }
+}
+
+// The approach is drawn straight into a painter's picture where it can be, and otherwise composed
+// apart and blitted (here: under a clip of two rectangles): the same picture. Composed at half
+// size and doubled, it keeps every layer (it is only softer).
+TEST(FarScenePainterTest, TheApproachLooksTheSameDirectComposedApartAndHalved) {
+  const SceneImages set = structuredSet(SceneTheme::night);
+  const QSize size(1400, 800);
+  const FarScenePainter painter(3700ms, set, false, 0.4);
+  const auto paint = [&](bool twoRects, bool halved) {
+    QImage image = canvas(size, 1);
+    QPainter p(&image);
+    if (twoRects) p.setClipRegion(QRegion(0, 0, 1400, 300) + QRegion(0, 300, 1400, 500));
+    FarSceneCache cache;
+    cache.setHalving(halved);
+    painter.paint(p, QSizeF(size), &cache);
+    p.end();
+    return image;
+  };
+  const QImage direct = paint(false, false);
+  EXPECT_EQ(difference(direct, paint(true, false)), "same");
+  // Halved: close everywhere, the sails included.
+  const QImage halved = paint(false, true);
+  const QPointF sails = LandscapeLayout::detailOn(QSizeF(size));
+  long long sum = 0;
+  int far = 0;
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) {
+      const QRgb a = direct.pixel(x, y);
+      const QRgb b = halved.pixel(x, y);
+      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      if (d > 64) ++far;
+      if (std::abs(x - sails.x()) < 40 && std::abs(y - sails.y()) < 40) sum += d;
+    }
+  EXPECT_LT(far, size.width() * size.height() / 20);
+  EXPECT_LT(sum / (80 * 80), 24);
+}
+
+// The compositions of the settled scene, made a strip at a time while the scene approaches, are
+// the ones made at once when it settles.
+TEST(FarScenePainterTest, CompositionsMadeWhileApproachingMatchThoseMadeAtOnce) {
+  const SceneImages set = structuredSet(SceneTheme::night);
+  const QSize size(1600, 900);
+  FarSceneCache ahead;
+  for (int i = 0; i < 400 && ahead.bytes() < 3 * 1600 * 900 * 4 * 2; ++i) {
+    QImage image = canvas(size, 1);
+    QPainter p(&image);
+    FarScenePainter(std::chrono::milliseconds(100 + 16 * i), set, false, 0.5).paint(p, QSizeF(size), &ahead);
+  }
+  for (int ms : {1000, 1250, 1500}) {
+    QImage fromAhead = canvas(size, 1);
+    QImage atOnce = canvas(size, 1);
+    const FarScenePainter settled(std::chrono::milliseconds(ms), set, false, 1);
+    {
+      QPainter p(&fromAhead);
+      settled.paint(p, QSizeF(size), &ahead);
+    }
+    {
+      QPainter p(&atOnce);
+      FarSceneCache fresh;
+      settled.paint(p, QSizeF(size), &fresh);
+    }
+    EXPECT_EQ(difference(fromAhead, atOnce), "same") << ms;
   }
 }
 
