@@ -8,15 +8,20 @@
 //                paint time of every frame of the window (median, 99th percentile, maximum).
 //
 // Usage: pelu-bench-break [--runs N] [--seconds S]
+// PELU_BENCH_PAINTS=1 counts the paints of every view of the running window, PELU_BENCH_SHOT=<folder>
+// saves what the screen shows after the run, PELU_BENCH_DARK=1 runs in the dark look,
+// PELU_BENCH_QWAIT=1 waits out the running phase in QTest::qWait instead of an event loop.
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -151,6 +156,9 @@ int firstFrame(int runs) {
 }
 
 int running(int seconds) {
+  // PELU_BENCH_DARK=1: the dark look (the program started for the first frame applied its own).
+  if (qEnvironmentVariableIsSet("PELU_BENCH_DARK")) buildDarkTheme().apply();
+  else buildLightTheme().apply();
   TimedWindow window;
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -198,7 +206,16 @@ int running(int seconds) {
   const double cpu0 = cpuSeconds();
   QElapsedTimer wall;
   wall.start();
-  QTest::qWait(seconds * 1000);
+  // The program's own event loop (as app.exec() runs it), not QTest::qWait: qWait polls the
+  // event queue and sleeps 10 ms in turn, which adds a hundred wake-ups a second of the bench
+  // itself to the process's CPU time. PELU_BENCH_QWAIT=1 measures with qWait as before.
+  if (qEnvironmentVariableIsSet("PELU_BENCH_QWAIT")) {
+    QTest::qWait(seconds * 1000);
+  } else {
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
   const double cpu = cpuSeconds() - cpu0;
   const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
   window.recording = false;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
+#include <QGraphicsEffect>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
@@ -66,11 +67,13 @@ class StageOverlay final : public QWidget {
   };
 
   StageOverlay(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("stage.overlay"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
   }
   void set(const State& state, PaintedLandscape* landscape) {
     landscape_ = landscape;
+    syncOpaque(state);
     const bool blurredScene = state.landscapeSigma > 0;
     if (state == state_ && !(blurredScene && sceneAge_.isValid() && sceneAge_.elapsed() >= kBlurReuseMs)) return;
     // A sharp landscape that only moved on (approach or time) keeps the picture on screen until
@@ -93,11 +96,12 @@ class StageOverlay final : public QWidget {
     if (!rendering_) sceneCache_->clear();
     else sceneCache_ = std::make_shared<FarSceneCache>();
     sceneSigma_ = -1;
+    syncOpaque(state_);
     update();
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     const QSizeF size(width(), height());
     if (size.isEmpty()) return;
     QPainter p(this);
@@ -106,7 +110,23 @@ class StageOverlay final : public QWidget {
     const PeluTokens& tokens = PeluTokens::of(this);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(QPointF(0, 0), size), CatStage::kClipRadius, CatStage::kClipRadius);
-    if (state_.scene && state_.landscapeSigma <= 0 && landscape_ != nullptr) {
+    const bool sharpScene = state_.scene && state_.landscapeSigma <= 0 && landscape_ != nullptr;
+    if (sharpScene && !settledDirect()) refreshSharp(size);
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+      // Nothing is painted under an opaque view: the flat background goes where the scene
+      // leaves the box uncovered, its rounded corners (or all of it while no picture is ready).
+      const bool covers = sharpScene && skyCovers() &&
+                          (settledDirect() || (!sharp_.isNull() && sharpKey_ && sharpKey_->size == size));
+      if (covers) {
+        const double r = FarScenePainter::kCornerRadius;
+        for (const QPointF corner : {QPointF(0, 0), QPointF(size.width() - r, 0), QPointF(0, size.height() - r),
+                                     QPointF(size.width() - r, size.height() - r)})
+          p.fillRect(QRectF(corner, QSizeF(r, r)), tokens.background);
+      } else {
+        p.fillRect(e->rect(), tokens.background);
+      }
+    }
+    if (sharpScene) {
       if (settledDirect()) {
         // Settled, the scene paints from the cache's compositions: a few plain blits of the
         // region being repainted, cheaper than any picture rendered for it.
@@ -118,9 +138,8 @@ class StageOverlay final : public QWidget {
         p.setRenderHint(QPainter::Antialiasing, false);
         landscape_->painter().paint(p, size, sceneCache_.get());
         p.restore();
-      } else {
-        refreshSharp(size);
-        if (!sharp_.isNull() && sharpKey_ && sharpKey_->size == size) p.drawImage(QPointF(0, 0), sharp_);
+      } else if (!sharp_.isNull() && sharpKey_ && sharpKey_->size == size) {
+        p.drawImage(QPointF(0, 0), sharp_);
       }
     }
     if (state_.landscapeVeil > 0) {
@@ -159,6 +178,63 @@ class StageOverlay final : public QWidget {
   }
 
  private:
+  // The sharp scene covers the whole box (its sky is opaque and always fills the box; only the
+  // rounded corners stay open), so the view is opaque while it shows it: the screen's flat
+  // background is not filled under it first (the view fills the corners itself). Not while
+  // a view around the stage is faded through a graphics effect: the background must then lie
+  // under the whole stage in the effect's picture.
+  void syncOpaque(const State& state) {
+    bool opaque = state.scene && state.landscapeSigma <= 0 && landscape_ != nullptr && skyCovers();
+    if (opaque) opaque = !underEffect();
+    if (opaque != testAttribute(Qt::WA_OpaquePaintEvent)) setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+  }
+  // Whether a view around the stage draws through an enabled graphics effect. Each effect found
+  // is followed from then on: one enabled while the clock stands (the exit fade) turns the
+  // opacity off before the effect's first frame.
+  bool underEffect() {
+    bool any = false;
+    for (const QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+      QGraphicsEffect* effect = w->graphicsEffect();
+      if (effect == nullptr) continue;
+      if (!watched_.contains(effect)) {
+        watched_.removeAll(nullptr);
+        watched_.push_back(effect);
+        connect(effect, &QGraphicsEffect::enabledChanged, this, [this] { syncOpaque(state_); });
+      }
+      any = any || effect->isEnabled();
+    }
+    return any;
+  }
+  // Whether the landscape's sky is opaque (checked once per image set).
+  bool skyCovers() {
+    if (landscape_ == nullptr) return false;
+    const std::optional<SceneImages>& images = landscape_->images();
+    if (!images || !images->layers) return false;
+    if (skyOf_ == images->layers.get()) return skyOpaque_;
+    skyOf_ = images->layers.get();
+    skyOpaque_ = false;
+    const auto it = images->layers->find(SceneLayer::sky);
+    if (it == images->layers->end() || it->second.empty()) return false;
+    skyOpaque_ = true;
+    for (const SharedImage& frame : it->second) {
+      if (!frame || frame->isNull()) {
+        skyOpaque_ = false;
+      } else if (frame->hasAlphaChannel()) {
+        const QImage argb = frame->convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height() && skyOpaque_; ++y) {
+          const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+          for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255) {
+              skyOpaque_ = false;
+              break;
+            }
+        }
+      }
+      if (!skyOpaque_) break;
+    }
+    return skyOpaque_;
+  }
+
   // The approaching landscape, painted into a picture of the stage's pixels only when its
   // painter's inputs change, on a worker thread: the picture on screen stays until the new one is
   // ready, so no frame waits for the landscape. Every other repaint of the stage (the cat's
@@ -278,6 +354,9 @@ class StageOverlay final : public QWidget {
 
   State state_;
   PaintedLandscape* landscape_ = nullptr;
+  QList<QPointer<QGraphicsEffect>> watched_;  // followed for their enabling
+  const void* skyOf_ = nullptr;
+  bool skyOpaque_ = false;
   QImage sharp_;
   std::optional<SharpKey> sharpKey_;
   std::shared_ptr<FarSceneCache> sceneCache_ = std::make_shared<FarSceneCache>();
@@ -306,15 +385,16 @@ class StageDot final : public QWidget {
   }
   void set(std::optional<QPointF> centre, double opacity) {
     if (!centre || opacity <= 0) {
-      hide();
+      if (!isHidden()) hide();
       return;
     }
-    move(QPointF(centre->x() - width() / 2.0, centre->y() - height() / 2.0).toPoint());
+    const QPoint at = QPointF(centre->x() - width() / 2.0, centre->y() - height() / 2.0).toPoint();
+    if (pos() != at) move(at);
     if (opacity != opacity_) {
       opacity_ = opacity;
       update();
     }
-    show();
+    if (isHidden()) show();
   }
 
  protected:
@@ -362,10 +442,16 @@ class StageVeil final : public QWidget {
     QPainter p(this);
     QColor c = PeluTokens::of(this).background;
     c.setAlphaF(static_cast<float>(veil_));
-    p.fillRect(e->rect(), c);
+    // In bands of a few dozen rows: Qt hands a blend over more rows to its worker threads, whose
+    // wake-ups cost more than this light blend itself.
+    const QRect r = e->rect();
+    const int band = std::max(1, static_cast<int>(kBandRows / devicePixelRatioF()));
+    for (int y = r.top(); y <= r.bottom(); y += band)
+      p.fillRect(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)), c);
   }
 
  private:
+  static constexpr int kBandRows = 64;
   static constexpr double kVeilStep = 4.0 / 255;
   static constexpr int kVeilFrameMs = 66;
   double veil_ = -1;
@@ -510,11 +596,13 @@ void CatStage::apply() {
     }
     if (cat_->catWidth() != d.catWidth) cat_->setCatWidth(d.catWidth);
     const QSizeF box = cat_->boxSize();
-    cat_->setGeometry(QRectF(d.catOrigin, box).toAlignedRect());
+    // Setting even the same geometry marks the opaque areas of every view above dirty.
+    const QRect catRect = QRectF(d.catOrigin, box).toAlignedRect();
+    if (cat_->geometry() != catRect) cat_->setGeometry(catRect);
     cat_->setLayers(d.poses);
     cat_->setElapsed(in.elapsed);
-    cat_->show();
-  } else {
+    if (cat_->isHidden()) cat_->show();
+  } else if (!cat_->isHidden()) {
     cat_->hide();
   }
 

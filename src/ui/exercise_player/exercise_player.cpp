@@ -1,5 +1,6 @@
 #include "ui/exercise_player/exercise_player.h"
 
+#include <QGraphicsEffect>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -33,6 +34,12 @@ constexpr int kCaptionGap = 6;
 
 bool isSceneKind(StepKind k) {
   return k == StepKind::farIntro || k == StepKind::far || k == StepKind::focusFar || k == StepKind::focusNear;
+}
+
+// Shows or hides a view unless it already is so (the player sets every view on each frame).
+void setShown(QWidget* w, bool shown) {
+  if (w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden() != shown) return;
+  w->setVisible(shown);
 }
 
 double ratio(Micros a, Micros b) { return b.count() > 0 ? static_cast<double>(a.count()) / static_cast<double>(b.count()) : 1.0; }
@@ -147,16 +154,22 @@ class PlayerRing final : public QWidget, public SemanticsSource {
     setFixedSize(ExercisePlayer::kRingSize, ExercisePlayer::kRingSize);
   }
   void set(double progress, Micros left) {
-    const QString text = QString::fromStdString(ExerciseTexts::formatRemaining(left));
+    // The texts change once a second: they are made again only then.
+    const std::int64_t seconds = ExerciseTexts::ceilSeconds(left);
+    const bool newSecond = seconds != seconds_;
     // The arc is 2π × 24 units long: a change under a third of a unit at its end is not seen,
     // so the ring repaints a few times a second instead of on every frame.
     constexpr double kStep = 1.0 / 450;
     const bool seen = std::abs(progress - progress_) >= kStep || (progress >= 1.0) != (progress_ >= 1.0) ||
                       (progress <= 0.0) != (progress_ <= 0.0);
-    if (!seen && text == text_) return;
+    if (!seen && !newSecond) return;
     progress_ = progress;
-    text_ = text;
-    value_ = QString::fromStdString(ExerciseTexts::remainingAnnouncement(left));
+    if (newSecond) {
+      seconds_ = seconds;
+      text_ = QString::fromStdString(ExerciseTexts::formatRemaining(left));
+      value_ = QString::fromStdString(ExerciseTexts::remainingAnnouncement(left));
+    }
+    syncOpaque();
     update();
   }
   QString text() const { return text_; }
@@ -173,6 +186,7 @@ class PlayerRing final : public QWidget, public SemanticsSource {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const PeluTokens& tokens = PeluTokens::of(this);
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) p.fillRect(rect(), tokens.background);
     // The full track circle never changes: drawn once into a picture at the device's pixels,
     // then only the arc and the digits are drawn on each change.
     const double dpr = devicePixelRatioF();
@@ -188,16 +202,57 @@ class PlayerRing final : public QWidget, public SemanticsSource {
     }
     p.drawImage(QPointF(0, 0), track_);
     ProgressRingPainter(progress_, tokens.ink, Qt::transparent, 6).paint(p, QSizeF(size()));
-    const QRectF box(width() / 2.0 - 20, height() / 2.0 - 10, 40, 20);
-    TabularText::paint(&p, box, text_, PeluTokens::ringLabel(), tokens.ink);
+    // The time left is laid out and drawn into a picture once a second; the repaints of the
+    // arc in between draw that picture 1:1.
+    const double textScale = UiEnvironment::instance().textScale();
+    if (label_.isNull() || labelText_ != text_ || labelColor_ != tokens.ink || labelScale_ != textScale ||
+        label_.devicePixelRatio() != dpr || label_.size() != (QSizeF(size()) * dpr).toSize()) {
+      label_ = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+      label_.setDevicePixelRatio(dpr);
+      label_.fill(Qt::transparent);
+      QPainter lp(&label_);
+      lp.setRenderHint(QPainter::Antialiasing);
+      TabularText::paint(&lp, labelBox(), text_, PeluTokens::ringLabel(), tokens.ink, textScale);
+      labelText_ = text_;
+      labelColor_ = tokens.ink;
+      labelScale_ = textScale;
+    }
+    p.drawImage(QPointF(0, 0), label_);
   }
 
  private:
+  QRectF labelBox() const { return {width() / 2.0 - 20, height() / 2.0 - 10, 40, 20}; }
+  // The ring lies on the break's flat background: it paints that background itself and is
+  // opaque, so its repaints (a dozen a second) paint no view under it. Not while a view around
+  // it draws through an enabled graphics effect (the break's fade), whose picture needs the
+  // background of every view in it; each effect found is followed, so one enabled while the
+  // clock stands (the exit fade) turns the opacity off at once.
+  void syncOpaque() {
+    bool effect = false;
+    for (const QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+      QGraphicsEffect* e = w->graphicsEffect();
+      if (e == nullptr) continue;
+      if (!watched_.contains(e)) {
+        watched_.removeAll(nullptr);
+        watched_.push_back(e);
+        connect(e, &QGraphicsEffect::enabledChanged, this, [this] { syncOpaque(); });
+      }
+      effect = effect || e->isEnabled();
+    }
+    if (effect == testAttribute(Qt::WA_OpaquePaintEvent)) setAttribute(Qt::WA_OpaquePaintEvent, !effect);
+  }
+
   double progress_ = 0;
+  std::int64_t seconds_ = -1;
   QString text_;
   QString value_;
   QImage track_;
   QColor trackColor_;
+  QList<QPointer<QGraphicsEffect>> watched_;
+  QImage label_;
+  QString labelText_;
+  QColor labelColor_;
+  double labelScale_ = -1;
 };
 
 // The countdown of timer mode (large) and of reduced motion (inline): "Time left".
@@ -205,8 +260,10 @@ class PlayerCountdown final : public QWidget, public SemanticsSource {
  public:
   explicit PlayerCountdown(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("player.countdown")); }
   void set(Micros left, bool large, double opacity) {
+    const std::int64_t seconds = ExerciseTexts::ceilSeconds(left);
+    if (seconds == seconds_ && large == large_ && opacity == opacity_) return;
+    seconds_ = seconds;
     const QString text = QString::fromStdString(ExerciseTexts::formatRemaining(left));
-    if (text == text_ && large == large_ && opacity == opacity_) return;
     const bool resize = large != large_ || text.size() != text_.size();
     text_ = text;
     large_ = large;
@@ -237,6 +294,7 @@ class PlayerCountdown final : public QWidget, public SemanticsSource {
 
  private:
   const PeluTextStyle& style() const { return large_ ? PeluTokens::countdown() : PeluTokens::countdownInline(); }
+  std::int64_t seconds_ = -1;
   QString text_;
   QString value_;
   bool large_ = false;
@@ -308,6 +366,15 @@ void ExercisePlayer::setExercise(std::shared_ptr<const Exercise> exercise) {
 void ExercisePlayer::restart() {
   progress_ = std::make_unique<ExerciseProgress>(
       exercise_, cueHint_ ? std::optional<std::string>(cueHint_->toStdString()) : std::nullopt);
+  // What each step shows in words, made once per exercise instead of on every frame.
+  steps_.clear();
+  keepScene_ = false;
+  for (const ExerciseStep& s : exercise_->steps) {
+    const std::optional<std::string> rep = ExerciseTexts::repetitionCounter(s);
+    steps_.push_back({QString::fromStdString(s.text), s.caption ? QString::fromStdString(*s.caption) : QString(),
+                      rep ? std::optional<QString>(QString::fromStdString(*rep)) : std::nullopt});
+    keepScene_ = keepScene_ || isSceneKind(s.kind);
+  }
   refresh(clock_ ? clock_->elapsed() : Micros(0));
 }
 
@@ -374,11 +441,11 @@ void ExercisePlayer::refresh(Micros e) {
   const int n = static_cast<int>(ex.steps.size());
   const bool reduced = UiEnvironment::instance().reducedMotion();
   if (n == 0) {
-    copy_->hide();
-    stage_->hide();
-    counter_->hide();
-    ring_->hide();
-    countdown_->hide();
+    setShown(copy_, false);
+    setShown(stage_, false);
+    setShown(counter_, false);
+    setShown(ring_, false);
+    setShown(countdown_, false);
     return;
   }
   const Micros total = ex.total();
@@ -394,14 +461,15 @@ void ExercisePlayer::refresh(Micros e) {
   currentStep_ = index;
 
   // Copy and its cross-fade.
-  auto blockOf = [](const ExerciseStep& s) {
-    return CopyBlock{QString::fromStdString(s.text), s.caption ? QString::fromStdString(*s.caption) : QString()};
+  auto blockOf = [this](int i) {
+    const StepWords& w = steps_[static_cast<std::size_t>(i)];
+    return CopyBlock{w.text, w.caption};
   };
   std::optional<CopyBlock> prevBlock;
   double cur = 1;
   double prev = 0;
   if (index > 0) {
-    const CopyBlock p = blockOf(ex.steps[static_cast<std::size_t>(index - 1)]);
+    const CopyBlock p = blockOf(index - 1);
     if (reduced) {
       if (into < kReducedFade) {
         cur = ratio(into, kReducedFade);
@@ -417,18 +485,16 @@ void ExercisePlayer::refresh(Micros e) {
     }
   }
   const double dim = timer ? ExerciseTexts::dimRampAt(ex.offScreen ? e : into) : 1.0;
-  copy_->set(blockOf(step), prevBlock, cur, prev, dim);
-  copy_->show();
+  copy_->set(blockOf(index), prevBlock, cur, prev, dim);
+  setShown(copy_, true);
 
   if (timer) {
-    stage_->hide();
-    counter_->hide();
-    ring_->hide();
+    setShown(stage_, false);
+    setShown(counter_, false);
+    setShown(ring_, false);
     countdown_->set(left, true, dim);
-    countdown_->show();
+    setShown(countdown_, true);
   } else {
-    bool keepScene = false;
-    for (const ExerciseStep& s : ex.steps) keepScene = keepScene || isSceneKind(s.kind);
     CatStageInput in;
     in.kind = step.kind;
     in.stepElapsed = into;
@@ -436,20 +502,20 @@ void ExercisePlayer::refresh(Micros e) {
     in.previous = previous;
     if (e >= total) in.finishElapsed = e - total;
     in.reduced = reduced;
-    in.keepScene = keepScene;
+    in.keepScene = keepScene_;
     stage_->setInput(in);
-    stage_->show();
-    const std::optional<std::string> rep = ExerciseTexts::repetitionCounter(step);
-    counter_->set(rep ? QString::fromStdString(*rep) : QString());
-    counter_->setVisible(rep.has_value());
+    setShown(stage_, true);
+    const std::optional<QString>& rep = steps_[static_cast<std::size_t>(index)].counter;
+    counter_->set(rep.value_or(QString()));
+    setShown(counter_, rep.has_value());
     if (reduced) {
-      ring_->hide();
+      setShown(ring_, false);
       countdown_->set(left, false, 1.0);
-      countdown_->show();
+      setShown(countdown_, true);
     } else {
-      countdown_->hide();
+      setShown(countdown_, false);
       ring_->set(total.count() > 0 ? ratio(e, total) : 1.0, left);
-      ring_->show();
+      setShown(ring_, true);
     }
   }
   if (modeChanged) layoutChildren();

@@ -89,6 +89,14 @@ class ExercisePlayer final : public QWidget {
   Callbacks callbacks_;
   std::optional<QString> cueHint_;
   std::unique_ptr<ExerciseProgress> progress_;
+  // Each step's copy, caption and repetition counter.
+  struct StepWords {
+    QString text;
+    QString caption;
+    std::optional<QString> counter;
+  };
+  std::vector<StepWords> steps_;
+  bool keepScene_ = false;  // the exercise has a scene step
   bool firstFrameDone_ = false;
   bool firstFrameQueued_ = false;
   bool timerMode_ = false;

@@ -1,8 +1,19 @@
 #include "ui/exercise_player/cat_stage.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include "../scene/landscape_test_support.h"
+#include "testing/job_wait.h"
+#include "testing/manual_wake_timers.h"
+#include "ui/cat/cat_atlas.h"
+#include "ui/cat/cat_scope.h"
+#include "ui/scene/painted_landscape.h"
+#include "ui/theme/token_scope.h"
 
 namespace pelu {
 namespace {
@@ -111,6 +122,77 @@ TEST(CatStageTest, FinishWindsDownLikeAnOpenStep) {
   in.finishElapsed = 100ms;
   ASSERT_EQ(rig.at(in).poses.size(), 2u);
   EXPECT_NEAR(rig.at(in).poses[1].opacity, 0.5, 1e-9);
+}
+
+// The break screen's part: an opaque view filled with the flat background.
+class Backdrop final : public QWidget {
+ public:
+  Backdrop() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override { QPainter(this).fillRect(e->rect(), PeluTokens::of(this).background); }
+};
+
+// The settled scene on a backdrop, repainted step by step as the exercise runs: what the screen
+// shows after the partial repaints must be what a fresh render of the window shows, with the
+// scene's view opaque (nothing painted under it) and under a fading ancestor (not opaque).
+TEST(CatStageTest, RepaintedSceneOnTheScreenMatchesAFreshRender) {
+  testing::FakeLandscapeDecoder decodes;
+  ManualWakeTimers timers;
+  LandscapeAtlas landscapes{decodes.decoder(), &timers};
+  CatAtlas cats([](CatSheet, CatTier) { return Job<SharedImage>(); }, &timers);  // no cat drawn
+  Backdrop window;
+  TokenScope::set(&window, PeluTokens::light());
+  new CatScope(&window, true, &cats, &landscapes);
+  auto* fade = new QWidget(&window);  // carries a fade, as the break screen's frame does
+  fade->setGeometry(0, 0, 320, 200);
+  auto* stage = new CatStage(fade);
+  stage->setGeometry(10, 20, 300, 160);
+  window.resize(320, 200);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  stage->setInput(input(K::far, 5s, K::farIntro));
+  processPostedEvents();
+  // Layers with clear tops, their frames in different colours; an opaque sky.
+  for (std::size_t i = 0; i < decodes.calls.size(); ++i) {
+    auto& call = decodes.calls[i];
+    QImage image(48, 20, QImage::Format_ARGB32_Premultiplied);
+    const bool sky = call.asset.find("_sky") != std::string::npos;
+    image.fill(sky ? QColor(120, 170, 220) : Qt::transparent);
+    if (!sky) QPainter(&image).fillRect(0, 8, 48, 12, QColor::fromHsv(static_cast<int>(i * 47 % 360), 160, 200, 220));
+    call.job.complete(std::make_shared<const QImage>(std::move(image)));
+  }
+  processPostedEvents();
+  ASSERT_TRUE(stage->landscape()->images().has_value());
+  auto* overlay = stage->findChild<QWidget*>(QStringLiteral("stage.overlay"));
+  ASSERT_NE(overlay, nullptr);
+  const auto same = [&](const char* when) {
+    processPostedEvents();
+    const QImage screen = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage render = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(screen == render) << when;
+  };
+  // A quarter-second apart: the layers' frames, the clouds and the sails move on.
+  for (Micros t : {Micros(5s), Micros(5250ms), Micros(5500ms), Micros(5750ms), Micros(6s)}) {
+    stage->setInput(input(K::far, t, K::farIntro));
+    same("running");
+  }
+  EXPECT_TRUE(overlay->testAttribute(Qt::WA_OpaquePaintEvent));
+  // A fade set on a view around the running stage is seen at the next frame; one enabled while
+  // the clock stands (the exit fade) at once.
+  auto* effect = new QGraphicsOpacityEffect(fade);
+  effect->setOpacity(0.5);
+  fade->setGraphicsEffect(effect);
+  stage->setInput(input(K::far, 6250ms, K::farIntro));
+  EXPECT_FALSE(overlay->testAttribute(Qt::WA_OpaquePaintEvent));
+  same("fading");
+  effect->setEnabled(false);
+  EXPECT_TRUE(overlay->testAttribute(Qt::WA_OpaquePaintEvent));
+  stage->setInput(input(K::far, 6500ms, K::farIntro));
+  same("faded in");
+  effect->setEnabled(true);
+  EXPECT_FALSE(overlay->testAttribute(Qt::WA_OpaquePaintEvent));
+  same("fading out");
 }
 
 }  // namespace

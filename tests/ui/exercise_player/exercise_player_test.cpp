@@ -1,5 +1,8 @@
 #include "ui/exercise_player/exercise_player.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -8,8 +11,10 @@
 #include "../break/break_rig.h"
 #include "../break/exercise_fixture.h"
 #include "testing/fake_announcer.h"
+#include "testing/job_wait.h"
 #include "ui/exercise_player/cat_stage.h"
 #include "ui/kernel/ui_environment.h"
+#include "ui/theme/pelu_tokens.h"
 
 namespace pelu {
 namespace {
@@ -135,6 +140,51 @@ TEST(ExercisePlayerTest, AThrowingCallbackOrAnnouncerDoesNotStopThePlayer) {
   clock.start();
   time.advance(21s, 500ms);
   EXPECT_EQ(finished, 1);
+}
+
+// The ring paints the break's flat background itself and is opaque while it runs (nothing is
+// painted under its repaints), but not under an enabled fade of a view around it: what the
+// screen shows of the ring after its repaints is what a fresh render of the window shows.
+TEST(ExercisePlayerTest, TheRingOnTheScreenMatchesAFreshRender) {
+  struct Backdrop final : QWidget {
+    Backdrop() { setAttribute(Qt::WA_OpaquePaintEvent); }
+    void paintEvent(QPaintEvent* e) override { QPainter(this).fillRect(e->rect(), PeluTokens::of(this).background); }
+  };
+  testing::BreakTime time;
+  FakeAnnouncer::Installed spoken;
+  Backdrop window;
+  auto* fade = new QWidget(&window);
+  auto* effect = new QGraphicsOpacityEffect(fade);
+  effect->setOpacity(0.5);
+  effect->setEnabled(false);
+  fade->setGraphicsEffect(effect);
+  ExerciseClock clock{time.tickers()};
+  auto* player = new ExercisePlayer(shared(exerciseOf({stepOf(K::gazeLeft, 20000ms, StepCue::breakEnd, "Look left.")})),
+                                    &clock, {}, std::nullopt, fade);
+  fade->setGeometry(0, 0, 600, 500);
+  player->setGeometry(0, 0, 600, 500);
+  window.resize(600, 500);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* ring = player->findChild<QWidget*>(QStringLiteral("player.ring"));
+  ASSERT_NE(ring, nullptr);
+  const auto same = [&](const char* when) {
+    processPostedEvents();
+    const QRect r(ring->mapTo(&window, QPoint(0, 0)), ring->size());
+    const QImage screen = window.screen()->grabWindow(window.winId()).toImage().copy(r).convertToFormat(QImage::Format_RGB32);
+    const QImage render = window.grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(screen == render) << when;
+  };
+  clock.start();
+  for (int i = 0; i < 4; ++i) {
+    time.advance(400ms);
+    same("running");
+  }
+  EXPECT_TRUE(ring->testAttribute(Qt::WA_OpaquePaintEvent));
+  clock.pause();  // as an exit does, before its fade
+  effect->setEnabled(true);
+  EXPECT_FALSE(ring->testAttribute(Qt::WA_OpaquePaintEvent));
+  same("fading");
 }
 
 }  // namespace
