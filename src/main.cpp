@@ -33,8 +33,10 @@ int main(int argc, char** argv) {
   const bool hidden = pelu::wantsHiddenStart(QApplication::arguments());
   pelu::SingleInstance instance(pelu::AppSupport::dir());
   switch (instance.claim(hidden)) {
-    case pelu::SingleInstance::Claim::running: break;
-    case pelu::SingleInstance::Claim::handedOver: return 0;
+    case pelu::SingleInstance::Claim::running:
+      break;
+    case pelu::SingleInstance::Claim::handedOver:
+      return 0;
     case pelu::SingleInstance::Claim::noAnswer:
       std::fprintf(stderr, "Pelu Pelu: another copy is running on this profile but does not answer\n");
       return 1;

@@ -30,8 +30,7 @@ void BM_DesktopControllerTick(benchmark::State& state) {
   config.shortEvery.reset();
   config.longEvery.reset();
   pelu::PrefsStore prefs(std::make_shared<pelu::MemoryKeyValueStore>(), pelu::PlatformKind::windows);
-  pelu::DesktopSchedulerController controller(config, pelu::PickerState::fresh(1), prefs, services,
-                                              clock.source());
+  pelu::DesktopSchedulerController controller(config, pelu::PickerState::fresh(1), prefs, services, clock.source());
   controller.setTickPeriod(std::chrono::hours(1));
   pelu::Job<void> started = controller.start();
   while (!started.isDone()) QCoreApplication::processEvents(QEventLoop::AllEvents);

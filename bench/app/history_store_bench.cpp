@@ -36,7 +36,8 @@ HistoryEvent sampleEvent(WallTime t) {
 void BM_LockedAppend(benchmark::State& state) {
   auto dir = benchDir();
   const std::filesystem::path path = QDir(dir->path()).filePath("2025-03.jsonl").toStdString();
-  const std::string line = sampleEvent(fromEpochMillis(1'741'600'000'000)).toJsonLine(pelu::testing::localZone()) + "\n";
+  const std::string line =
+      sampleEvent(fromEpochMillis(1'741'600'000'000)).toJsonLine(pelu::testing::localZone()) + "\n";
   for (auto _ : state) appendLocked(path, line);
   state.SetItemsProcessed(state.iterations());
 }
@@ -66,7 +67,8 @@ void BM_ReadMonth(benchmark::State& state) {
   const WallTime end = pelu::testing::fromLocal(2025, 4, 1);
   const auto step = (end - start) / state.range(0);
   std::string bytes;
-  for (int i = 0; i < state.range(0); ++i) bytes += sampleEvent(start + step * i).toJsonLine(pelu::testing::localZone()) + "\n";
+  for (int i = 0; i < state.range(0); ++i)
+    bytes += sampleEvent(start + step * i).toJsonLine(pelu::testing::localZone()) + "\n";
   const std::string name = JsonlHistoryStore::monthKey(start) + ".jsonl";
   appendLocked(QDir(folder).filePath(QString::fromStdString(name)).toStdString(), bytes);
   JsonlHistoryStore store(folder, [end] { return end; });

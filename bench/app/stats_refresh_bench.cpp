@@ -31,7 +31,6 @@
 namespace pelu {
 namespace {
 
-
 // A busy desktop day: a micro break every twenty minutes over sixteen hours, an hourly rest
 // every hour and a stretch record every two hours.
 void writeMonth(const QString& folder, int year, int month) {
@@ -44,16 +43,19 @@ void writeMonth(const QString& folder, int year, int month) {
                    .toJsonLine(pelu::testing::localZone()) +
                "\n";
       if (minute % 60 == 0)
-        bytes += HistoryEvent::breakEvent(BreakKind::short_, BreakOutcome::completed, 300, 290, std::nullopt, false,
-                                          false, Friction::balanced, PlatformKind::windows, t + std::chrono::minutes(1),
-                                          "lawn")
+        bytes +=
+            HistoryEvent::breakEvent(BreakKind::short_, BreakOutcome::completed, 300, 290, std::nullopt, false, false,
+                                     Friction::balanced, PlatformKind::windows, t + std::chrono::minutes(1), "lawn")
+                .toJsonLine(pelu::testing::localZone()) +
+            "\n";
+      if (minute % 120 == 0)
+        bytes += HistoryEvent::stretch(PlatformKind::windows, 3600, t + std::chrono::minutes(2))
                      .toJsonLine(pelu::testing::localZone()) +
                  "\n";
-      if (minute % 120 == 0)
-        bytes += HistoryEvent::stretch(PlatformKind::windows, 3600, t + std::chrono::minutes(2)).toJsonLine(pelu::testing::localZone()) + "\n";
     }
   }
-  const QString name = QString::fromStdString(JsonlHistoryStore::monthKey(pelu::testing::fromLocal(year, month, 15))) + ".jsonl";
+  const QString name =
+      QString::fromStdString(JsonlHistoryStore::monthKey(pelu::testing::fromLocal(year, month, 15))) + ".jsonl";
   appendLocked(QDir(folder).filePath(name).toStdString(), bytes);
 }
 
@@ -64,9 +66,10 @@ void BM_StatsRefreshUiBlock(benchmark::State& state) {
   QDir().mkpath(folder);
   for (int i = 0; i < 13; ++i) writeMonth(folder, 2024 + (2 + i) / 12, (2 + i) % 12 + 1);  // 2024-03 .. 2025-03
   const WallTime now = pelu::testing::fromLocal(2025, 3, 2, 12, 0);  // the week reaches into February
-  auto history = std::make_shared<ObservableHistoryStore>(
-      std::make_shared<JsonlHistoryStore>(folder, [now] { return now; }));
-  StatsController stats(history, [] { return Micros(0); }, [now] { return now; });
+  auto history =
+      std::make_shared<ObservableHistoryStore>(std::make_shared<JsonlHistoryStore>(folder, [now] { return now; }));
+  StatsController stats(
+      history, [] { return Micros(0); }, [now] { return now; });
 
   std::vector<double> sliceMs;     // every slice
   std::vector<double> deliveryMs;  // the slice in which the refresh finished (the week computed)

@@ -157,8 +157,10 @@ int firstFrame(int runs) {
 
 int running(int seconds) {
   // PELU_BENCH_DARK=1: the dark look (the program started for the first frame applied its own).
-  if (qEnvironmentVariableIsSet("PELU_BENCH_DARK")) buildDarkTheme().apply();
-  else buildLightTheme().apply();
+  if (qEnvironmentVariableIsSet("PELU_BENCH_DARK"))
+    buildDarkTheme().apply();
+  else
+    buildLightTheme().apply();
   TimedWindow window;
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -171,8 +173,8 @@ int running(int seconds) {
   request.friction = Friction::balanced;
   request.exerciseId = "far_look_blinks";
   auto exercise = std::make_shared<const Exercise>(buildExercise("far_look_blinks", request.durationSec, o));
-  auto* screen = new BreakScreen(request, exercise, ScheduleConfig::forPlatform(PlatformKind::windows),
-                                 [](const BreakFeedback&) {}, {}, &window);
+  auto* screen = new BreakScreen(
+      request, exercise, ScheduleConfig::forPlatform(PlatformKind::windows), [](const BreakFeedback&) {}, {}, &window);
   layout->addWidget(screen);
   window.show();
   (void)QTest::qWaitForWindowExposed(&window);
@@ -232,9 +234,11 @@ int running(int seconds) {
                 paints.whole[k], paints.areas[k].width(), paints.areas[k].height(), paints.pixels[k] / 1000 / seconds,
                 paints.complex[k]);
   std::printf("intro: the first 4 s (fade-in and the landscape's approach), CPU %.1f %% of one core\n", 100.0 * intro);
-  std::printf("running: %.1f s at 1920x1080, CPU %.1f %% of one core, %zu frames, paint median %.2f ms, p99 %.2f ms, max %.2f ms\n",
-              elapsed, 100.0 * cpu / elapsed, window.frames.size(), percentile(window.frames, 0.5),
-              percentile(window.frames, 0.99), percentile(window.frames, 1));
+  std::printf(
+      "running: %.1f s at 1920x1080, CPU %.1f %% of one core, %zu frames, paint median %.2f ms, p99 %.2f ms, max %.2f "
+      "ms\n",
+      elapsed, 100.0 * cpu / elapsed, window.frames.size(), percentile(window.frames, 0.5),
+      percentile(window.frames, 0.99), percentile(window.frames, 1));
   return 0;
 }
 

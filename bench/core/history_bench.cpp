@@ -16,7 +16,6 @@
 namespace pelu {
 namespace {
 
-
 WallTime benchNow() { return pelu::testing::fromLocal(2024, 6, 14, 16, 30); }
 
 // About 60,000 records spread over 13 months, in time order, as the store returns them.
@@ -35,8 +34,9 @@ std::vector<HistoryEvent> makeHistory(std::size_t count) {
     if (i % 20 == 0) {
       events.push_back(HistoryEvent::stretch(PlatformKind::windows, 1200 + static_cast<std::int64_t>(gen() % 3000), t));
     } else {
-      events.push_back(HistoryEvent::breakEvent(kind, outcome, 40, 38, static_cast<std::int64_t>(gen() % 40), gen() % 5 == 0,
-                                                false, Friction::balanced, PlatformKind::windows, t, "far_look_blinks"));
+      events.push_back(HistoryEvent::breakEvent(kind, outcome, 40, 38, static_cast<std::int64_t>(gen() % 40),
+                                                gen() % 5 == 0, false, Friction::balanced, PlatformKind::windows, t,
+                                                "far_look_blinks"));
     }
   }
   return events;

@@ -22,7 +22,6 @@ struct Day {
   std::vector<ActivitySample> samples;  // one per second
 };
 
-
 const Day& simulatedDay() {
   static const Day day = [] {
     pelu::testing::ZoneGuard::pinForProcess("Europe/Berlin");  // daylight saving, as in use
@@ -43,8 +42,10 @@ const Day& simulatedDay() {
       } else {
         // Typing and reading with short pauses; now and then a longer idle spell.
         const int p = percent(rng);
-        if (p < 60) idle = Micros(0);
-        else if (p < 97 || idle < seconds(1)) idle += seconds(1);
+        if (p < 60)
+          idle = Micros(0);
+        else if (p < 97 || idle < seconds(1))
+          idle += seconds(1);
         if (s % hour(1.5) > hour(1.4)) idle += seconds(2);  // a few minutes away every 90 min
         a.inputIdle = idle;
         if (s >= hour(10.5) && s < hour(11)) a.quiet = {QuietReason::call, QuietReason::micCam};
@@ -106,8 +107,8 @@ void BM_ReducerDay(benchmark::State& st) {
   }
   st.counters["ticks"] = benchmark::Counter(static_cast<double>(ticks) / static_cast<double>(st.iterations()));
   st.counters["effects"] = benchmark::Counter(static_cast<double>(effects) / static_cast<double>(st.iterations()));
-  st.counters["per_tick"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate |
-                                                                               benchmark::Counter::kInvert);
+  st.counters["per_tick"] =
+      benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReducerDay)->Unit(benchmark::kMillisecond);
 

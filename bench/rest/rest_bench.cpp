@@ -81,17 +81,20 @@ int main(int argc, char** argv) {
   r.kind = BreakKind::short_;
   r.durationSec = 900;
   r.exerciseId = e.exerciseId;
-  auto* screen = new BreakScreen(r, std::make_shared<const Exercise>(e), ScheduleConfig::forPlatform(PlatformKind::windows),
-                                 [](const BreakFeedback&) {});
+  auto* screen = new BreakScreen(r, std::make_shared<const Exercise>(e),
+                                 ScheduleConfig::forPlatform(PlatformKind::windows), [](const BreakFeedback&) {});
   screen->setGeometry(QGuiApplication::primaryScreen()->geometry());
   screen->showFullScreen();
 
   QElapsedTimer run;
   run.start();
   if (video) {
-    if (!QTest::qWaitFor([&] { return screen->restView() && screen->restView()->scenePlayer() &&
-                                      screen->restView()->scenePlayer()->videoVisible(); },
-                         15000)) {
+    if (!QTest::qWaitFor(
+            [&] {
+              return screen->restView() && screen->restView()->scenePlayer() &&
+                     screen->restView()->scenePlayer()->videoVisible();
+            },
+            15000)) {
       std::printf("video never became visible\n");
       return 1;
     }
@@ -122,8 +125,7 @@ int main(int argc, char** argv) {
   std::printf("rss at %d s: %ld KiB (%+.2f %%)\n", seconds, rss2, 100.0 * (rss2 - rss1) / rss1);
   std::printf("cpu from minute 1 to the end: %.1f %% of one core\n",
               (cpuSeconds() - c1) / (static_cast<double>(window.elapsed()) / 1000.0) * 100.0);
-  std::printf("video still visible: %s, failed: %s\n",
-              screen->restView()->scenePlayer()->videoVisible() ? "yes" : "no",
+  std::printf("video still visible: %s, failed: %s\n", screen->restView()->scenePlayer()->videoVisible() ? "yes" : "no",
               screen->restView()->scenePlayer()->failed() ? "yes" : "no");
   delete screen;
   return 0;

@@ -44,6 +44,11 @@ void BM_CoverScaled(benchmark::State& state) {
     benchmark::DoNotOptimize(out.constBits());
   }
 }
-BENCHMARK(BM_CoverScaled)->Args({1920, 1080})->Args({1600, 1200})->Args({1920, 540})->Args({960, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoverScaled)
+    ->Args({1920, 1080})
+    ->Args({1600, 1200})
+    ->Args({1920, 540})
+    ->Args({960, 1080})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

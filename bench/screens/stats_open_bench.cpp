@@ -45,13 +45,13 @@ int seed(const QString& folder, WallTime now) {
     for (int i = 0; i < 152 && n < 60000; ++i) {
       const WallTime t = day + std::chrono::seconds(i * 500 + 60);
       if (t > now) break;
-      const BreakOutcome outcome = i % 5 == 0 ? BreakOutcome::skipped : i % 7 == 0 ? BreakOutcome::snoozed
-                                                                                     : BreakOutcome::completed;
-      const HistoryEvent e = i % 30 == 29
-                                 ? HistoryEvent::stretch(PlatformKind::windows, 1200, t)
-                                 : HistoryEvent::breakEvent(i % 20 == 0 ? BreakKind::short_ : BreakKind::micro, outcome,
-                                                            40, 40, 20, i % 50 == 0, false, Friction::balanced,
-                                                            PlatformKind::windows, t);
+      const BreakOutcome outcome = i % 5 == 0   ? BreakOutcome::skipped
+                                   : i % 7 == 0 ? BreakOutcome::snoozed
+                                                : BreakOutcome::completed;
+      const HistoryEvent e =
+          i % 30 == 29 ? HistoryEvent::stretch(PlatformKind::windows, 1200, t)
+                       : HistoryEvent::breakEvent(i % 20 == 0 ? BreakKind::short_ : BreakKind::micro, outcome, 40, 40,
+                                                  20, i % 50 == 0, false, Friction::balanced, PlatformKind::windows, t);
       const LocalDateTime local = pelu::testing::toLocal(t);
       const QString name = QStringLiteral("%1-%2.jsonl").arg(local.year).arg(local.month, 2, 10, QLatin1Char('0'));
       files[name] += e.toJsonLine(pelu::testing::localZone()) + "\n";
@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
 
   std::vector<double> opens, blocks;
   for (int r = 0; r < runs; ++r) {
-    auto history = std::make_shared<ObservableHistoryStore>(std::make_shared<JsonlHistoryStore>(dir.path() + "/history"));
+    auto history =
+        std::make_shared<ObservableHistoryStore>(std::make_shared<JsonlHistoryStore>(dir.path() + "/history"));
     StatsController stats(history, [] { return Micros(0); });
     ChartProbe chart;
     chart.resize(440, WeekChartView::kHeight);

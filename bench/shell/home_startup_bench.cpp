@@ -118,9 +118,9 @@ int oneRun(int argc, char** argv) {
 void writePrefs(const QString& data) {
   const QString dir = data + "/Pelu Pelu/Pelu Pelu";
   QDir().mkpath(dir);
-  const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+  const long long now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   std::ofstream out((dir + "/pelu_prefs.json").toStdString());
   out << "{\"pp.onboarded\":\"true\",\"pp.disclaimerAcceptedAt\":\"" << now
       << "\",\"pp.ui.theme\":\"\\\"light\\\"\"}\n";
@@ -133,7 +133,9 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const QString base = QDir::tempPath() + "/pelu-home-startup-" + QString::number(getpid());
   QStringList env = QProcess::systemEnvironment();
-  env << "HOME=" + base + "/home" << "XDG_DATA_HOME=" + base + "/data" << "XDG_CONFIG_HOME=" + base + "/config"
+  env << "HOME=" + base + "/home"
+      << "XDG_DATA_HOME=" + base + "/data"
+      << "XDG_CONFIG_HOME=" + base + "/config"
       << "XDG_CACHE_HOME=" + base + "/cache";
   QDir().mkpath(base + "/home");
   writePrefs(base + "/data");

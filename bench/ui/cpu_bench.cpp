@@ -74,7 +74,7 @@ int wakeups(std::optional<CatVariant> variant) {
     cat->move(20, 20);
   }
   w.window.show();
-  pump(1500);  // sheets decoded, first frames shown
+  pump(1500);                                            // sheets decoded, first frames shown
   if (cat != nullptr) cat->controller()->setHold(true);  // no glances: rest only
   pump(500);
   TimerCount count;
@@ -196,8 +196,8 @@ void shots(const QString& dir) {
         QPainter s(&scratch);
         FarScenePainter(std::chrono::milliseconds(12'300), set, false, 1).paint(s, QSizeF(1920, 1080), &cache);
       }
-      FarScenePainter(std::chrono::milliseconds(12'300), set, false, approach).paint(p, QSizeF(1920, 1080),
-                                                                                      mode == 2 ? nullptr : &cache);
+      FarScenePainter(std::chrono::milliseconds(12'300), set, false, approach)
+          .paint(p, QSizeF(1920, 1080), mode == 2 ? nullptr : &cache);
       p.end();
       (void)image.save(QDir(dir).filePath(look + "-" + name + ".png"));
     };
@@ -213,7 +213,8 @@ void shots(const QString& dir) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--shots")); at >= 0 && at + 1 < app.arguments().size()) {
+  if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--shots"));
+      at >= 0 && at + 1 < app.arguments().size()) {
     shots(app.arguments().at(at + 1));
     return 0;
   }

@@ -51,8 +51,8 @@ void BM_CatFrame180(benchmark::State& state) {
     target.fill(Qt::transparent);
     QPainter p(&target);
     const CatFrame frame{i % 24, CatFrames::headIndex(0, 0, (i / 24) % 2 * 1.0)};
-    CatPainter(CatVariant::full, {{frame, 1.0}}, sheets, dark ? std::optional<QColor>(QColor(20, 20, 20)) : std::nullopt,
-               QColor(0, 0, 0, 40))
+    CatPainter(CatVariant::full, {{frame, 1.0}}, sheets,
+               dark ? std::optional<QColor>(QColor(20, 20, 20)) : std::nullopt, QColor(0, 0, 0, 40))
         .paint(p, box, &cache);
     ++i;
   }
@@ -90,7 +90,12 @@ void BM_LandscapeApproach1080(benchmark::State& state) {
   }
   state.SetLabel(state.range(0) != 0 ? "night" : "sunny");
 }
-BENCHMARK(BM_LandscapeApproach1080)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LandscapeApproach1080)
+    ->Arg(0)
+    ->Arg(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // One settled landscape frame of the break screen's stage (1880 x 731), the scene moving on by
 // a quarter second each frame (every frame changes the clouds, the sails and the layer frames),
@@ -112,7 +117,13 @@ void BM_LandscapeSettledStage(benchmark::State& state) {
   }
   state.SetLabel(std::string(state.range(0) != 0 ? "night" : "sunny") + (state.range(1) != 0 ? " smooth hint" : ""));
 }
-BENCHMARK(BM_LandscapeSettledStage)->Args({0, 0})->Args({1, 0})->Args({0, 1})->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LandscapeSettledStage)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -88,7 +88,9 @@ int main(int argc, char** argv) {
   malloc_trim(0);
   const long idleKb = statusKb("VmRSS:");
   std::printf("%s: first painted window %.1f ms, peak memory %.1f MiB, idle memory %.1f MiB\n",
-              old ? "whole-sheet decode (former)" : shellOnly ? "shell cat only" : "half-tier warm-up", firstPaintMs, peakKb / 1024.0,
-              idleKb / 1024.0);
+              old         ? "whole-sheet decode (former)"
+              : shellOnly ? "shell cat only"
+                          : "half-tier warm-up",
+              firstPaintMs, peakKb / 1024.0, idleKb / 1024.0);
   return 0;
 }

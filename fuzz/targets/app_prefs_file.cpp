@@ -32,14 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   auto kv = std::make_shared<MemoryKeyValueStore>();
-  for (const char* key : {prefkeys::kConfig, prefkeys::kOnboarded, prefkeys::kTheme, prefkeys::kHaptics,
-                          prefkeys::kPicker, prefkeys::kPausedUntil, prefkeys::kIosAccum,
-                          prefkeys::kDisclaimerAcceptedAt})
+  for (const char* key :
+       {prefkeys::kConfig, prefkeys::kOnboarded, prefkeys::kTheme, prefkeys::kHaptics, prefkeys::kPicker,
+        prefkeys::kPausedUntil, prefkeys::kIosAccum, prefkeys::kDisclaimerAcceptedAt})
     kv->values()[key] = text;
   const PrefsStore prefs(kv, PlatformKind::windows);
-  bool ok = prefs.loadConfig().isOk() && prefs.isOnboarded().isOk() && prefs.theme().isOk() &&
-            prefs.haptics().isOk() && prefs.loadPicker(7).isOk() && prefs.pausedUntil().isOk() &&
-            prefs.iosAccum().isOk() && prefs.disclaimerAcceptedAt().isOk();
+  bool ok = prefs.loadConfig().isOk() && prefs.isOnboarded().isOk() && prefs.theme().isOk() && prefs.haptics().isOk() &&
+            prefs.loadPicker(7).isOk() && prefs.pausedUntil().isOk() && prefs.iosAccum().isOk() &&
+            prefs.disclaimerAcceptedAt().isOk();
   if (!ok) std::abort();
   return 0;
 }

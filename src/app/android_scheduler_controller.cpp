@@ -10,8 +10,8 @@ namespace pelu {
 
 AndroidSchedulerController::AndroidSchedulerController(ScheduleConfig config, PickerState picker, PrefsStore prefs,
                                                        PlatformServices services, NowSource clock, QObject* parent)
-    : SchedulerController(std::move(config), std::move(picker), std::move(prefs), std::move(services),
-                          std::move(clock), parent) {}
+    : SchedulerController(std::move(config), std::move(picker), std::move(prefs), std::move(services), std::move(clock),
+                          parent) {}
 
 AndroidSchedulerController::~AndroidSchedulerController() {
   if (subscription_) QObject::disconnect(*subscription_);
@@ -32,13 +32,12 @@ Job<void> AndroidSchedulerController::start() {
   }
   QPointer<AndroidSchedulerController> self(this);
   return prefs_.saveConfig(config_)
-      .then(self.data(), [self]() -> Job<void> {
-        if (!self->services_.monitor) return Job<void>::fromValue();
-        return self->services_.monitor->configure(self->config_.toJson().dump());
-      })
-      .then(self.data(), [self]() -> Job<void> {
-        return self->refresh();
-      })
+      .then(self.data(),
+            [self]() -> Job<void> {
+              if (!self->services_.monitor) return Job<void>::fromValue();
+              return self->services_.monitor->configure(self->config_.toJson().dump());
+            })
+      .then(self.data(), [self]() -> Job<void> { return self->refresh(); })
       .then([self] {
         if (self) self->notifyChanged();
       });
@@ -48,9 +47,7 @@ Job<void> AndroidSchedulerController::applyConfig(const ScheduleConfig& config) 
   config_ = config;
   QPointer<AndroidSchedulerController> self(this);
   return prefs_.saveConfig(config)
-      .then(self.data(), [self]() -> Job<void> {
-        return self->resyncIfRunning();
-      })
+      .then(self.data(), [self]() -> Job<void> { return self->resyncIfRunning(); })
       .then([self] {
         if (self) self->notifyChanged();
       });
@@ -73,9 +70,7 @@ Job<void> AndroidSchedulerController::pauseUntil(WallTime until) {
   pausedUntil_ = until;
   QPointer<AndroidSchedulerController> self(this);
   return prefs_.setPausedUntil(until)
-      .then(self.data(), [self]() -> Job<void> {
-        return self->resyncIfRunning();
-      })
+      .then(self.data(), [self]() -> Job<void> { return self->resyncIfRunning(); })
       .then([self] {
         if (self) self->notifyChanged();
       });
@@ -85,9 +80,7 @@ Job<void> AndroidSchedulerController::resume() {
   pausedUntil_.reset();
   QPointer<AndroidSchedulerController> self(this);
   return prefs_.setPausedUntil(std::nullopt)
-      .then(self.data(), [self]() -> Job<void> {
-        return self->resyncIfRunning();
-      })
+      .then(self.data(), [self]() -> Job<void> { return self->resyncIfRunning(); })
       .then([self] {
         if (self) self->notifyChanged();
       });
@@ -105,20 +98,22 @@ Job<int> AndroidSchedulerController::drain() {
 Job<void> AndroidSchedulerController::refresh() {
   QPointer<AndroidSchedulerController> self(this);
   return prefs_.pausedUntil()
-      .then(self.data(), [self](const std::optional<WallTime>& until) -> Job<int> {
-        self->pausedUntil_ = until;
-        return self->drain();
-      })
-      .then(self.data(), [self](const int&) -> Job<void> {
-        if (!self->services_.monitor) return Job<void>::fromValue();
-        // A failed request (host unreachable, an error reply, a bad message) keeps the
-        // previous snapshot.
-        return invokeJob([&] { return self->services_.monitor->currentSnapshot(); })
-            .then([self](const MonitorSnapshot& snapshot) {
-              if (self) self->latest_ = snapshot;
+      .then(self.data(),
+            [self](const std::optional<WallTime>& until) -> Job<int> {
+              self->pausedUntil_ = until;
+              return self->drain();
             })
-            .recover([](std::exception_ptr) {});
-      })
+      .then(self.data(),
+            [self](const int&) -> Job<void> {
+              if (!self->services_.monitor) return Job<void>::fromValue();
+              // A failed request (host unreachable, an error reply, a bad message) keeps the
+              // previous snapshot.
+              return invokeJob([&] { return self->services_.monitor->currentSnapshot(); })
+                  .then([self](const MonitorSnapshot& snapshot) {
+                    if (self) self->latest_ = snapshot;
+                  })
+                  .recover([](std::exception_ptr) {});
+            })
       .then([self] {
         if (self) self->notifyChanged();
       });

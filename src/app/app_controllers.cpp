@@ -65,16 +65,21 @@ Job<std::shared_ptr<AppControllers>> AppControllers::create(AppServices services
               makeScheduler(*shared, settings->config(), picker, clock, *timers);
           auto desktop = std::dynamic_pointer_cast<DesktopSchedulerController>(scheduler);
           std::weak_ptr<SchedulerController> weak = scheduler;
-          const bool phone = shared->platform.kind == PlatformKind::android || shared->platform.kind == PlatformKind::ios;
-          auto stats = std::make_shared<StatsController>(shared->history, [weak, phone]() -> Micros {
-            if (phone) return Micros{0};
-            auto s = weak.lock();
-            return s ? s->longestStretchToday() : Micros{0};
-          }, [clock] { return clock().wall; });
+          const bool phone =
+              shared->platform.kind == PlatformKind::android || shared->platform.kind == PlatformKind::ios;
+          auto stats = std::make_shared<StatsController>(
+              shared->history,
+              [weak, phone]() -> Micros {
+                if (phone) return Micros{0};
+                auto s = weak.lock();
+                return s ? s->longestStretchToday() : Micros{0};
+              },
+              [clock] { return clock().wall; });
           auto wall = [clock] { return clock().wall; };
           return OnboardingController::load(shared->prefs, shared->platform.autostart, shared->platform.notifications,
                                             shared->platform.permissions, shared->platform.kind, wall)
-              .then([shared, settings, scheduler, desktop, stats](const std::shared_ptr<OnboardingController>& onboarding) {
+              .then([shared, settings, scheduler, desktop,
+                     stats](const std::shared_ptr<OnboardingController>& onboarding) {
                 auto controllers = std::make_shared<AppControllers>(*shared, settings, scheduler, stats, onboarding);
                 controllers->desktop_ = desktop;
                 return controllers;
@@ -85,10 +90,10 @@ Job<std::shared_ptr<AppControllers>> AppControllers::create(AppServices services
 
 Job<void> AppControllers::startIfOnboarded() {
   // A notification area that cannot show the icon must not keep the scheduler from starting.
-  Job<void> tray = services_.platform.tray
-                       ? services_.platform.tray->init().recover(
-                             [](std::exception_ptr e) { ErrorReporter::log("Tray unavailable: ", e); })
-                       : Job<void>::fromValue();
+  Job<void> tray = services_.platform.tray ? services_.platform.tray->init().recover([](std::exception_ptr e) {
+    ErrorReporter::log("Tray unavailable: ", e);
+  })
+                                           : Job<void>::fromValue();
   return tray
       .then([this] {
         stats_->refresh().onFailure([](std::exception_ptr e) { ErrorReporter::report(e, "Statistics refresh"); });

@@ -21,8 +21,8 @@ struct AppServices {
   PlatformServices platform;
   PrefsStore prefs;
   std::shared_ptr<ObservableHistoryStore> history;
-  std::shared_ptr<InAppPresenter> inAppPresenter;       // none on the desktop
-  std::shared_ptr<WindowsServiceBundle> windows;        // the desktop shell, with its quit
+  std::shared_ptr<InAppPresenter> inAppPresenter;  // none on the desktop
+  std::shared_ptr<WindowsServiceBundle> windows;   // the desktop shell, with its quit
   // Opens a link outside the program; answers whether it was opened.
   std::function<Job<bool>(const std::string& uri)> launchExternal;
 };

@@ -19,13 +19,13 @@ namespace pelu {
 DesktopSchedulerController::DesktopSchedulerController(ScheduleConfig config, PickerState picker, PrefsStore prefs,
                                                        PlatformServices services, NowSource clock, TimerSource& timers,
                                                        QObject* parent)
-    : SchedulerController(std::move(config), std::move(picker), std::move(prefs), std::move(services),
-                          std::move(clock), parent),
+    : SchedulerController(std::move(config), std::move(picker), std::move(prefs), std::move(services), std::move(clock),
+                          parent),
       state_(SchedulerState::initial(config_, clock_())),
       timers_(timers) {
   if (services_.tray) {
-    traySubscription_ = connect(services_.tray.get(), &TrayService::commands, this,
-                                &DesktopSchedulerController::onTray, Qt::QueuedConnection);
+    traySubscription_ = connect(services_.tray.get(), &TrayService::commands, this, &DesktopSchedulerController::onTray,
+                                Qt::QueuedConnection);
   }
   if (QCoreApplication* app = QCoreApplication::instance()) {
     exitConnection_ = connect(app, &QCoreApplication::aboutToQuit, this, &DesktopSchedulerController::stopForExit);
@@ -51,8 +51,9 @@ Job<void> DesktopSchedulerController::feedEvent(SchedulerEvent ev) {
 
 Job<void> DesktopSchedulerController::reduceStep(const SchedulerEvent& ev, const Now& now) {
   return invokeJob([&]() -> Job<void> {
-    const std::optional<BreakKind> showing =
-        state_.phase == Phase::inBreak && state_.pending ? std::optional<BreakKind>(state_.pending->kind) : std::nullopt;
+    const std::optional<BreakKind> showing = state_.phase == Phase::inBreak && state_.pending
+                                                 ? std::optional<BreakKind>(state_.pending->kind)
+                                                 : std::nullopt;
     const std::string exerciseId = active_ ? active_->request.exerciseId : std::string();
     ReduceResult result = reduce(state_, ev, now, services_.kind);
     state_ = std::move(result.state);
@@ -98,9 +99,7 @@ Job<void> DesktopSchedulerController::start() {
   if (running_) return Job<void>::fromValue();
   running_ = true;
   QPointer<DesktopSchedulerController> self(this);
-  Job<void> job = lifecycle_.settled().then(self.data(), [self]() -> Job<void> {
-    return self->doStart();
-  });
+  Job<void> job = lifecycle_.settled().then(self.data(), [self]() -> Job<void> { return self->doStart(); });
   startJob_ = job;
   lifecycle_ = job;
   return job;
@@ -117,54 +116,56 @@ Job<void> DesktopSchedulerController::doStart() {
             ErrorReporter::log("Ignoring unreadable scheduler snapshot: ", e);
             return std::nullopt;
           })
-          .then(self.data(), [self, now, restored](const std::optional<std::string>& text) {
-            bool blank = !text || text->find_first_not_of(" \t\r\n") == std::string::npos;
-            if (!blank) {
-              std::string error;
-              *restored = SchedulerState::tryParse(*text, self->config_, &error);
-              if (!*restored)
-                ErrorReporter::log("Ignoring unreadable scheduler snapshot: ",
-                                   error.empty() ? std::string("malformed scheduler snapshot") : error);
-            }
-            if (*restored) {
-              SchedulerState::Changes changes;
-              changes.config = SharedConfig(self->config_);
-              self->state_ = (*restored)->copyWith(changes).rebase(now);
-            } else {
-              self->state_ = SchedulerState::initial(self->config_, now);
-            }
-            self->lastNow_ = now;
-            if (!self->services_.tray) return Job<void>::fromValue();
-            return self->services_.tray->init();
-          })
-          .then(self.data(), [self]() {
-            return self->services_.notifications->init();
-          })
-          .then(self.data(), [self]() -> Job<void> {
-            if (!self->services_.activity) return Job<void>::fromValue();
-            self->subscriptions_.push_back(connect(self->services_.activity.get(), &ActivitySource::samples,
-                                                   self.data(), &DesktopSchedulerController::onSample,
-                                                   Qt::QueuedConnection));
-            return self->services_.activity->start();
-          })
-          .then(self.data(), [self, now, restored]() -> Job<void> {
-            self->subscriptions_.push_back(connect(self->services_.presenter.get(), &BreakPresenter::feedback,
-                                                   self.data(), &DesktopSchedulerController::onFeedback,
-                                                   Qt::QueuedConnection));
-            self->subscriptions_.push_back(connect(self->services_.notifications.get(),
-                                                   &NotificationService::actions, self.data(),
-                                                   &DesktopSchedulerController::onNotice, Qt::QueuedConnection));
-            if (!*restored) return Job<void>::fromValue();
-            Micros gap = now.wall - (*restored)->lastTickWall;
-            if (gap <= kReplayThreshold) return Job<void>::fromValue();
-            gap = std::min(gap, kMaxSuspendGap);
-            DesktopSchedulerController* c = self.data();
-            return c->enqueue([c, gap, now]() { return c->reduceStep(Suspended{gap}, now); });
-          })
-          .then(self.data(), [self]() -> Job<void> {
-            if (!self->services_.tray) return Job<void>::fromValue();
-            return self->services_.tray->setStatus(self->trayStatus());
-          })
+          .then(self.data(),
+                [self, now, restored](const std::optional<std::string>& text) {
+                  bool blank = !text || text->find_first_not_of(" \t\r\n") == std::string::npos;
+                  if (!blank) {
+                    std::string error;
+                    *restored = SchedulerState::tryParse(*text, self->config_, &error);
+                    if (!*restored)
+                      ErrorReporter::log("Ignoring unreadable scheduler snapshot: ",
+                                         error.empty() ? std::string("malformed scheduler snapshot") : error);
+                  }
+                  if (*restored) {
+                    SchedulerState::Changes changes;
+                    changes.config = SharedConfig(self->config_);
+                    self->state_ = (*restored)->copyWith(changes).rebase(now);
+                  } else {
+                    self->state_ = SchedulerState::initial(self->config_, now);
+                  }
+                  self->lastNow_ = now;
+                  if (!self->services_.tray) return Job<void>::fromValue();
+                  return self->services_.tray->init();
+                })
+          .then(self.data(), [self]() { return self->services_.notifications->init(); })
+          .then(self.data(),
+                [self]() -> Job<void> {
+                  if (!self->services_.activity) return Job<void>::fromValue();
+                  self->subscriptions_.push_back(connect(self->services_.activity.get(), &ActivitySource::samples,
+                                                         self.data(), &DesktopSchedulerController::onSample,
+                                                         Qt::QueuedConnection));
+                  return self->services_.activity->start();
+                })
+          .then(self.data(),
+                [self, now, restored]() -> Job<void> {
+                  self->subscriptions_.push_back(connect(self->services_.presenter.get(), &BreakPresenter::feedback,
+                                                         self.data(), &DesktopSchedulerController::onFeedback,
+                                                         Qt::QueuedConnection));
+                  self->subscriptions_.push_back(connect(self->services_.notifications.get(),
+                                                         &NotificationService::actions, self.data(),
+                                                         &DesktopSchedulerController::onNotice, Qt::QueuedConnection));
+                  if (!*restored) return Job<void>::fromValue();
+                  Micros gap = now.wall - (*restored)->lastTickWall;
+                  if (gap <= kReplayThreshold) return Job<void>::fromValue();
+                  gap = std::min(gap, kMaxSuspendGap);
+                  DesktopSchedulerController* c = self.data();
+                  return c->enqueue([c, gap, now]() { return c->reduceStep(Suspended{gap}, now); });
+                })
+          .then(self.data(),
+                [self]() -> Job<void> {
+                  if (!self->services_.tray) return Job<void>::fromValue();
+                  return self->services_.tray->setStatus(self->trayStatus());
+                })
           .then(self.data(), [self]() {
             self->startTick();
             self->notifyChanged();
@@ -185,9 +186,7 @@ Job<void> DesktopSchedulerController::stop() {
   running_ = false;
   QPointer<DesktopSchedulerController> self(this);
   // A stop asked for while the start is under way runs after it.
-  Job<void> job = lifecycle_.settled().then(self.data(), [self]() -> Job<void> {
-    return self->doStop();
-  });
+  Job<void> job = lifecycle_.settled().then(self.data(), [self]() -> Job<void> { return self->doStop(); });
   stopJob_ = job;
   lifecycle_ = job;
   return job;
@@ -197,15 +196,11 @@ Job<void> DesktopSchedulerController::doStop() {
   QPointer<DesktopSchedulerController> self(this);
   tick_.reset();
   disconnectStreams();
-  Job<void> stopped = services_.activity ? invokeJob([&] { return services_.activity->stop(); })
-                                         : Job<void>::fromValue();
-  return stopped
-      .then(self.data(), [self]() {
-        return self->queue_.barrier();
-      })
-      .then(self.data(), [self]() {
-        return self->flushSnapshot();
-      });
+  Job<void> stopped =
+      services_.activity ? invokeJob([&] { return services_.activity->stop(); }) : Job<void>::fromValue();
+  return stopped.then(self.data(), [self]() { return self->queue_.barrier(); }).then(self.data(), [self]() {
+    return self->flushSnapshot();
+  });
 }
 
 Job<void> DesktopSchedulerController::flushSnapshot() {
@@ -234,8 +229,7 @@ void DesktopSchedulerController::stopForExit() {
   if (!running_ && !(stopJob_ && !stopJob_->isDone())) return;
   Job<void> stopped = stop();
   QDeadlineTimer deadline(kExitDrainMs);
-  while (!stopped.isDone() && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (!stopped.isDone() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   if (stopped.isFailed()) reportError(stopped.error());
 }
 
@@ -260,7 +254,8 @@ void DesktopSchedulerController::setTickPeriod(std::chrono::milliseconds period)
 }
 
 void DesktopSchedulerController::startTick() {
-  tick_ = timers_.every(tickPeriod_, [this] { onTimerFired(); }, TimerAccuracy::wholeSeconds);
+  tick_ = timers_.every(
+      tickPeriod_, [this] { onTimerFired(); }, TimerAccuracy::wholeSeconds);
 }
 
 void DesktopSchedulerController::onTimerFired() {
@@ -278,19 +273,21 @@ Job<void> DesktopSchedulerController::tickOnce() {
         if (const std::optional<Micros> gap = suspendGap(*lastNow_, now)) suspended = reduceStep(Suspended{*gap}, now);
       }
       return suspended
-          .then(self.data(), [self]() -> Job<std::optional<QuietSet>> {
-            if (!self->services_.quiet) return Job<std::optional<QuietSet>>::fromValue(std::nullopt);
-            return self->services_.quiet->poll();
-          })
-          .then(self.data(), [self, now](const std::optional<QuietSet>& polled) {
-            ActivitySample sample = self->lastSample_;
-            if (polled && !polled->empty()) {
-              QuietSet merged = sample.quiet;
-              for (QuietReason r : polled->toVector()) merged.insert(r);
-              sample = sample.copyWith(merged);
-            }
-            return self->reduceStep(Tick{sample}, now);
-          })
+          .then(self.data(),
+                [self]() -> Job<std::optional<QuietSet>> {
+                  if (!self->services_.quiet) return Job<std::optional<QuietSet>>::fromValue(std::nullopt);
+                  return self->services_.quiet->poll();
+                })
+          .then(self.data(),
+                [self, now](const std::optional<QuietSet>& polled) {
+                  ActivitySample sample = self->lastSample_;
+                  if (polled && !polled->empty()) {
+                    QuietSet merged = sample.quiet;
+                    for (QuietReason r : polled->toVector()) merged.insert(r);
+                    sample = sample.copyWith(merged);
+                  }
+                  return self->reduceStep(Tick{sample}, now);
+                })
           .then([self, now]() {
             if (!self) return;
             self->lastNow_ = now;
@@ -349,8 +346,10 @@ void DesktopSchedulerController::onFeedback(const BreakFeedback& feedback) {
 void DesktopSchedulerController::noteEndedBreak(BreakKind kind, const std::string& exerciseId,
                                                 const std::vector<Effect>& effects) {
   if (state_.phase == Phase::inBreak) return;
-  if (EffectRunner::endsBreakUnrecorded(effects)) endedUnrecorded_ = EndedBreak{kind, exerciseId};
-  else endedUnrecorded_.reset();
+  if (EffectRunner::endsBreakUnrecorded(effects))
+    endedUnrecorded_ = EndedBreak{kind, exerciseId};
+  else
+    endedUnrecorded_.reset();
 }
 
 Job<void> DesktopSchedulerController::recordLateCompletion(const FeedbackCompleted& completed) {

@@ -34,8 +34,8 @@ IosSchedulerController::IosSchedulerController(ScheduleConfig config, ExternalLa
                                                PickerState picker, PrefsStore prefs,
                                                std::shared_ptr<InAppPresenter> presenter, PlatformServices services,
                                                NowSource clock, QObject* parent)
-    : SchedulerController(std::move(config), std::move(picker), std::move(prefs), std::move(services),
-                          std::move(clock), parent),
+    : SchedulerController(std::move(config), std::move(picker), std::move(prefs), std::move(services), std::move(clock),
+                          parent),
       presenter_(std::move(presenter)),
       launchExternal_(std::move(launchExternal)),
       runner_(showingThrough(services_, presenter_), prefs_, effectHooks(), "IosSchedulerController"),
@@ -60,13 +60,12 @@ Job<void> IosSchedulerController::start() {
   }
   QPointer<IosSchedulerController> self(this);
   return prefs_.saveConfig(config_)
-      .then(self.data(), [self]() -> Job<void> {
-        if (!self->services_.iosBridge) return Job<void>::fromValue();
-        return self->services_.iosBridge->setTrackedApps(self->config_.trackedApps);
-      })
-      .then(self.data(), [self]() -> Job<void> {
-        return self->onAppResumed();
-      });
+      .then(self.data(),
+            [self]() -> Job<void> {
+              if (!self->services_.iosBridge) return Job<void>::fromValue();
+              return self->services_.iosBridge->setTrackedApps(self->config_.trackedApps);
+            })
+      .then(self.data(), [self]() -> Job<void> { return self->onAppResumed(); });
 }
 
 Job<void> IosSchedulerController::onAppResumed() {
@@ -81,27 +80,31 @@ Job<void> IosSchedulerController::resumeStep() {
   if (!running_) return Job<void>::fromValue();
   QPointer<IosSchedulerController> self(this);
   return prefs_.pausedUntil()
-      .then(self.data(), [self](const std::optional<WallTime>& until) {
-        self->pausedUntil_ = until;
-        return self->prefs_.iosAccum();
-      })
-      .then(self.data(), [self](const IosAccum& accum) -> Job<std::optional<PendingAction>> {
-        self->accum_ = accum;
-        if (self->presenter_->shownRequest() || !self->services_.iosBridge)
-          return Job<std::optional<PendingAction>>::fromValue(std::nullopt);
-        return self->services_.iosBridge->takePendingAction();
-      })
-      .then(self.data(), [self](const std::optional<PendingAction>& action) -> Job<void> {
-        if (!action) return Job<void>::fromValue();
-        return self->runner_.showBreak(configuredBreak(self->config_, action->kind, kIosSourcePrefix + action->app),
-                                       [self] {
-                                         if (self) self->setReturnHint(std::nullopt);
-                                       });
-      })
-      .then(self.data(), [self]() -> Job<void> {
-        if (!self->services_.iosBridge) return Job<void>::fromValue();
-        return self->services_.iosBridge->afterResume();
-      })
+      .then(self.data(),
+            [self](const std::optional<WallTime>& until) {
+              self->pausedUntil_ = until;
+              return self->prefs_.iosAccum();
+            })
+      .then(self.data(),
+            [self](const IosAccum& accum) -> Job<std::optional<PendingAction>> {
+              self->accum_ = accum;
+              if (self->presenter_->shownRequest() || !self->services_.iosBridge)
+                return Job<std::optional<PendingAction>>::fromValue(std::nullopt);
+              return self->services_.iosBridge->takePendingAction();
+            })
+      .then(self.data(),
+            [self](const std::optional<PendingAction>& action) -> Job<void> {
+              if (!action) return Job<void>::fromValue();
+              return self->runner_.showBreak(
+                  configuredBreak(self->config_, action->kind, kIosSourcePrefix + action->app), [self] {
+                    if (self) self->setReturnHint(std::nullopt);
+                  });
+            })
+      .then(self.data(),
+            [self]() -> Job<void> {
+              if (!self->services_.iosBridge) return Job<void>::fromValue();
+              return self->services_.iosBridge->afterResume();
+            })
       .then([self] {
         if (self) self->notifyChanged();
       });
@@ -122,10 +125,11 @@ Job<void> IosSchedulerController::applyConfig(const ScheduleConfig& config) {
   config_ = config;
   QPointer<IosSchedulerController> self(this);
   return prefs_.saveConfig(config)
-      .then(self.data(), [self]() -> Job<void> {
-        if (!self->services_.iosBridge) return Job<void>::fromValue();
-        return self->services_.iosBridge->setTrackedApps(self->config_.trackedApps);
-      })
+      .then(self.data(),
+            [self]() -> Job<void> {
+              if (!self->services_.iosBridge) return Job<void>::fromValue();
+              return self->services_.iosBridge->setTrackedApps(self->config_.trackedApps);
+            })
       .then([self] {
         if (self) self->notifyChanged();
       });
@@ -173,36 +177,36 @@ Job<void> IosSchedulerController::finish(const BreakFeedback& feedback) {
   const std::int64_t endMs = epochMillis(end);  // rounded down
   QPointer<IosSchedulerController> self(this);
 
-  Job<void> stored = std::visit(
-      Overloaded{
-          [&](const FeedbackSnoozed& s) -> Job<void> { return prefs_.setSnoozeUntil(end + s.duration); },
-          [&](const FeedbackPresentFailed&) -> Job<void> { return Job<void>::fromValue(); },
-          [&](const FeedbackShown&) -> Job<void> { return Job<void>::fromValue(); },
-          [&](const auto&) -> Job<void> {
-            // Escaped, skipped or completed: the break ended.
-            return prefs_.setLastBreakEndedAt(end)
-                .then(self.data(), [self] {
-                  return self->prefs_.iosAccum();
-                })
-                .then(self.data(), [self, kind = request.kind, endMs](const IosAccum& stored) -> Job<void> {
-                  self->accum_ = iosOnBreakEnded(stored, kind, endMs);
-                  return self->prefs_.setIosAccum(self->accum_);
-                });
-          },
-      },
-      feedback);
+  Job<void> stored =
+      std::visit(Overloaded{
+                     [&](const FeedbackSnoozed& s) -> Job<void> { return prefs_.setSnoozeUntil(end + s.duration); },
+                     [&](const FeedbackPresentFailed&) -> Job<void> { return Job<void>::fromValue(); },
+                     [&](const FeedbackShown&) -> Job<void> { return Job<void>::fromValue(); },
+                     [&](const auto&) -> Job<void> {
+                       // Escaped, skipped or completed: the break ended.
+                       return prefs_.setLastBreakEndedAt(end)
+                           .then(self.data(), [self] { return self->prefs_.iosAccum(); })
+                           .then(self.data(), [self, kind = request.kind, endMs](const IosAccum& stored) -> Job<void> {
+                             self->accum_ = iosOnBreakEnded(stored, kind, endMs);
+                             return self->prefs_.setIosAccum(self->accum_);
+                           });
+                     },
+                 },
+                 feedback);
 
   const auto* completed = std::get_if<FeedbackCompleted>(&feedback);
   const bool blinkSetDone = completed != nullptr && completed->blinkSet;
   return stored
-      .then(self.data(), [self, blinkSetDone]() -> Job<void> {
-        return blinkSetDone ? self->markBlinkSetDone() : Job<void>::fromValue();
-      })
-      .then(self.data(), [self, active, feedback, request, end]() -> Job<void> {
-        const std::int64_t fallback =
-            std::chrono::duration_cast<std::chrono::seconds>(end - active.preparedAt).count();
-        return self->services_.history->append(phoneBreakEvent(fallback, feedback, request, end));
-      })
+      .then(self.data(),
+            [self, blinkSetDone]() -> Job<void> {
+              return blinkSetDone ? self->markBlinkSetDone() : Job<void>::fromValue();
+            })
+      .then(self.data(),
+            [self, active, feedback, request, end]() -> Job<void> {
+              const std::int64_t fallback =
+                  std::chrono::duration_cast<std::chrono::seconds>(end - active.preparedAt).count();
+              return self->services_.history->append(phoneBreakEvent(fallback, feedback, request, end));
+            })
       .then(self.data(), [self, source = request.source]() -> Job<void> {
         self->active_.reset();
         self->notifyChanged();

@@ -105,11 +105,12 @@ Job<bool> OnboardingController::finish() {
   onboarded_ = true;
   QPointer<OnboardingController> self(this);
   Job<bool> job = invokeJob([&] { return prefs_.setOnboarded(); })
-                      .then(self.data(), [self]() -> Job<void> {
-                        emit self->changed();
-                        if (!self->onFinished) return Job<void>::fromValue();
-                        return invokeJob([&] { return self->onFinished(); });
-                      })
+                      .then(self.data(),
+                            [self]() -> Job<void> {
+                              emit self->changed();
+                              if (!self->onFinished) return Job<void>::fromValue();
+                              return invokeJob([&] { return self->onFinished(); });
+                            })
                       .then([] { return true; });
   finishing_ = job;
   return job;
@@ -130,12 +131,13 @@ Job<void> OnboardingController::refreshPermissions() {
                           });
   }
   return permissionsRead
-      .then(self.data(), [self]() {
-        if (!self->autostart_) return Job<bool>::fromValue(false);
-        return invokeJob([&] { return self->autostart_->isEnabled(); }).recover([](std::exception_ptr) {
-          return false;
-        });
-      })
+      .then(self.data(),
+            [self]() {
+              if (!self->autostart_) return Job<bool>::fromValue(false);
+              return invokeJob([&] { return self->autostart_->isEnabled(); }).recover([](std::exception_ptr) {
+                return false;
+              });
+            })
       .then([self](const bool& enabled) {
         if (!self) return;
         if (self->autostart_) self->autostartEnabled_ = enabled;

@@ -53,14 +53,13 @@ class OnboardingController : public QObject {
   using WallClock = std::function<WallTime()>;
 
   OnboardingController(PrefsStore prefs, PlatformKind kind, std::shared_ptr<PermissionService> permissions,
-                       std::shared_ptr<NotificationService> notifications,
-                       std::shared_ptr<AutostartService> autostart, bool onboarded,
-                       std::optional<WallTime> disclaimerAcceptedAt, WallClock clock = {}, QObject* parent = nullptr);
+                       std::shared_ptr<NotificationService> notifications, std::shared_ptr<AutostartService> autostart,
+                       bool onboarded, std::optional<WallTime> disclaimerAcceptedAt, WallClock clock = {},
+                       QObject* parent = nullptr);
 
   // Reads whether onboarding is done, then the acceptance time, and builds the controller.
   // `clock` stamps the acceptance (the system wall clock when empty).
-  static Job<std::shared_ptr<OnboardingController>> load(PrefsStore prefs,
-                                                         std::shared_ptr<AutostartService> autostart,
+  static Job<std::shared_ptr<OnboardingController>> load(PrefsStore prefs, std::shared_ptr<AutostartService> autostart,
                                                          std::shared_ptr<NotificationService> notifications,
                                                          std::shared_ptr<PermissionService> permissions,
                                                          PlatformKind kind, WallClock clock = {});

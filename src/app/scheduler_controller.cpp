@@ -23,8 +23,8 @@ WallTime tomorrowMorning(WallTime now, const LocalZone& zone, const ScheduleConf
   return zone.fromLocal(year, month, day, config.nightEnd / 60, config.nightEnd % 60, 0, 0);
 }
 
-HistoryEvent phoneBreakEvent(std::int64_t fallbackActualSec, const BreakFeedback& feedback,
-                             const BreakRequest& request, WallTime t) {
+HistoryEvent phoneBreakEvent(std::int64_t fallbackActualSec, const BreakFeedback& feedback, const BreakRequest& request,
+                             WallTime t) {
   BreakOutcome outcome = BreakOutcome::completed;
   std::int64_t actualSec = fallbackActualSec;
   std::int64_t farLookSec = 0;
@@ -47,8 +47,8 @@ HistoryEvent phoneBreakEvent(std::int64_t fallbackActualSec, const BreakFeedback
              feedback);
   std::optional<std::string> exercise;
   if (!request.exerciseId.empty()) exercise = request.exerciseId;
-  return HistoryEvent::breakEvent(request.kind, outcome, request.durationSec, actualSec, farLookSec, blinkSet,
-                                  isAuto, request.friction, PlatformKind::ios, t, exercise);
+  return HistoryEvent::breakEvent(request.kind, outcome, request.durationSec, actualSec, farLookSec, blinkSet, isAuto,
+                                  request.friction, PlatformKind::ios, t, exercise);
 }
 
 SchedulerController::SchedulerController(ScheduleConfig config, PickerState picker, PrefsStore prefs,
@@ -83,7 +83,9 @@ EffectHooks SchedulerController::effectHooks() {
 
 Job<void> SchedulerController::pauseFor(Micros duration) { return pauseUntil(clock_().wall + duration); }
 
-Job<void> SchedulerController::pauseUntilTomorrow() { return pauseUntil(tomorrowMorning(clock_().wall, *clock_.zone(), config_)); }
+Job<void> SchedulerController::pauseUntilTomorrow() {
+  return pauseUntil(tomorrowMorning(clock_().wall, *clock_.zone(), config_));
+}
 
 Job<ActiveBreak> SchedulerController::prepareBreak(BreakKind kind, std::int64_t seconds, Friction friction,
                                                    const std::string& source) {

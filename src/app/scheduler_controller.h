@@ -43,8 +43,8 @@ struct ActiveBreak {
 WallTime tomorrowMorning(WallTime now, const LocalZone& zone, const ScheduleConfig& config);
 
 // The history record of a phone break that ended with `feedback`.
-HistoryEvent phoneBreakEvent(std::int64_t fallbackActualSec, const BreakFeedback& feedback,
-                             const BreakRequest& request, WallTime t);
+HistoryEvent phoneBreakEvent(std::int64_t fallbackActualSec, const BreakFeedback& feedback, const BreakRequest& request,
+                             WallTime t);
 
 class SchedulerController : public QObject {
   Q_OBJECT

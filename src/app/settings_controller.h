@@ -31,8 +31,7 @@ class SettingsController : public QObject {
 
   // Reads the configuration, theme and haptics (in that order), builds the controller, then
   // refreshes the autostart state.
-  static Job<std::shared_ptr<SettingsController>> load(PrefsStore prefs,
-                                                       std::shared_ptr<AutostartService> autostart);
+  static Job<std::shared_ptr<SettingsController>> load(PrefsStore prefs, std::shared_ptr<AutostartService> autostart);
 
   // Checks, saves and hands on a new configuration; answers whether it was accepted. A
   // configuration equal to the one in force is accepted without a save.

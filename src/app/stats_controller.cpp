@@ -6,8 +6,8 @@
 
 namespace pelu {
 
-StatsController::StatsController(std::shared_ptr<ObservableHistoryStore> history, LiveStretch liveStretch,
-                                 Clock clock, QObject* parent)
+StatsController::StatsController(std::shared_ptr<ObservableHistoryStore> history, LiveStretch liveStretch, Clock clock,
+                                 QObject* parent)
     : QObject(parent),
       history_(std::move(history)),
       liveStretch_(liveStretch ? std::move(liveStretch) : LiveStretch([] { return Micros(0); })),

@@ -81,8 +81,9 @@ Job<std::shared_ptr<VideoCapability>> VideoCapability::init(std::shared_ptr<KeyV
           // The previous run ended while a video was being opened.
           s.trips += 1;
           const long long trips = s.trips;
-          writes = capability->write(kVideoAttemptKey, "")
-                       .then([capability, trips] { return capability->write(kVideoTripsKey, std::to_string(trips)); });
+          writes = capability->write(kVideoAttemptKey, "").then([capability, trips] {
+            return capability->write(kVideoTripsKey, std::to_string(trips));
+          });
           if (trips == 1) {
             log("Rest scene video: latch tripped once; using the still for this run.");
             s.trippedThisRun = true;
@@ -121,9 +122,10 @@ bool VideoCapability::canPlay() {
 
 Job<void> VideoCapability::write(const char* key, const std::string& value) {
   if (!store_) return Job<void>::fromValue();
-  return invokeJob([&] { return store_->setString(key, value); }).recover([key = std::string(key)](std::exception_ptr e) {
-    log("Rest scene video: writing " + key + " failed: " + ErrorReporter::describe(e));
-  });
+  return invokeJob([&] { return store_->setString(key, value); })
+      .recover([key = std::string(key)](std::exception_ptr e) {
+        log("Rest scene video: writing " + key + " failed: " + ErrorReporter::describe(e));
+      });
 }
 
 Job<void> VideoCapability::beginAttempt() { return write(kVideoAttemptKey, "1"); }

@@ -38,9 +38,7 @@ void ErrorReporter::log(std::string_view prefix, std::string_view error) {
   logLine(line);
 }
 
-void ErrorReporter::log(std::string_view prefix, const std::exception_ptr& error) {
-  log(prefix, describe(error));
-}
+void ErrorReporter::log(std::string_view prefix, const std::exception_ptr& error) { log(prefix, describe(error)); }
 
 void ErrorReporter::log(std::string_view prefix, const std::exception& error) { log(prefix, error.what()); }
 

@@ -105,15 +105,12 @@ class Job {
 
   // A job that has already succeeded.
   template <typename U = T>
-    requires(!std::is_void_v<U>)
-  static Job fromValue(U value) {
+  requires(!std::is_void_v<U>) static Job fromValue(U value) {
     Job j;
     j.complete(std::move(value));
     return j;
   }
-  static Job fromValue()
-    requires std::is_void_v<T>
-  {
+  static Job fromValue() requires std::is_void_v<T> {
     Job j;
     j.complete();
     return j;
@@ -143,15 +140,12 @@ class Job {
 
   // Completing (the producer's side). Each answers false when the job was already done.
   template <typename U = T>
-    requires(!std::is_void_v<U>)
-  bool complete(U value) const {
+  requires(!std::is_void_v<U>) bool complete(U value) const {
     if (s_->done) return false;
     s_->value.emplace(std::move(value));
     return finish();
   }
-  bool complete() const
-    requires std::is_void_v<T>
-  {
+  bool complete() const requires std::is_void_v<T> {
     if (s_->done) return false;
     s_->value.emplace();
     return finish();
@@ -223,7 +217,7 @@ class Job {
   // When the context is gone by the time this job ends, f is dropped and the result fails
   // with a JobError ("<class> destroyed"), so nothing waits forever.
   template <typename C, typename F>
-    requires std::derived_from<C, QObject>
+  requires std::derived_from<C, QObject>
   auto then(C* context, F f) const {
     QPointer<C> guard(context);
     return then([guard, f = std::move(f)](auto&&... value) mutable -> decltype(auto) {

@@ -17,9 +17,7 @@ const ZoneRef& systemZone() {
   return zone;
 }
 
-WallTime NowSource::systemWallClock() {
-  return std::chrono::time_point_cast<Micros>(std::chrono::system_clock::now());
-}
+WallTime NowSource::systemWallClock() { return std::chrono::time_point_cast<Micros>(std::chrono::system_clock::now()); }
 
 NowSource::NowSource() : NowSource(&NowSource::systemWallClock, &steadyMicros) {}
 

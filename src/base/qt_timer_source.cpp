@@ -48,8 +48,7 @@ class QtTimerSource final : public TimerSource {
  public:
   QtTimerSource() : start_(std::chrono::steady_clock::now()) {}
 
-  std::unique_ptr<TimerHandle> every(milliseconds period, std::function<void()> tick,
-                                     TimerAccuracy accuracy) override {
+  std::unique_ptr<TimerHandle> every(milliseconds period, std::function<void()> tick, TimerAccuracy accuracy) override {
     period = periodOf(period);
     if (!onWholeSeconds(period, accuracy)) return std::make_unique<QtTimerHandle>(period, false, std::move(tick));
     auto handle = wholeSeconds_.add(wholeSecondDeadline(monotonicNow(), period), period, std::move(tick));

@@ -147,7 +147,8 @@ void WorkerQueue::post(std::function<void()> task, std::function<void(std::excep
       s_->worker,
       [state, id, task = std::move(task)] {
         task();
-        QMetaObject::invokeMethod(&state->context, [state, id] { state->deliver(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &state->context, [state, id] { state->deliver(id); }, Qt::QueuedConnection);
       },
       Qt::QueuedConnection);
 }

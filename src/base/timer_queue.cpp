@@ -10,8 +10,7 @@ class TimerQueue::Handle final : public TimerHandle {
  public:
   Handle(std::weak_ptr<State> state, std::uint64_t order) : state_(std::move(state)), order_(order) {}
   ~Handle() override {
-    if (auto state = state_.lock())
-      std::erase_if(state->entries, [this](const Entry& e) { return e.order == order_; });
+    if (auto state = state_.lock()) std::erase_if(state->entries, [this](const Entry& e) { return e.order == order_; });
   }
 
  private:

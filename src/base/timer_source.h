@@ -56,8 +56,7 @@ std::chrono::milliseconds periodOf(std::chrono::milliseconds period);
 bool onWholeSeconds(std::chrono::milliseconds period, TimerAccuracy accuracy);
 // The first firing of a whole-second timer started at `monotonicNow` (on a clock whose whole
 // seconds are the shared wake-ups): `period` after the whole second `monotonicNow` is in.
-std::chrono::microseconds wholeSecondDeadline(std::chrono::microseconds monotonicNow,
-                                              std::chrono::milliseconds period);
+std::chrono::microseconds wholeSecondDeadline(std::chrono::microseconds monotonicNow, std::chrono::milliseconds period);
 // How long after `monotonicNow` a periodic timer started then first fires: the period for a
 // precise one, the time to its whole-second deadline (rounded up to whole ms) otherwise.
 std::chrono::milliseconds firstTickDelay(std::chrono::microseconds monotonicNow, std::chrono::milliseconds period,

@@ -164,7 +164,8 @@ int JsonPrefsFile::removeStaleTemporaries(const QString& path) {
                                    QStringLiteral("\\.[A-Za-z0-9]{6}$"));
   const QDateTime now = QDateTime::currentDateTimeUtc();
   int removed = 0;
-  for (const QFileInfo& entry : dir.entryInfoList({target.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+  for (const QFileInfo& entry :
+       dir.entryInfoList({target.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
     if (!pattern.match(entry.fileName()).hasMatch()) continue;
     if (entry.lastModified().toUTC().msecsTo(now) < kStaleTemporaryAgeMs) continue;  // a save may be under way
     if (QFile::remove(entry.absoluteFilePath())) {
@@ -258,8 +259,7 @@ void JsonPrefsFile::write(const nlohmann::ordered_json& next) {
   QSaveFile file(path_);
   if (!file.open(QIODevice::WriteOnly))
     throw PrefsIoError("cannot write preference file " + path_.toStdString() + ": " + file.errorString().toStdString());
-  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-      !file.commit())
+  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !file.commit())
     throw PrefsIoError("cannot write preference file " + path_.toStdString() + ": " + file.errorString().toStdString());
 }
 

@@ -142,8 +142,8 @@ std::vector<std::string> JsonlHistoryStore::monthsToPrune(const std::vector<Fold
   std::sort(present.begin(), present.end(), std::greater<>());
   present.erase(std::unique(present.begin(), present.end()), present.end());
 
-  constexpr int kWindow = 12;     // the months before the clock's month that are kept
-  constexpr int kLongHole = 12;   // this many months in a row without history: the clock may have jumped
+  constexpr int kWindow = 12;    // the months before the clock's month that are kept
+  constexpr int kLongHole = 12;  // this many months in a row without history: the clock may have jumped
   const int cutoff = clockMonth - kWindow;
   // The newest month with a hole of kLongHole or more months between it and the clock's month
   // (the month itself not counted); nothing at or before it is deleted under (a).
@@ -231,7 +231,8 @@ std::vector<HistoryEvent> JsonlHistoryStore::readNow(const std::vector<QString>&
     for (HistoryEvent& e : parseLines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
       if (from <= e.time && e.time < to) out.push_back(std::move(e));
   }
-  std::stable_sort(out.begin(), out.end(), [](const HistoryEvent& a, const HistoryEvent& b) { return a.time < b.time; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const HistoryEvent& a, const HistoryEvent& b) { return a.time < b.time; });
   return out;
 }
 
@@ -243,8 +244,7 @@ std::vector<HistoryEvent> JsonlHistoryStore::parseLines(std::string_view bytes, 
   std::vector<HistoryEvent> out;
   try {
     // Malformed UTF-8 becomes U+FFFD, so one bad byte never costs more than its own value.
-    const std::string text =
-        QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
+    const std::string text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
     std::size_t start = 0;
     const std::size_t n = text.size();
     while (start <= n) {

@@ -11,8 +11,8 @@ namespace {
 
 [[noreturn]] void fail(const char* what, const std::filesystem::path& path, DWORD err) {
   char buffer[512] = {};
-  const DWORD len = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err, 0,
-                                   buffer, static_cast<DWORD>(sizeof buffer), nullptr);
+  const DWORD len = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err, 0, buffer,
+                                   static_cast<DWORD>(sizeof buffer), nullptr);
   std::string message = len > 0 ? std::string(buffer, len) : "error " + std::to_string(err);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
   throw LockedAppendError(std::string(what) + " " + path.string() + ": " + message);
@@ -36,8 +36,8 @@ struct Handle {
 
 void appendLocked(const std::filesystem::path& path, std::string_view bytes) {
   Handle f;
-  f.h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  f.h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f.h == INVALID_HANDLE_VALUE) fail("cannot open", path, GetLastError());
 
   OVERLAPPED ov = {};

@@ -19,7 +19,8 @@ std::vector<HistoryEvent> MemoryHistoryStore::select(const std::vector<HistoryEv
   if (!(from < to)) return out;
   for (const HistoryEvent& e : events)
     if (from <= e.time && e.time < to) out.push_back(e);
-  std::stable_sort(out.begin(), out.end(), [](const HistoryEvent& a, const HistoryEvent& b) { return a.time < b.time; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const HistoryEvent& a, const HistoryEvent& b) { return a.time < b.time; });
   return out;
 }
 

@@ -114,8 +114,7 @@ Job<void> PrefsStore::setDisclaimerAcceptedAt(std::optional<WallTime> time) cons
 
 Job<ThemePreference> PrefsStore::theme() const {
   return store_->getString(prefkeys::kTheme).then([](const OptText& text) {
-    return text ? enumByName<ThemePreference>(std::string_view(*text), ThemePreference::light)
-                : ThemePreference::light;
+    return text ? enumByName<ThemePreference>(std::string_view(*text), ThemePreference::light) : ThemePreference::light;
   });
 }
 
@@ -149,9 +148,13 @@ Job<void> PrefsStore::saveSchedulerSnapshot(const std::string& text) const {
 
 Job<std::optional<WallTime>> PrefsStore::pausedUntil() const { return getEpoch(prefkeys::kPausedUntil); }
 
-Job<void> PrefsStore::setPausedUntil(std::optional<WallTime> time) const { return setEpoch(prefkeys::kPausedUntil, time); }
+Job<void> PrefsStore::setPausedUntil(std::optional<WallTime> time) const {
+  return setEpoch(prefkeys::kPausedUntil, time);
+}
 
-Job<void> PrefsStore::setSnoozeUntil(std::optional<WallTime> time) const { return setEpoch(prefkeys::kSnoozeUntil, time); }
+Job<void> PrefsStore::setSnoozeUntil(std::optional<WallTime> time) const {
+  return setEpoch(prefkeys::kSnoozeUntil, time);
+}
 
 Job<void> PrefsStore::setLastBreakEndedAt(std::optional<WallTime> time) const {
   return setEpoch(prefkeys::kLastBreakEndedAt, time);

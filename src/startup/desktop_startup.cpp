@@ -34,7 +34,8 @@ std::uint32_t argb(const QColor& c) { return static_cast<std::uint32_t>(c.rgba()
 // sees the very set it holds when nothing changed.
 std::shared_ptr<const ChromeColors> chromeColorsOf(const PeluTokens& tokens) {
   auto make = [](const PeluTokens& t) {
-    return std::make_shared<const ChromeColors>(ChromeColors{argb(t.background), argb(t.inkMuted), argb(t.windowBorder)});
+    return std::make_shared<const ChromeColors>(
+        ChromeColors{argb(t.background), argb(t.inkMuted), argb(t.windowBorder)});
   };
   static const std::shared_ptr<const ChromeColors> light = make(PeluTokens::light());
   static const std::shared_ptr<const ChromeColors> dark = make(PeluTokens::dark());
@@ -87,9 +88,8 @@ DesktopUiSettings* followDesktopUiSettings() {
   static DesktopUiSettings* reader = nullptr;
   if (reader) return reader;
   reader = makeDesktopUiSettings().release();
-  QObject::connect(reader, &DesktopUiSettings::changed, [](const UiSettingsReading& r) {
-    UiEnvironment::instance().setReducedMotion(r.reducedMotion);
-  });
+  QObject::connect(reader, &DesktopUiSettings::changed,
+                   [](const UiSettingsReading& r) { UiEnvironment::instance().setReducedMotion(r.reducedMotion); });
   UiEnvironment::instance().setReducedMotion(reader->current().reducedMotion);
   reader->start();
   return reader;

@@ -30,7 +30,7 @@ struct DesktopProgram {
 };
 
 struct DesktopStartupOptions {
-  NowSource clock;            // the program's clock
+  NowSource clock;  // the program's clock
   // The program's timers (default: qtTimerSource()): the scheduler's tick and the shell's.
   TimerSource* timers = nullptr;
   bool installSounds = true;  // the cue and ambient players
@@ -62,8 +62,8 @@ bool wantsHiddenStart(const QStringList& arguments);
 inline constexpr int kQuitGraceMs = 10000;
 
 // Runs start-up with `window` as the program's one window (attached to the host window
-// service here; given its root once the controllers exist). The answered job completes when the scheduler has started, or when
-// start-up ended without starting it (onboarding not done).
+// service here; given its root once the controllers exist). The answered job completes when the scheduler has started,
+// or when start-up ended without starting it (onboarding not done).
 Job<std::shared_ptr<DesktopProgram>> startDesktopProgram(PeluPeluApp& window, const QStringList& arguments,
                                                          DesktopStartupOptions options = {});
 

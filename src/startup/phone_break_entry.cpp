@@ -38,9 +38,10 @@ bool hostMissedReport(std::exception_ptr error) {
 
 Job<std::shared_ptr<BreakSession>> BreakSession::load(PrefsStore prefs, WallClock clock, Reporter report) {
   if (!clock) clock = [] { return NowSource::systemWallClock(); };
-  if (!report) report = [](const BreakFeedback& f, std::int64_t a, std::int64_t far, const std::optional<std::string>& id) {
-    return reportOutcome(f, a, far, id);
-  };
+  if (!report)
+    report = [](const BreakFeedback& f, std::int64_t a, std::int64_t far, const std::optional<std::string>& id) {
+      return reportOutcome(f, a, far, id);
+    };
   std::shared_ptr<BreakSession> s(new BreakSession(std::move(prefs)));
   s->clock = std::move(clock);
   s->report = std::move(report);
@@ -149,8 +150,7 @@ bool BreakApp::darkTheme(bool systemIsDark) const {
 }
 
 void BreakApp::onFeedback(const BreakFeedback& feedback) {
-  session_->onFeedback(feedback).onFailure(
-      [](std::exception_ptr e) { ErrorReporter::report(e, "Break outcome"); });
+  session_->onFeedback(feedback).onFailure([](std::exception_ptr e) { ErrorReporter::report(e, "Break outcome"); });
 }
 
 PhoneBreakFlowArgs BreakApp::flowArgs() const {

@@ -14,8 +14,7 @@ namespace pelu {
 
 // Opens the JSON-lines history; on failure logs "History store unavailable, using memory: "
 // with the error and answers an empty in-memory store. Never fails.
-Job<std::shared_ptr<HistoryStore>> openHistory(
-    std::function<Job<std::shared_ptr<HistoryStore>>()> open = {});
+Job<std::shared_ptr<HistoryStore>> openHistory(std::function<Job<std::shared_ptr<HistoryStore>>()> open = {});
 
 Job<AppServices> createPlatformServices(PrefsStore prefs, WindowsShellParts parts = {});
 

@@ -107,7 +107,8 @@ bool SingleInstance::handOver(bool hidden, int waitMs) {
   if (!socket.waitForBytesWritten(waitMs)) return false;
   const QDeadlineTimer deadline(waitMs);
   while (!socket.canReadLine()) {
-    if (deadline.hasExpired() || !socket.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
+    if (deadline.hasExpired() ||
+        !socket.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
       return false;
   }
   return socket.readLine(kMaxRequestBytes) == "ok\n";

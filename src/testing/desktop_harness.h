@@ -72,8 +72,10 @@ void finish(const Job<T>& job) {
 template <typename T>
 T await(const Job<T>& job, int timeoutMs = 5000) {
   if (!waitForJob(job, timeoutMs)) throw JobError("timed out");
-  if constexpr (!std::is_void_v<T>) return job.value();
-  else job.value();
+  if constexpr (!std::is_void_v<T>)
+    return job.value();
+  else
+    job.value();
 }
 
 // The fakes of the window side.

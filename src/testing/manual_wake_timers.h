@@ -89,7 +89,8 @@ class ManualTickerProvider final : public TickerProvider {
  public:
   class Ticker final : public FrameTicker {
    public:
-    Ticker(ManualTickerProvider* owner, std::function<void(std::chrono::microseconds)> fn) : owner_(owner), fn_(std::move(fn)) {
+    Ticker(ManualTickerProvider* owner, std::function<void(std::chrono::microseconds)> fn)
+        : owner_(owner), fn_(std::move(fn)) {
       owner_->tickers_.push_back(this);
     }
     ~Ticker() override { std::erase(owner_->tickers_, this); }

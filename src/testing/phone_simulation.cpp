@@ -78,9 +78,9 @@ PhoneSimulation::PhoneSimulation(Options options)
   }
   QObject::connect(presenter_.get(), &BreakPresenter::feedback,
                    [this](const BreakFeedback& feedback) { feedback_.push_back(toString(feedback)); });
-  controllers_ = await(
-      AppControllers::create(AppServices{p, prefs_, history, presenter_, nullptr, launcher_.launcher()}, clock_.source()),
-      "creating the controllers");
+  controllers_ = await(AppControllers::create(
+                           AppServices{p, prefs_, history, presenter_, nullptr, launcher_.launcher()}, clock_.source()),
+                       "creating the controllers");
   await(controllers_->startIfOnboarded(), "starting");
   settle();
 }
@@ -108,7 +108,7 @@ std::unique_ptr<PeluPeluApp> PhoneSimulation::openWindow(QPoint at) {
 
 void PhoneSimulation::monitorHeadsUp(BreakKind kind, Micros lead) {
   host_.snapshot.running = true;
-  host_.snapshot.pendingKind = kind == BreakKind::micro ? BreakKindMsg::micro
+  host_.snapshot.pendingKind = kind == BreakKind::micro    ? BreakKindMsg::micro
                                : kind == BreakKind::short_ ? BreakKindMsg::short_
                                                            : BreakKindMsg::long_;
   presenter_->showHeadsUp(kind, lead);

@@ -68,13 +68,13 @@ class PhoneSimulation {
 
   struct Options {
     PlatformKind kind = PlatformKind::android;
-    QString folder;                           // the application-support folder (created)
+    QString folder;                                        // the application-support folder (created)
     WallTime start = systemZone()->at(2026, 3, 10, 8, 0);  // local time of the zone in force
-    bool realTime = false;                    // the clock also runs in real time
-    bool onboarded = true;                    // onboarding done and the disclaimer accepted
-    std::optional<ScheduleConfig> config;     // stored before start; the platform's defaults
-    std::vector<AppInfoMsg> installedApps;    // what the Android host lists
-    std::optional<ThemePreference> theme;     // stored before start
+    bool realTime = false;                                 // the clock also runs in real time
+    bool onboarded = true;                                 // onboarding done and the disclaimer accepted
+    std::optional<ScheduleConfig> config;                  // stored before start; the platform's defaults
+    std::vector<AppInfoMsg> installedApps;                 // what the Android host lists
+    std::optional<ThemePreference> theme;                  // stored before start
   };
 
   // Stores what the options say, assembles the services and the controllers, and starts the

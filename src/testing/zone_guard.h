@@ -71,8 +71,10 @@ class ZoneGuard {
     current() = outer_;
 #ifndef _WIN32
     if (restoreTz_) {
-      if (oldTz_) setenv("TZ", oldTz_->c_str(), 1);
-      else unsetenv("TZ");
+      if (oldTz_)
+        setenv("TZ", oldTz_->c_str(), 1);
+      else
+        unsetenv("TZ");
       tzset();
       SystemLocalZone::rulesChanged();
     }

@@ -18,7 +18,8 @@ namespace {
 
 class PhoneControllerSetTest : public ::testing::Test {
  protected:
-  AppServices services(PlatformKind kind, std::shared_ptr<InAppPresenter> inApp, std::shared_ptr<BreakPresenter> shown) {
+  AppServices services(PlatformKind kind, std::shared_ptr<InAppPresenter> inApp,
+                       std::shared_ptr<BreakPresenter> shown) {
     PlatformServices p;
     p.kind = kind;
     p.history = history;

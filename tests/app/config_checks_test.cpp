@@ -35,7 +35,8 @@ TEST(ValidateConfigTest, ChecksRunInOrderWithExactMessages) {
       {"micro 9 min", [](ScheduleConfig& c) { c.microEvery = minutes(9); }, {kMicroRange}},
       {"micro 10 min", [](ScheduleConfig& c) { c.microEvery = minutes(10); }, {}},
       {"micro 60 min", [](ScheduleConfig& c) { c.microEvery = minutes(60); }, {}},
-      {"micro 61 min 30 s", [](ScheduleConfig& c) { c.microEvery = minutes(61) + seconds(30); },
+      {"micro 61 min 30 s",
+       [](ScheduleConfig& c) { c.microEvery = minutes(61) + seconds(30); },
        {kMicroRange, kMicroWhole}},
       {"micro 10 min 30 s", [](ScheduleConfig& c) { c.microEvery = minutes(10) + seconds(30); }, {kMicroWhole}},
       {"micro 9 min 59 s", [](ScheduleConfig& c) { c.microEvery = seconds(599); }, {kMicroRange, kMicroWhole}},
@@ -54,10 +55,20 @@ TEST(ValidateConfigTest, ChecksRunInOrderWithExactMessages) {
       {"longer 240 min 59 s", [](ScheduleConfig& c) { c.longEvery = minutes(240) + seconds(59); }, {}},
       {"longer length 9 min", [](ScheduleConfig& c) { c.longDuration = minutes(9); }, {kLongLength}},
       {"longer length 15 min 1 s", [](ScheduleConfig& c) { c.longDuration = seconds(901); }, {kLongLength}},
-      {"night edges", [](ScheduleConfig& c) { c.nightStart = 1439; c.nightEnd = 0; }, {}},
+      {"night edges",
+       [](ScheduleConfig& c) {
+         c.nightStart = 1439;
+         c.nightEnd = 0;
+       },
+       {}},
       {"night end 1440", [](ScheduleConfig& c) { c.nightEnd = 1440; }, {kNight}},
       {"night end -1", [](ScheduleConfig& c) { c.nightEnd = -1; }, {kNight}},
-      {"night both out, one message", [](ScheduleConfig& c) { c.nightStart = -5; c.nightEnd = 2000; }, {kNight}},
+      {"night both out, one message",
+       [](ScheduleConfig& c) {
+         c.nightStart = -5;
+         c.nightEnd = 2000;
+       },
+       {kNight}},
       {"every check fails, in order",
        [](ScheduleConfig& c) {
          c.microEvery = seconds(61 * 60 + 1);

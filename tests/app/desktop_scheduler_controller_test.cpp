@@ -137,13 +137,25 @@ TEST(DesktopSchedulerTest, EffectListsRunInOrderWithTheHeadsUpSkip) {
       {"hide then show: only the show", {HideHeadsUp{}, show}, {}, {"showBreak"}, {}},
       {"show then hide: both", {show, HideHeadsUp{}}, {}, {"showBreak", "hideHeadsUp"}, {}},
       {"hide then dismiss: both", {HideHeadsUp{}, DismissBreak{}}, {}, {"hideHeadsUp", "dismissBreak"}, {}},
-      {"hide, heads-up, show", {HideHeadsUp{}, ShowHeadsUp{BreakKind::micro, 10s}, show},
-       {}, {"showHeadsUp", "showBreak"}, {}},
-      {"notify hourly 300 s", {Notify{NoticeKind::preBreakToast, BreakKind::short_}}, {}, {},
+      {"hide, heads-up, show",
+       {HideHeadsUp{}, ShowHeadsUp{BreakKind::micro, 10s}, show},
+       {},
+       {"showHeadsUp", "showBreak"},
+       {}},
+      {"notify hourly 300 s",
+       {Notify{NoticeKind::preBreakToast, BreakKind::short_}},
+       {},
+       {},
        {"show(NoticeKind.preBreakToast, BreakKind.short, 5)"}},
-      {"notify hourly 150 s rounds up", {Notify{NoticeKind::preBreakToast, BreakKind::short_}},
-       [](ScheduleConfig& c) { c.shortDuration = 150s; }, {}, {"show(NoticeKind.preBreakToast, BreakKind.short, 3)"}},
-      {"notify micro 40 s", {Notify{NoticeKind::d3dDeferred, BreakKind::micro}}, {}, {},
+      {"notify hourly 150 s rounds up",
+       {Notify{NoticeKind::preBreakToast, BreakKind::short_}},
+       [](ScheduleConfig& c) { c.shortDuration = 150s; },
+       {},
+       {"show(NoticeKind.preBreakToast, BreakKind.short, 3)"}},
+      {"notify micro 40 s",
+       {Notify{NoticeKind::d3dDeferred, BreakKind::micro}},
+       {},
+       {},
        {"show(NoticeKind.d3dDeferred, BreakKind.micro, 1)"}},
       {"tray", {UpdateTray{}, UpdateTray{}}, {}, {}, {}, 2},
       {"failing show: the rest still runs", {show, HideHeadsUp{}}, {}, {"showBreak", "hideHeadsUp"}, {}, 0, true},
@@ -214,9 +226,9 @@ TEST(DesktopSchedulerTest, SnapshotWritesAreThrottledToOncePer30Seconds) {
 
 struct ReplayCase {
   std::string name;
-  std::string snapshot;                      // stored text
-  std::optional<Micros> expectedGap;         // the replayed suspension, none for no replay
-  bool logged = false;                       // the unreadable-snapshot line
+  std::string snapshot;               // stored text
+  std::optional<Micros> expectedGap;  // the replayed suspension, none for no replay
+  bool logged = false;                // the unreadable-snapshot line
 };
 
 // A saved state whose last tick lies `age` before the harness's wall time, with a 25 min work

@@ -131,8 +131,8 @@ TEST_F(IosSchedulerTest, TheHintShowsWhenTheAppCannotBeReopened) {
     bool launchFails;
     std::size_t attempts;
   };
-  for (const Case& c : {Case{"safari", false, 0}, Case{"other", false, 0}, Case{"nope", false, 0},
-                        Case{"youtube", true, 1}}) {
+  for (const Case& c :
+       {Case{"safari", false, 0}, Case{"other", false, 0}, Case{"nope", false, 0}, Case{"youtube", true, 1}}) {
     SCOPED_TRACE(c.app);
     launcher = FakeLinkLauncher();
     if (c.launchFails) launcher.failNext("no such app");

@@ -89,8 +89,8 @@ TEST(OnboardingControllerTest, DisclaimerGatesAdvanceAndFinish) {
 TEST(OnboardingControllerTest, StoredAcceptanceFromAnEarlierRun) {
   OnboardingRig first;
   finish(first.controller->acceptDisclaimer());
-  auto loaded = OnboardingController::load(PrefsStore(first.kv, PlatformKind::windows), nullptr,
-                                           first.notifications, nullptr, PlatformKind::windows);
+  auto loaded = OnboardingController::load(PrefsStore(first.kv, PlatformKind::windows), nullptr, first.notifications,
+                                           nullptr, PlatformKind::windows);
   finish(loaded);
   auto& o = *loaded.value();
   EXPECT_TRUE(o.canAdvance());

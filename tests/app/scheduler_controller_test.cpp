@@ -38,7 +38,8 @@ class PlainScheduler : public SchedulerController {
 };
 
 struct Rig {
-  explicit Rig(PlatformKind kind, WallTime wall, ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows),
+  explicit Rig(PlatformKind kind, WallTime wall,
+               ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows),
                PickerState picker = PickerState::fresh(7)) {
     clock.wall = wall;
     PlatformServices services;
@@ -95,8 +96,8 @@ TEST(SchedulerControllerTest, PrepareBreakDecidesTheBlinkSet) {
     if (pc.kind == BreakKind::short_ && pc.platform == PlatformKind::windows) {
       EXPECT_EQ(active.request.exerciseId, "short_break") << pc.name;
     }
-    const Exercise plain = rig.controller->exerciseFor(active.request.copyWith(active.request.exerciseId,
-                                                                               std::nullopt, std::nullopt, false));
+    const Exercise plain = rig.controller->exerciseFor(
+        active.request.copyWith(active.request.exerciseId, std::nullopt, std::nullopt, false));
     EXPECT_EQ(active.exercise.total() > plain.total(), pc.appended) << pc.name;
     EXPECT_EQ(rig.controller->active()->request, active.request) << pc.name;
     EXPECT_EQ(rig.kv->values()["pp.picker.v1"], rig.controller->picker().toJsonString()) << pc.name << ": saved";
@@ -109,7 +110,8 @@ TEST(SchedulerControllerTest, BlinkOfferSlotOnlyOnPhonesForTheActiveRequest) {
   Rig phone(PlatformKind::ios, at1005);
   const ActiveBreak active = phone.prepare(BreakKind::micro, 40);
   EXPECT_EQ(phone.controller->blinkOfferSlotFor(active.request), std::optional<std::int64_t>(600));
-  EXPECT_EQ(phone.controller->blinkOfferSlotFor(active.request.copyWith(active.request.exerciseId, std::nullopt, 41)), std::nullopt);
+  EXPECT_EQ(phone.controller->blinkOfferSlotFor(active.request.copyWith(active.request.exerciseId, std::nullopt, 41)),
+            std::nullopt);
 
   Rig desktop(PlatformKind::windows, at1005);
   const ActiveBreak d = desktop.prepare(BreakKind::micro, 40);
@@ -142,7 +144,8 @@ TEST(SchedulerControllerTest, MarkBlinkSetDoneRecordsTheDueSlot) {
     WallTime wall;
     std::set<std::int64_t> expected;
   };
-  PickerState done600 = PickerState::fresh(7).markBlinkSlotDone(600, pelu::testing::fromLocal(2024, 3, 5, 10, 0), pelu::testing::localZone());
+  PickerState done600 = PickerState::fresh(7).markBlinkSlotDone(600, pelu::testing::fromLocal(2024, 3, 5, 10, 0),
+                                                                pelu::testing::localZone());
   const std::vector<Case> cases = {
       {pelu::testing::fromLocal(2024, 3, 5, 14, 10), {600, 840}},
       {pelu::testing::fromLocal(2024, 3, 5, 9, 0), {600}},
@@ -158,11 +161,14 @@ TEST(SchedulerControllerTest, TomorrowMorningAndPauseShortcuts) {
   ZoneGuard zone(0);
   ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows);
   const WallTime newYearsEve = pelu::testing::fromLocal(2024, 12, 31, 23, 30);
-  EXPECT_EQ(tomorrowMorning(newYearsEve, pelu::testing::localZone(), config), pelu::testing::fromLocal(2025, 1, 1, 6, 0));
+  EXPECT_EQ(tomorrowMorning(newYearsEve, pelu::testing::localZone(), config),
+            pelu::testing::fromLocal(2025, 1, 1, 6, 0));
   config.nightEnd = 0;
-  EXPECT_EQ(tomorrowMorning(newYearsEve, pelu::testing::localZone(), config), pelu::testing::fromLocal(2025, 1, 1, 0, 0));
+  EXPECT_EQ(tomorrowMorning(newYearsEve, pelu::testing::localZone(), config),
+            pelu::testing::fromLocal(2025, 1, 1, 0, 0));
   config.nightEnd = 7 * 60 + 45;
-  EXPECT_EQ(tomorrowMorning(pelu::testing::fromLocal(2024, 2, 28, 8, 0), pelu::testing::localZone(), config), pelu::testing::fromLocal(2024, 2, 29, 7, 45));
+  EXPECT_EQ(tomorrowMorning(pelu::testing::fromLocal(2024, 2, 28, 8, 0), pelu::testing::localZone(), config),
+            pelu::testing::fromLocal(2024, 2, 29, 7, 45));
 
   Rig rig(PlatformKind::windows, newYearsEve);
   finish(rig.controller->pauseUntilTomorrow());

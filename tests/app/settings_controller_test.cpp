@@ -18,8 +18,8 @@ using namespace std::chrono_literals;
 struct SettingsRig {
   explicit SettingsRig(bool withAutostart = true) {
     if (!withAutostart) autostart.reset();
-    Job<std::shared_ptr<SettingsController>> loaded = SettingsController::load(PrefsStore(kv, PlatformKind::windows),
-                                                                               autostart);
+    Job<std::shared_ptr<SettingsController>> loaded =
+        SettingsController::load(PrefsStore(kv, PlatformKind::windows), autostart);
     finish(loaded);
     controller = loaded.value();
     QObject::connect(controller.get(), &SettingsController::changed, [this] { ++notified; });
@@ -59,8 +59,8 @@ TEST(SettingsControllerTest, LoadReadsStoredValues) {
   EXPECT_EQ(c.autostartEnabled(), std::optional<bool>(true));
   EXPECT_TRUE(c.errors().empty());
 
-  auto bare = SettingsController::load(PrefsStore(std::make_shared<MemoryKeyValueStore>(), PlatformKind::windows),
-                                       nullptr);
+  auto bare =
+      SettingsController::load(PrefsStore(std::make_shared<MemoryKeyValueStore>(), PlatformKind::windows), nullptr);
   finish(bare);
   EXPECT_EQ(bare.value()->autostartEnabled(), std::nullopt) << "no service, no answer";
 }

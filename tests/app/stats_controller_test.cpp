@@ -41,8 +41,9 @@ class StatsControllerTest : public ::testing::Test {
 TEST_F(StatsControllerTest, ReadsTheSevenLocalDaysEndingToday) {
   EXPECT_TRUE(stats->refresh().isOk());
   EXPECT_EQ(fake->script().callsTo("read"),
-            std::vector<std::string>{"read(" + localText(pelu::testing::fromLocal(2025, 3, 4), pelu::testing::localZone()) + ", " +
-                                     localText(pelu::testing::fromLocal(2025, 3, 11), pelu::testing::localZone()) + ")"});
+            std::vector<std::string>{
+                "read(" + localText(pelu::testing::fromLocal(2025, 3, 4), pelu::testing::localZone()) + ", " +
+                localText(pelu::testing::fromLocal(2025, 3, 11), pelu::testing::localZone()) + ")"});
   ASSERT_TRUE(stats->week().has_value());
   EXPECT_EQ(stats->week()->days.size(), 7u);
   EXPECT_EQ(stats->today().day, pelu::testing::fromLocal(2025, 3, 10));
@@ -51,8 +52,10 @@ TEST_F(StatsControllerTest, ReadsTheSevenLocalDaysEndingToday) {
   clockNow = pelu::testing::fromLocal(2025, 3, 2, 23, 59);
   fake->script().clearCalls();
   stats->refresh();
-  EXPECT_EQ(fake->script().calls(), std::vector<std::string>{"read(" + localText(pelu::testing::fromLocal(2025, 2, 24), pelu::testing::localZone()) + ", " +
-                                                             localText(pelu::testing::fromLocal(2025, 3, 3), pelu::testing::localZone()) + ")"});
+  EXPECT_EQ(fake->script().calls(),
+            std::vector<std::string>{
+                "read(" + localText(pelu::testing::fromLocal(2025, 2, 24), pelu::testing::localZone()) + ", " +
+                localText(pelu::testing::fromLocal(2025, 3, 3), pelu::testing::localZone()) + ")"});
 }
 
 TEST_F(StatsControllerTest, LongestStretchPrefersTheLoggedValueOnTies) {
@@ -66,8 +69,8 @@ TEST_F(StatsControllerTest, LongestStretchPrefersTheLoggedValueOnTies) {
     Micros expected;
   };
   fake->events().push_back(stretchAt(pelu::testing::fromLocal(2025, 3, 10, 9, 0), 1800));
-  for (const Case& c : {Case{milliseconds(1'799'500), seconds(1800)}, Case{milliseconds(1'800'500), milliseconds(1'800'500)},
-                        Case{Micros(0), seconds(1800)}}) {
+  for (const Case& c : {Case{milliseconds(1'799'500), seconds(1800)},
+                        Case{milliseconds(1'800'500), milliseconds(1'800'500)}, Case{Micros(0), seconds(1800)}}) {
     live = c.live;
     stats->refresh();
     EXPECT_EQ(stats->longestStretchToday(), c.expected) << c.live.count();

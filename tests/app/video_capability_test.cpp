@@ -21,9 +21,8 @@ class LogCapture {
  public:
   LogCapture() {
     lines().clear();
-    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) {
-      lines().push_back(msg.toStdString());
-    });
+    previous_ = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& msg) { lines().push_back(msg.toStdString()); });
   }
   ~LogCapture() { qInstallMessageHandler(previous_); }
   static std::vector<std::string>& lines() {
@@ -82,16 +81,29 @@ TEST_F(VideoCapabilityTest, StartUpStates) {
   };
   const Case cases[] = {
       {"nothing stored", {}, {}, true, false, false, 0},
-      {"latch left once", {{kVideoAttemptKey, "1"}}, {"pp.relax.videoAttempt=", "pp.relax.videoTrips=1"}, false, true,
-       false, 1},
+      {"latch left once",
+       {{kVideoAttemptKey, "1"}},
+       {"pp.relax.videoAttempt=", "pp.relax.videoTrips=1"},
+       false,
+       true,
+       false,
+       1},
       {"latch left twice",
        {{kVideoAttemptKey, "1"}, {kVideoTripsKey, "1"}},
        {"pp.relax.videoAttempt=", "pp.relax.videoTrips=2", "pp.relax.videoDisabled=1"},
-       false, false, true, 2},
+       false,
+       false,
+       true,
+       2},
       {"disabled", {{kVideoDisabledKey, "1"}}, {}, false, false, true, 0},
       {"disabled other text", {{kVideoDisabledKey, "yes"}}, {}, true, false, false, 0},
-      {"trips negative", {{kVideoTripsKey, "-3"}, {kVideoAttemptKey, "1"}},
-       {"pp.relax.videoAttempt=", "pp.relax.videoTrips=1"}, false, true, false, 1},
+      {"trips negative",
+       {{kVideoTripsKey, "-3"}, {kVideoAttemptKey, "1"}},
+       {"pp.relax.videoAttempt=", "pp.relax.videoTrips=1"},
+       false,
+       true,
+       false,
+       1},
       {"trips not a number", {{kVideoTripsKey, "x"}}, {}, true, false, false, 0},
       {"latch cleared", {{kVideoAttemptKey, ""}, {kVideoTripsKey, "1"}}, {}, true, false, false, 1},
   };
@@ -114,9 +126,10 @@ TEST_F(VideoCapabilityTest, TripLogLines) {
   once.init();
   Fixture twice(Values{{kVideoAttemptKey, "1"}, {kVideoTripsKey, "1"}});
   twice.init();
-  EXPECT_EQ(LogCapture::lines(),
-            (std::vector<std::string>{"Rest scene video: latch tripped once; using the still for this run.",
-                                      "Rest scene video: latch tripped 2 times in a row; using the still from now on."}));
+  EXPECT_EQ(
+      LogCapture::lines(),
+      (std::vector<std::string>{"Rest scene video: latch tripped once; using the still for this run.",
+                                "Rest scene video: latch tripped 2 times in a row; using the still from now on."}));
 }
 
 TEST_F(VideoCapabilityTest, UnsupportedPlatformAndMissingDecoder) {
@@ -134,10 +147,10 @@ TEST_F(VideoCapabilityTest, UnsupportedPlatformAndMissingDecoder) {
   Fixture broken;
   broken.probe->decoderThrows = true;
   EXPECT_FALSE(broken.init()->canPlay());
-  EXPECT_EQ(LogCapture::lines(),
-            (std::vector<std::string>{
-                "Rest scene video: C:\\Windows\\System32\\msmpeg2vdec.dll missing; using the still.",
-                "Rest scene video: decoder check failed: decoder probe broke"}));
+  EXPECT_EQ(
+      LogCapture::lines(),
+      (std::vector<std::string>{"Rest scene video: C:\\Windows\\System32\\msmpeg2vdec.dll missing; using the still.",
+                                "Rest scene video: decoder check failed: decoder probe broke"}));
 }
 
 TEST_F(VideoCapabilityTest, RemoteSessionAskedOnEveryCall) {

@@ -9,7 +9,9 @@ using pelu::WallTime;
 
 namespace {
 
-WallTime utc(int y, int mo, int d, int h = 0) { return WallTime(seconds(pelu::daysFromCivil(y, mo, d) * 86400 + h * 3600)); }
+WallTime utc(int y, int mo, int d, int h = 0) {
+  return WallTime(seconds(pelu::daysFromCivil(y, mo, d) * 86400 + h * 3600));
+}
 
 }  // namespace
 

@@ -37,7 +37,7 @@ TEST(TimerSourceArithmetic, FirstTickDelayPutsWholeSecondTimersOnWholeSeconds) {
   } cases[] = {
       {12'345'678us, 1000ms, TimerAccuracy::wholeSeconds, 655ms},  // 13 s
       {12'000'000us, 1000ms, TimerAccuracy::wholeSeconds, 1000ms},
-      {12'999'999us, 1000ms, TimerAccuracy::wholeSeconds, 1ms},  // 13 s, the shared wake-up
+      {12'999'999us, 1000ms, TimerAccuracy::wholeSeconds, 1ms},    // 13 s, the shared wake-up
       {7'900'000us, 3000ms, TimerAccuracy::wholeSeconds, 2100ms},  // 10 s
       {7'900'000us, 1500ms, TimerAccuracy::wholeSeconds, 1500ms},  // not whole seconds: precise
       {7'900'000us, 1000ms, TimerAccuracy::precise, 1000ms},
@@ -48,8 +48,7 @@ TEST(TimerSourceArithmetic, FirstTickDelayPutsWholeSecondTimersOnWholeSeconds) {
     EXPECT_EQ(firstTickDelay(c.now, c.period, c.accuracy), c.delay);
   }
   // Timers started at different moments of one second share their first wake-up.
-  for (microseconds now : {20'000'001us, 20'330'000us, 20'999'000us})
-    EXPECT_EQ(wholeSecondDeadline(now, 1000ms), 21s);
+  for (microseconds now : {20'000'001us, 20'330'000us, 20'999'000us}) EXPECT_EQ(wholeSecondDeadline(now, 1000ms), 21s);
 }
 
 TEST(QtTimerSourceTest, OneShotFiresOnceAndACancelledOneNever) {
@@ -107,9 +106,11 @@ TEST(QtTimerSourceTimingTest, WholeSecondTimersShareTheirWakeUps) {
   clock.start();
   std::vector<qint64> first;
   std::vector<qint64> second;
-  auto a = timers.every(1000ms, [&] { first.push_back(clock.elapsed()); }, TimerAccuracy::wholeSeconds);
+  auto a = timers.every(
+      1000ms, [&] { first.push_back(clock.elapsed()); }, TimerAccuracy::wholeSeconds);
   QTest::qWait(330);
-  auto b = timers.every(1000ms, [&] { second.push_back(clock.elapsed()); }, TimerAccuracy::wholeSeconds);
+  auto b = timers.every(
+      1000ms, [&] { second.push_back(clock.elapsed()); }, TimerAccuracy::wholeSeconds);
   ASSERT_TRUE(QTest::qWaitFor([&] { return first.size() >= 3 && second.size() >= 2; }, 6000));
   a.reset();
   b.reset();

@@ -42,7 +42,9 @@ struct ZoneGuard : pelu::testing::ZoneGuard {
   ZoneGuard() : pelu::testing::ZoneGuard(3600) {}
 };
 
-WallTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return pelu::testing::fromLocal(y, mo, d, h, mi, s); }
+WallTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  return pelu::testing::fromLocal(y, mo, d, h, mi, s);
+}
 
 HistoryEvent breakAt(WallTime t, const std::string& exercise = "far-look") {
   return HistoryEvent::breakEvent(BreakKind::micro, BreakOutcome::completed, 40, 40, 30, false, false,
@@ -56,7 +58,8 @@ class HistoryStoreTest : public ::testing::Test {
     folder = QDir(tmp.path()).filePath("history");
   }
   std::shared_ptr<JsonlHistoryStore> makeStore(JsonlHistoryStore::Lister lister = {}) {
-    return std::make_shared<JsonlHistoryStore>(folder, [this] { return clockNow; }, std::move(lister));
+    return std::make_shared<JsonlHistoryStore>(
+        folder, [this] { return clockNow; }, std::move(lister));
   }
   QByteArray readFile(const QString& name) {
     QFile f(QDir(folder).filePath(name));
@@ -97,10 +100,12 @@ TEST_F(HistoryStoreTest, AppendsGoToTheMonthOfTheRecordInCallOrder) {
   EXPECT_EQ(JsonlHistoryStore::monthKey(local(2025, 2, 28, 23, 59)), "2025-02");
   EXPECT_EQ(JsonlHistoryStore::monthKey(local(987, 1, 1)), "0987-01");
   EXPECT_EQ(readFile("2025-02.jsonl"),
-            QByteArray::fromStdString(lateFeb.toJsonLine(pelu::testing::localZone()) + "\n" + lateFeb2.toJsonLine(pelu::testing::localZone()) + "\n"));
+            QByteArray::fromStdString(lateFeb.toJsonLine(pelu::testing::localZone()) + "\n" +
+                                      lateFeb2.toJsonLine(pelu::testing::localZone()) + "\n"));
   EXPECT_EQ(readFile("2025-03.jsonl"), QByteArray::fromStdString(march.toJsonLine(pelu::testing::localZone()) + "\n"));
   // The line keeps the documented key order.
-  EXPECT_EQ(lateFeb.toJsonLine(pelu::testing::localZone()).rfind(R"({"v":1,"t":"2025-02-28T23:59:00.000+01:00","type":"break","kind":"micro",)", 0),
+  EXPECT_EQ(lateFeb.toJsonLine(pelu::testing::localZone())
+                .rfind(R"({"v":1,"t":"2025-02-28T23:59:00.000+01:00","type":"break","kind":"micro",)", 0),
             0u);
 }
 
@@ -159,13 +164,23 @@ TEST_F(HistoryStoreTest, PruneNeverDeletesHistoryBecauseOfAClockThatJumped) {
   const std::vector<PruneCase> cases = {
       {"the clock in the last month of history", local(2025, 3, 20), {}, {}, ""},
       {"a month on: the oldest month goes", local(2025, 4, 2), {}, {"2024-03.jsonl"}, ""},
-      {"thirteen months ahead", local(2026, 4, 1), {}, {},
+      {"thirteen months ahead",
+       local(2026, 4, 1),
+       {},
+       {},
        "History prune kept 13 month files from 2024-03 on, older than the twelve months before 2026-04: a year or "
        "more without history lies between them and the clock's month"},
-      {"ten years ahead", local(2035, 3, 1), {}, {}, "History prune kept 13 month files from 2024-03 on, older than the "
+      {"ten years ahead",
+       local(2035, 3, 1),
+       {},
+       {},
+       "History prune kept 13 month files from 2024-03 on, older than the "
        "twelve months before 2035-03: a year or more without history lies between them and the clock's month"},
-      {"thirteen months ahead after a record under that clock", local(2026, 4, 1), {"2026-04.jsonl"},
-       {"2024-03.jsonl"}, "History prune kept 12 month files from 2024-04 on, older than the twelve months before "
+      {"thirteen months ahead after a record under that clock",
+       local(2026, 4, 1),
+       {"2026-04.jsonl"},
+       {"2024-03.jsonl"},
+       "History prune kept 12 month files from 2024-04 on, older than the twelve months before "
        "2026-04: a year or more without history lies between them and the clock's month"},
       {"the clock back in the past", local(2020, 1, 1), {}, {}, ""},
   };
@@ -196,21 +211,25 @@ TEST_F(HistoryStoreTest, PruneNeverDeletesHistoryBecauseOfAClockThatJumped) {
 
 TEST_F(HistoryStoreTest, AnAppendAfterATornLineStartsOnAFreshLine) {
   const HistoryEvent before = breakAt(local(2025, 3, 1, 8, 0), "before");
-  const std::string torn = breakAt(local(2025, 3, 1, 8, 30), "torn").toJsonLine(pelu::testing::localZone()).substr(0, 40);
+  const std::string torn =
+      breakAt(local(2025, 3, 1, 8, 30), "torn").toJsonLine(pelu::testing::localZone()).substr(0, 40);
   // The fixture: a whole line, then a write that stopped half-way (no final newline).
   writeFile("2025-03.jsonl", QByteArray::fromStdString(before.toJsonLine(pelu::testing::localZone()) + "\n" + torn));
   auto store = makeStore();
   const HistoryEvent after = breakAt(local(2025, 3, 1, 9, 0), "after");
   await(store->append(after));
   EXPECT_EQ(readFile("2025-03.jsonl"),
-            QByteArray::fromStdString(before.toJsonLine(pelu::testing::localZone()) + "\n" + torn + "\n" + after.toJsonLine(pelu::testing::localZone()) + "\n"));
+            QByteArray::fromStdString(before.toJsonLine(pelu::testing::localZone()) + "\n" + torn + "\n" +
+                                      after.toJsonLine(pelu::testing::localZone()) + "\n"));
   const auto got = await(store->read(local(2025, 3, 1), local(2025, 4, 1)));
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0], before);
   EXPECT_EQ(got[1], after);
 
   // A record glued onto a torn line by an older version is still read.
-  writeFile("2025-04.jsonl", QByteArray::fromStdString(torn + breakAt(local(2025, 4, 2), "glued").toJsonLine(pelu::testing::localZone()) + "\n"));
+  writeFile("2025-04.jsonl",
+            QByteArray::fromStdString(
+                torn + breakAt(local(2025, 4, 2), "glued").toJsonLine(pelu::testing::localZone()) + "\n"));
   const auto april = await(store->read(local(2025, 4, 1), local(2025, 5, 1)));
   ASSERT_EQ(april.size(), 1u);
   EXPECT_EQ(april[0].exercise, "glued");
@@ -274,7 +293,10 @@ TEST_F(HistoryStoreTest, ReadsARangeAcrossMonthsInTimeOrder) {
   const HistoryEvent apr = breakAt(local(2025, 4, 1, 0, 0));
   for (const HistoryEvent& e : {apr, mar20, feb, mar1}) store->append(e);
   // A March record filed in the February file is found through the month of margin.
-  writeFile("2025-02.jsonl", readFile("2025-02.jsonl") + QByteArray::fromStdString(breakAt(local(2025, 3, 5), "stray").toJsonLine(pelu::testing::localZone()) + "\n"));
+  writeFile(
+      "2025-02.jsonl",
+      readFile("2025-02.jsonl") +
+          QByteArray::fromStdString(breakAt(local(2025, 3, 5), "stray").toJsonLine(pelu::testing::localZone()) + "\n"));
 
   // The read waits for the appends queued before it.
   std::vector<HistoryEvent> march = await(store->read(local(2025, 3, 1), local(2025, 4, 1)));
@@ -296,8 +318,9 @@ TEST_F(HistoryStoreTest, UnreadableBytesAndLinesNeverCostTheirNeighbours) {
   const HistoryEvent c = breakAt(local(2025, 3, 2, 12, 0), "c");
   std::string bad = breakAt(local(2025, 3, 2, 11, 0), "b?").toJsonLine(pelu::testing::localZone());
   bad[bad.find("b?") + 1] = '\xff';  // an invalid UTF-8 byte inside a string value
-  const std::string bytes = a.toJsonLine(pelu::testing::localZone()) + "\r\n" + "\n" + "[]\n" + "{\"t\": 12}\n" + "not json\r" + bad +
-                            "\n\xc3\n" + c.toJsonLine(pelu::testing::localZone());  // no final newline
+  const std::string bytes = a.toJsonLine(pelu::testing::localZone()) + "\r\n" + "\n" + "[]\n" + "{\"t\": 12}\n" +
+                            "not json\r" + bad + "\n\xc3\n" +
+                            c.toJsonLine(pelu::testing::localZone());  // no final newline
   writeFile("2025-03.jsonl", QByteArray::fromStdString(bytes));
   writeFile("2025-02.jsonl", "\xff\xfe\x00garbage");
 
@@ -353,7 +376,8 @@ TEST_F(HistoryStoreTest, OpenUsesTheApplicationSupportFolder) {
   // Thirteen months of history up to the real month, and one month before them.
   const LocalDateTime today = pelu::testing::toLocal(NowSource::systemWallClock());
   const auto monthFile = [&](int back) {
-    return QString::fromStdString(JsonlHistoryStore::monthKey(pelu::testing::fromLocal(today.year, today.month - back, 1))) +
+    return QString::fromStdString(
+               JsonlHistoryStore::monthKey(pelu::testing::fromLocal(today.year, today.month - back, 1))) +
            ".jsonl";
   };
   for (int back = 0; back <= 13; ++back) writeFile(monthFile(back), "{}\n");

@@ -48,15 +48,16 @@ class Appender {
 #ifdef _WIN32
     std::wstring self(32768, L'\0');
     self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
-    const std::wstring exe = (fs::path(self).parent_path() / "test-helpers" / "pelu-test-locked-appender.exe").wstring();
+    const std::wstring exe =
+        (fs::path(self).parent_path() / "test-helpers" / "pelu-test-locked-appender.exe").wstring();
     std::wstring command = L"\"" + exe + L"\" \"" + file.wstring() + L"\" " + fs::path(writer).wstring();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     started_ = CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                               &process_) != 0;
 #else
-    const std::string exe = (fs::read_symlink("/proc/self/exe").parent_path() / "test-helpers" /
-                             "pelu-test-locked-appender").string();
+    const std::string exe =
+        (fs::read_symlink("/proc/self/exe").parent_path() / "test-helpers" / "pelu-test-locked-appender").string();
     std::string path = file.string();
     std::string name = writer;
     char* argv[] = {const_cast<char*>(exe.c_str()), path.data(), name.data(), nullptr};

@@ -135,8 +135,7 @@ TEST_F(PrefsFileTest, DamagedFileIsMovedAsideAndSettingsWorkAgain) {
     std::string reason;  // what the failed read says after "malformed preference file: "
   };
   const QByteArray deep = QByteArray("{\"pp.x\":") + QByteArray(100'000, '[') + QByteArray(100'000, ']') + "}";
-  const QByteArray huge =
-      QByteArray("{\"pp.onboarded\":\"") + QByteArray(JsonPrefsFile::kMaxFileBytes, 'a') + "\"}";
+  const QByteArray huge = QByteArray("{\"pp.onboarded\":\"") + QByteArray(JsonPrefsFile::kMaxFileBytes, 'a') + "\"}";
   // Valid JSON that is not an object can never be saved over: it is repaired like malformed text.
   // So is a value nested so deep that copying or writing it would overflow the stack, and a file
   // too large to be the program's own.
@@ -146,7 +145,8 @@ TEST_F(PrefsFileTest, DamagedFileIsMovedAsideAndSettingsWorkAgain) {
       {"a JSON string", "\"true\"", "not a JSON object"},
       {"invalid UTF-8", "{\"pp.ui.theme\": \"d\xff\xfe\"}", ""},
       {"nested 100,000 levels deep", deep, "nested deeper than 32 levels"},
-      {"larger than 4 MiB", huge, std::to_string(huge.size()) + " bytes, more than the 4194304 bytes a preference file may hold"},
+      {"larger than 4 MiB", huge,
+       std::to_string(huge.size()) + " bytes, more than the 4194304 bytes a preference file may hold"},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
@@ -198,7 +198,8 @@ TEST_F(PrefsFileTest, DecodingKeepsFileOrderAndTakesTheLastOfARepeatedKey) {
   const nlohmann::ordered_json decoded =
       JsonPrefsFile::parse(R"({"b":"1","a":{"y":[1,{"z":null}],"x":true},"b":"3","n":1e400,"c":-2})");
   EXPECT_EQ(decoded.dump(), R"({"b":"3","a":{"y":[1,{"z":null}],"x":true},"n":null,"c":-2})");
-  const std::string deepest = std::string(JsonPrefsFile::kMaxDepth - 1, '[') + std::string(JsonPrefsFile::kMaxDepth - 1, ']');
+  const std::string deepest =
+      std::string(JsonPrefsFile::kMaxDepth - 1, '[') + std::string(JsonPrefsFile::kMaxDepth - 1, ']');
   EXPECT_NO_THROW(JsonPrefsFile::parse("{\"a\":" + deepest + "}"));
   EXPECT_THROW(JsonPrefsFile::parse("{\"a\":[" + deepest + "]}"), PrefsFormatError);
 }
@@ -237,9 +238,9 @@ TEST_F(PrefsFileTest, StartUpRemovesTheTemporariesOfUnfinishedSaves) {
   };
   place("pelu_prefs.json.Ab12Cd", true);
   place("pelu_prefs.json.zz99YY", true);
-  place("pelu_prefs.json.Q1w2E3", false);        // a save may be writing it now
-  place("pelu_prefs.json.corrupt-1234", true);   // a damaged file moved aside: the user's
-  place("pelu_prefs.json.Ab12Cd7", true);        // not a temporary's name
+  place("pelu_prefs.json.Q1w2E3", false);       // a save may be writing it now
+  place("pelu_prefs.json.corrupt-1234", true);  // a damaged file moved aside: the user's
+  place("pelu_prefs.json.Ab12Cd7", true);       // not a temporary's name
   place("other.json.Ab12Cd", true);
   ErrorCapture capture;
   PrefsStore prefs = PrefsStore::forPlatform(PlatformKind::windows, options);
@@ -279,13 +280,12 @@ TEST(RecoveringKeyValueStoreTest, LogsFailuresAndTriesAtMostThreeRepairs) {
   inner->values()["k"] = "v";
   int recoverCalls = 0;
   std::vector<std::function<Job<bool>()>> answers = {
-      [] { return Job<bool>::fromValue(true); },                  // repaired, the retry works
-      [] { return Job<bool>::fromValue(true); },                  // repaired, the retry fails
+      [] { return Job<bool>::fromValue(true); },                   // repaired, the retry works
+      [] { return Job<bool>::fromValue(true); },                   // repaired, the retry fails
       []() -> Job<bool> { throw std::runtime_error("no disk"); },  // the repair itself fails
   };
-  RecoveringKeyValueStore store(inner, [&](std::exception_ptr) {
-    return answers.at(static_cast<std::size_t>(recoverCalls++))();
-  });
+  RecoveringKeyValueStore store(
+      inner, [&](std::exception_ptr) { return answers.at(static_cast<std::size_t>(recoverCalls++))(); });
   ErrorCapture capture;
 
   inner->failNext("e1");

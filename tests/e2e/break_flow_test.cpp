@@ -88,8 +88,9 @@ struct ProgramRig {
   static void speedUp(double speed) {
     auto real = std::make_shared<QElapsedTimer>();
     real->start();
-    ExerciseClock::setMonoSource(
-        [real, speed] { return Micros(static_cast<std::int64_t>(static_cast<double>(real->nsecsElapsed()) / 1000 * speed)); });
+    ExerciseClock::setMonoSource([real, speed] {
+      return Micros(static_cast<std::int64_t>(static_cast<double>(real->nsecsElapsed()) / 1000 * speed));
+    });
   }
 };
 
@@ -125,7 +126,8 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   screenshot("1_app");
 
   // The heads-up pill in the bottom-right corner, counting down whole seconds.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "pill" && controller.mode() == WindowMode::pill; }, 15000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window.shownName() == "pill" && controller.mode() == WindowMode::pill; }, 15000));
   auto* pill = qobject_cast<HeadsUpPill*>(shownPill(window));
   ASSERT_NE(pill, nullptr);
   const QString first = pill->text();
@@ -137,8 +139,8 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
     return at.width() < 600 && at.left() > screenRect.center().x() && at.top() > screenRect.center().y();
   };
   EXPECT_TRUE(QTest::qWaitFor(inBottomRight, 5000))
-      << "pill at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " on a "
-      << screenRect.width() << "x" << screenRect.height() << " screen";
+      << "pill at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " on a " << screenRect.width()
+      << "x" << screenRect.height() << " screen";
   screenshot("2_pill");
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownPill(window) != pill || pill->text() != first; }, 3000));
   if (shownPill(window) == pill) {
@@ -149,8 +151,8 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   rig.speedUp(4);
 
   // The break screen plays the exercise: cues, announcements, the end.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "break" && controller.mode() == WindowMode::breakOverlay; },
-                              15000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return window.shownName() == "break" && controller.mode() == WindowMode::breakOverlay; }, 15000));
   BreakScreen* screen = shownBreak(window);
   ASSERT_NE(screen, nullptr);
   // What the break speaks comes after what the home screen said before it.
@@ -182,9 +184,11 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   // Done: the completion view, then the app window.
   click(window.findChild<QWidget*>("break.done"), [&] { return screen->completed(); });
   ASSERT_TRUE(screen->completed());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->completionView() && screen->completionView()->timeMs() > 500; }, 3000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return screen->completionView() && screen->completionView()->timeMs() > 500; }, 3000));
   screenshot("5_completion");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "app" && controller.mode() == WindowMode::app; }, 10000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window.shownName() == "app" && controller.mode() == WindowMode::app; }, 10000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() != screenRect && window.height() >= 100; }, 5000));
   screenshot("6_app_again");
   ASSERT_TRUE(QTest::qWaitFor([&] { return e2e::lastCompleted(rig.support).has_value(); }, 10000));

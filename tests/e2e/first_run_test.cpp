@@ -111,20 +111,20 @@ TEST_P(FirstRunTest, OnboardingHomeABreakAndAPause) {
     ASSERT_TRUE(waitForJob(scheduler->applyConfig(config)));
   }
   auto& controller = WindowsWindowController::instance();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->shownName() == "pill" && controller.mode() == WindowMode::pill; },
-                              20000))
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window->shownName() == "pill" && controller.mode() == WindowMode::pill; }, 20000))
       << window->shownName().toStdString();
   screenshot("6_heads_up");
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return window->shownName() == "break" && controller.mode() == WindowMode::breakOverlay; }, 20000));
   screenshot("7_break");
   // "Done" once the exercise has run its length.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return find<PeluControl>("break.done") && find<PeluControl>("break.done")->hasAction(); },
-                              40000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return find<PeluControl>("break.done") && find<PeluControl>("break.done")->hasAction(); }, 40000));
   screenshot("7b_break_finished");
   click("break.done");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->shownName() == "app" && controller.mode() == WindowMode::app; },
-                              30000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window->shownName() == "app" && controller.mode() == WindowMode::app; }, 30000));
   ASSERT_TRUE(waitText("home.todayBreaks", "1 of 1 eye breaks taken")) << text("home.todayBreaks").toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return e2e::historyText(support).contains("\"completed\""); }, 5000))
       << e2e::historyText(support).toStdString();

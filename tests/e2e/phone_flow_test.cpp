@@ -297,7 +297,8 @@ TEST_P(PhoneFlowTest, IosGuideThenABreakFromInstagramReturnsToIt) {
   auto* notNow = waitVisibleIn<PeluControl>(host, "offer.notNow");
   ASSERT_NE(notNow, nullptr);
   pointerClick(notNow, [&] { return window->shownName() == "app"; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return sim.launcher().launched() == std::vector<std::string>{"instagram://"}; }, 5000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return sim.launcher().launched() == std::vector<std::string>{"instagram://"}; }, 5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return historyLines(sim.folder()).size() == 1; }, 5000));
   const auto line = historyLines(sim.folder())[0];
   EXPECT_EQ(line.value("outcome", ""), "completed");

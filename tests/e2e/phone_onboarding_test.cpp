@@ -112,7 +112,8 @@ TEST_P(PhoneOnboardingE2eTest, AndroidEightPagesThenHomeCountsScreenOnTime) {
     EXPECT_FALSE(visible(QStringLiteral("onboarding.%1.granted").arg(p.key)));
     screenshot(QStringLiteral("android_%1").arg(n));
     const std::size_t before = sim->host().openedSettings().size();
-    press(QStringLiteral("onboarding.%1.open").arg(p.key), [&] { return sim->host().openedSettings().size() > before; });
+    press(QStringLiteral("onboarding.%1.open").arg(p.key),
+          [&] { return sim->host().openedSettings().size() > before; });
     ASSERT_GT(sim->host().openedSettings().size(), before);
     EXPECT_EQ(sim->host().openedSettings().back(), p.kind);
     sim->host().permissions.*p.granted = true;

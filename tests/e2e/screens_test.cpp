@@ -84,17 +84,21 @@ TEST_P(ScreensE2eTest, EveryPageFromHome) {
     const WallTime t = startOfDay(now - std::chrono::hours(24) * day, pelu::testing::localZone()) + 9h;
     for (int i = 0; i <= day % 4 + 1; ++i) {
       const BreakOutcome outcome = i % 3 == 2 ? BreakOutcome::skipped : BreakOutcome::completed;
-      ASSERT_TRUE(waitForJob(history->append(HistoryEvent::breakEvent(BreakKind::micro, outcome, 40, 40, 20, i == 0,
-                                                                      false, Friction::balanced,
-                                                                      PlatformKind::windows,
-                                                                      std::min(now, t + std::chrono::minutes(20 * i))))));
+      ASSERT_TRUE(waitForJob(history->append(
+          HistoryEvent::breakEvent(BreakKind::micro, outcome, 40, 40, 20, i == 0, false, Friction::balanced,
+                                   PlatformKind::windows, std::min(now, t + std::chrono::minutes(20 * i))))));
     }
   }
   const QString seeded = e2e::historyText(support);
 
   // Stats.
   click("home.stats");
-  ASSERT_TRUE(QTest::qWaitFor([&] { auto* c = find<WeekChartView>("stats.chart"); return c && !c->isLoading(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        auto* c = find<WeekChartView>("stats.chart");
+        return c && !c->isLoading();
+      },
+      10000));
   EXPECT_EQ(text("stats.blinkSets"), "1 of 3 today");
   screenshot("1_stats");
   e2e::reveal(shown("stats.legend"));

@@ -75,9 +75,9 @@ TEST_P(DesktopStartupTest, TheHiddenFlagHoldsOnlyWhenTheProgramStaysReachable) {
     }
     waitForJob(controller.quit());
   }
-  const bool logged = std::find(capture.lines().begin(), capture.lines().end(),
-                                "Hidden start: the desktop has no system tray, so the window is shown") !=
-                      capture.lines().end();
+  const bool logged =
+      std::find(capture.lines().begin(), capture.lines().end(),
+                "Hidden start: the desktop has no system tray, so the window is shown") != capture.lines().end();
   EXPECT_EQ(logged, c.onboarded && !c.tray && c.arguments.contains("--hidden"));
   AppSupport::setOverride(QString());
 }

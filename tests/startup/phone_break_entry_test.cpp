@@ -37,8 +37,10 @@ class PhoneBreakEntryTest : public ::testing::Test {
   template <typename T>
   static T finishJob(const Job<T>& job) {
     EXPECT_TRUE(waitForJob(job, 3000));
-    if constexpr (!std::is_void_v<T>) return job.value();
-    else job.value();
+    if constexpr (!std::is_void_v<T>)
+      return job.value();
+    else
+      job.value();
   }
   std::shared_ptr<BreakSession> load() {
     return finishJob(BreakSession::load(prefs, [this] { return now; }));

@@ -36,8 +36,8 @@ TEST(ManualTimerSourceTest, FiresInDeadlineOrderThenStartOrderEachAtItsDeadline)
   auto d = timers.once(30ms, log.note("d"));
   auto e = timers.once(0ms, log.note("e"));  // never under 1 ms
   timers.advance(60ms);
-  EXPECT_EQ(log.lines, (std::vector<std::string>{"e@6", "c@15", "b@25", "c@25", "a@35", "c@35", "d@35", "c@45",
-                                                 "c@55", "a@65", "c@65"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"e@6", "c@15", "b@25", "c@25", "a@35", "c@35", "d@35", "c@45", "c@55",
+                                                 "a@65", "c@65"}));
   EXPECT_EQ(timers.now(), 65ms);
   EXPECT_EQ(timers.activeTimers(), 2);
 }

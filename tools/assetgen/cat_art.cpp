@@ -378,8 +378,8 @@ void paintCatBody(QPainter& p, int frame) {
   // Silhouette: chest under the head, the back, the haunch to the right.
   const double chestTop = 217 - lift;
   const double chestBottom = 440;
-  QPainterPath chest = superellipse(QPointF(212, (chestTop + chestBottom) / 2), 64 * swell,
-                                    (chestBottom - chestTop) / 2, 2.3);
+  QPainterPath chest =
+      superellipse(QPointF(212, (chestTop + chestBottom) / 2), 64 * swell, (chestBottom - chestTop) / 2, 2.3);
   QPainterPath back = ellipse(QPointF(266, 322 - lift * 0.5), 72 * swell, 60);
   QPainterPath haunch = superellipse(QPointF(310, 376), 82 * swell, 70, 2.2);
   QPainterPath body = chest.united(back).united(haunch).simplified();

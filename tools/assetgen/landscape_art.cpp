@@ -34,25 +34,16 @@ struct Look {
 
 Look lookOf(SceneTheme theme) {
   if (theme == SceneTheme::sunny) {
-    return Look{false,
-                rgb(0x6FBCEB), rgb(0xA9DCF3), rgb(0xEAF6EE),
-                rgb(0xFFFFFF), rgb(0xDCE8F2),
-                rgb(0xA7BCD9), rgb(0xCFE0EC), rgb(0xF6F9FC),
-                rgb(0x86AE9C), rgb(0x6E9888), rgb(0xB9D4C9),
-                rgb(0x9CCB6E), rgb(0x7DB956), rgb(0x6AA448), rgb(0xC9D77A), rgb(0xB4D36B),
-                rgb(0x4F8A3E), rgb(0x76B04F), rgb(0x7A5A3C),
-                rgb(0x8ACB5C), rgb(0x6DB046), rgb(0xA9DB77),
-                rgb(0xFBF3E2), rgb(0xC8684B), rgb(0xFFF7EA), rgb(0x8A5A3A), rgb(0x6C8FB0)};
+    return Look{false,         rgb(0x6FBCEB), rgb(0xA9DCF3), rgb(0xEAF6EE), rgb(0xFFFFFF), rgb(0xDCE8F2),
+                rgb(0xA7BCD9), rgb(0xCFE0EC), rgb(0xF6F9FC), rgb(0x86AE9C), rgb(0x6E9888), rgb(0xB9D4C9),
+                rgb(0x9CCB6E), rgb(0x7DB956), rgb(0x6AA448), rgb(0xC9D77A), rgb(0xB4D36B), rgb(0x4F8A3E),
+                rgb(0x76B04F), rgb(0x7A5A3C), rgb(0x8ACB5C), rgb(0x6DB046), rgb(0xA9DB77), rgb(0xFBF3E2),
+                rgb(0xC8684B), rgb(0xFFF7EA), rgb(0x8A5A3A), rgb(0x6C8FB0)};
   }
-  return Look{true,
-              rgb(0x0D1633), rgb(0x22335E), rgb(0x43557F),
-              rgb(0x5C6B90), rgb(0x46547A),
-              rgb(0x34456E), rgb(0x41527A), rgb(0x8D9CC0),
-              rgb(0x263C55), rgb(0x1E3248), rgb(0x3A5070),
-              rgb(0x2C4A48), rgb(0x24403B), rgb(0x1D3631), rgb(0x34503F), rgb(0x2F4B3B),
-              rgb(0x17302A), rgb(0x25443A), rgb(0x2F2722),
-              rgb(0x264A36), rgb(0x1C3C2B), rgb(0x33603F),
-              rgb(0xB7B2C4), rgb(0x6B3A3A), rgb(0xC9C6D6), rgb(0x3E3030), rgb(0xFFD27A)};
+  return Look{true,          rgb(0x0D1633), rgb(0x22335E), rgb(0x43557F), rgb(0x5C6B90), rgb(0x46547A), rgb(0x34456E),
+              rgb(0x41527A), rgb(0x8D9CC0), rgb(0x263C55), rgb(0x1E3248), rgb(0x3A5070), rgb(0x2C4A48), rgb(0x24403B),
+              rgb(0x1D3631), rgb(0x34503F), rgb(0x2F4B3B), rgb(0x17302A), rgb(0x25443A), rgb(0x2F2722), rgb(0x264A36),
+              rgb(0x1C3C2B), rgb(0x33603F), rgb(0xB7B2C4), rgb(0x6B3A3A), rgb(0xC9C6D6), rgb(0x3E3030), rgb(0xFFD27A)};
 }
 
 // A ridge line: a sum of seeded waves.
@@ -183,8 +174,10 @@ void paintCloud(QPainter& p, const Look& look, QPointF c, double w, Rng& rng) {
 
 void paintClouds(QPainter& p, const Look& look) {
   Rng rng(0xC10D5);
-  struct Spec { double x, y, w; };
-  const Spec clouds[] = {{180, 250, 260}, {560, 190, 180}, {980, 290, 320}, {1380, 215, 210},
+  struct Spec {
+    double x, y, w;
+  };
+  const Spec clouds[] = {{180, 250, 260},  {560, 190, 180},  {980, 290, 320}, {1380, 215, 210},
                          {1760, 300, 280}, {2330, 215, 230}, {1180, 180, 120}};
   for (const Spec& s : clouds) {
     // Each cloud is painted once more a stage width to each side, so the layer tiles seamlessly.
@@ -211,8 +204,8 @@ void paintFarMountains(QPainter& p, const Look& look) {
   const Ridge& ridge = farRidge();
   auto top = [&](double x) {
     // Two big massifs, one left of centre and one on the right, with a saddle between.
-    const double peaks = -110 * std::exp(-std::pow((x - 700) / 260, 2)) - 80 * std::exp(-std::pow((x - 1900) / 300, 2)) -
-                         40 * std::exp(-std::pow((x - 1250) / 200, 2));
+    const double peaks = -110 * std::exp(-std::pow((x - 700) / 260, 2)) -
+                         80 * std::exp(-std::pow((x - 1900) / 300, 2)) - 40 * std::exp(-std::pow((x - 1250) / 200, 2));
     return std::clamp(ridge.at(x) + peaks, 232.0, 640.0);
   };
   QLinearGradient g(0, 260, 0, 660);
@@ -521,14 +514,30 @@ QImage paintLandscapeLayer(SceneTheme theme, SceneLayer layer, int frame) {
   QPainter p;
   QImage img = newLayer(layer, p);
   switch (layer) {
-    case SceneLayer::sky: paintSky(p, look); break;
-    case SceneLayer::stars: paintStars(p, frame); break;
-    case SceneLayer::clouds: paintClouds(p, look); break;
-    case SceneLayer::mountainsFar: paintFarMountains(p, look); break;
-    case SceneLayer::mountainsMid: paintMidMountains(p, look, frame); break;
-    case SceneLayer::hills: paintHills(p, look, frame); break;
-    case SceneLayer::sails: paintSails(p, look); break;
-    case SceneLayer::meadow: paintMeadow(p, look, frame); break;
+    case SceneLayer::sky:
+      paintSky(p, look);
+      break;
+    case SceneLayer::stars:
+      paintStars(p, frame);
+      break;
+    case SceneLayer::clouds:
+      paintClouds(p, look);
+      break;
+    case SceneLayer::mountainsFar:
+      paintFarMountains(p, look);
+      break;
+    case SceneLayer::mountainsMid:
+      paintMidMountains(p, look, frame);
+      break;
+    case SceneLayer::hills:
+      paintHills(p, look, frame);
+      break;
+    case SceneLayer::sails:
+      paintSails(p, look);
+      break;
+    case SceneLayer::meadow:
+      paintMeadow(p, look, frame);
+      break;
   }
   p.end();
   return img;

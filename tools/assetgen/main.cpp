@@ -49,9 +49,12 @@ int main(int argc, char** argv) {
   QString out, preview, stamp;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
-    if (args[i] == "--out" && i + 1 < args.size()) out = args[++i];
-    else if (args[i] == "--preview" && i + 1 < args.size()) preview = args[++i];
-    else if (args[i] == "--stamp" && i + 1 < args.size()) stamp = args[++i];
+    if (args[i] == "--out" && i + 1 < args.size())
+      out = args[++i];
+    else if (args[i] == "--preview" && i + 1 < args.size())
+      preview = args[++i];
+    else if (args[i] == "--stamp" && i + 1 < args.size())
+      stamp = args[++i];
     else {
       std::fprintf(stderr, "usage: pelu-assetgen --out DIR [--preview DIR] [--stamp FILE]\n");
       return 2;
@@ -92,8 +95,8 @@ int main(int argc, char** argv) {
     jobs.push_back([&] {
       writeIco(under(out, kTrayIconAsset), {paintTrayFace(16, false), paintTrayFace(24, false),
                                             paintTrayFace(32, false), paintTrayFace(48, false)});
-      writeIco(under(out, kTrayPausedIconAsset), {paintTrayFace(16, true), paintTrayFace(24, true),
-                                                  paintTrayFace(32, true), paintTrayFace(48, true)});
+      writeIco(under(out, kTrayPausedIconAsset),
+               {paintTrayFace(16, true), paintTrayFace(24, true), paintTrayFace(32, true), paintTrayFace(48, true)});
     });
     jobs.push_back([&] { writeRestScene(out + "/relax"); });
   }

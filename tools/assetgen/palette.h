@@ -5,9 +5,7 @@
 
 namespace pelu::assetgen {
 
-inline QColor rgb(unsigned v, int alpha = 255) {
-  return QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, alpha);
-}
+inline QColor rgb(unsigned v, int alpha = 255) { return QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, alpha); }
 
 inline const QColor kInk = rgb(0x231A15);
 inline const QColor kFur = rgb(0xFFFAF2);

@@ -132,12 +132,40 @@ void writeRestScene(const QString& dir) {
   const QString video = dir + "/lawn.webm";
   ensureParent(video);
   constexpr int frames = kLawnLoopMs * kVideoFps / 1000;
-  const QStringList arguments = {
-      "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s",
-      QString::number(kVideoSize.width()) + "x" + QString::number(kVideoSize.height()), "-r",
-      QString::number(kVideoFps), "-i", "-", "-an", "-c:v", "libvpx", "-b:v", "1200k", "-crf", "12", "-deadline",
-      "good", "-cpu-used", "5", "-auto-alt-ref", "0", "-pix_fmt", "yuv420p", "-threads", "2", "-fflags", "+bitexact",
-      video};
+  const QStringList arguments = {"-hide_banner",
+                                 "-loglevel",
+                                 "error",
+                                 "-y",
+                                 "-f",
+                                 "rawvideo",
+                                 "-pix_fmt",
+                                 "bgra",
+                                 "-s",
+                                 QString::number(kVideoSize.width()) + "x" + QString::number(kVideoSize.height()),
+                                 "-r",
+                                 QString::number(kVideoFps),
+                                 "-i",
+                                 "-",
+                                 "-an",
+                                 "-c:v",
+                                 "libvpx",
+                                 "-b:v",
+                                 "1200k",
+                                 "-crf",
+                                 "12",
+                                 "-deadline",
+                                 "good",
+                                 "-cpu-used",
+                                 "5",
+                                 "-auto-alt-ref",
+                                 "0",
+                                 "-pix_fmt",
+                                 "yuv420p",
+                                 "-threads",
+                                 "2",
+                                 "-fflags",
+                                 "+bitexact",
+                                 video};
   pipeFramesTo(
       QStringLiteral("ffmpeg"), arguments, frames,
       [](int i) {
@@ -146,7 +174,8 @@ void writeRestScene(const QString& dir) {
         QByteArray bytes;
         bytes.reserve(static_cast<qsizetype>(frame.width()) * 4 * frame.height());
         for (int y = 0; y < frame.height(); ++y)
-          bytes.append(reinterpret_cast<const char*>(frame.constScanLine(y)), static_cast<qsizetype>(frame.width()) * 4);
+          bytes.append(reinterpret_cast<const char*>(frame.constScanLine(y)),
+                       static_cast<qsizetype>(frame.width()) * 4);
         return bytes;
       },
       video);
@@ -176,8 +205,8 @@ void writeRestScene(const QString& dir) {
   manifest["scenes"] = nlohmann::ordered_json::array({lawn, tree});
   const std::string text = manifest.dump(2) + "\n";
   QFile f(dir + "/scenes.json");
-  if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), static_cast<qint64>(text.size())) !=
-                                           static_cast<qint64>(text.size()))
+  if (!f.open(QIODevice::WriteOnly) ||
+      f.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
     throw std::runtime_error("cannot write " + (dir + "/scenes.json").toStdString());
 }
 

@@ -56,8 +56,9 @@ struct Buffer {
       phase += kTau * f / kCueRate;
       const double attack = std::min(1.0, t / 0.006);
       const double env = attack * std::exp(-t * decay) * std::min(1.0, (n - i) / (0.02 * kCueRate));
-      const double v = amp * env * (std::sin(phase) + bright * std::sin(2 * phase) * std::exp(-t * 8) +
-                                    bright * 0.4 * std::sin(3 * phase) * std::exp(-t * 14));
+      const double v = amp * env *
+                       (std::sin(phase) + bright * std::sin(2 * phase) * std::exp(-t * 8) +
+                        bright * 0.4 * std::sin(3 * phase) * std::exp(-t * 14));
       left[s0 + i] += static_cast<float>(v * std::min(1.0, gainL));
       right[s0 + i] += static_cast<float>(v * std::min(1.0, gainR));
     }
@@ -101,8 +102,8 @@ struct Buffer {
 };
 
 // Notes by name.
-constexpr double C5 = 523.25, D5 = 587.33, E5 = 659.26, G5 = 783.99, A5 = 880.0, B5 = 987.77, C6 = 1046.5,
-                 E6 = 1318.5, G4 = 392.0, A4 = 440.0;
+constexpr double C5 = 523.25, D5 = 587.33, E5 = 659.26, G5 = 783.99, A5 = 880.0, B5 = 987.77, C6 = 1046.5, E6 = 1318.5,
+                 G4 = 392.0, A4 = 440.0;
 
 std::vector<float> cueSamples(CueSound cue) {
   const double len = cueSoundDurationMs(cue) / 1000.0;
@@ -152,8 +153,7 @@ std::vector<float> cueSamples(CueSound cue) {
     case CueSound::near:
       b.tone(0, 0.1, B5, B5, 0.85, 26);
       break;
-    case CueSound::stretch:
-    {
+    case CueSound::stretch: {
       const double notes[] = {C5, E5, G5, C6};
       for (int k = 0; k < 4; ++k) b.tone(k * 0.12, 0.6 - k * 0.12, notes[k], notes[k], 0.7, 6);
       break;

@@ -47,13 +47,11 @@ void pipeFramesTo(const QString& program, const QStringList& arguments, int coun
     }
   }
   while (process.bytesToWrite() > 0) {
-    if (!process.waitForBytesWritten(-1))
-      failed(process, program, what, "it stopped reading before the last frame");
+    if (!process.waitForBytesWritten(-1)) failed(process, program, what, "it stopped reading before the last frame");
   }
   process.closeWriteChannel();
   process.waitForFinished(-1);
-  if (process.exitStatus() != QProcess::NormalExit)
-    failed(process, program, what, "it crashed");
+  if (process.exitStatus() != QProcess::NormalExit) failed(process, program, what, "it crashed");
   if (process.exitCode() != 0) failed(process, program, what, "exit code " + std::to_string(process.exitCode()));
 }
 

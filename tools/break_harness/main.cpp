@@ -90,7 +90,8 @@ void speedUp(double speed) {
   if (speed == 1) return;
   auto real = std::make_shared<QElapsedTimer>();
   real->start();
-  ExerciseClock::setMonoSource([real, speed] { return Micros(static_cast<std::int64_t>(real->nsecsElapsed() / 1000 * speed)); });
+  ExerciseClock::setMonoSource(
+      [real, speed] { return Micros(static_cast<std::int64_t>(real->nsecsElapsed() / 1000 * speed)); });
 }
 
 // One window holding one break screen at a time.
@@ -165,8 +166,9 @@ int runMatrix(QApplication& app, const Options& opt) {
                 ScheduleConfig::forPlatform(PlatformKind::windows), true, [](const BreakFeedback&) {});
     // Past the fade-in and the balanced friction's 5 s Skip delay.
     QTimer::singleShot(6000, [=] {
-      const QString name = QStringLiteral("%1_%2.png").arg(QString::fromLatin1(enumName(c.f).data()),
-                                                           QString::fromLatin1(enumName(c.k).data()));
+      const QString name =
+          QStringLiteral("%1_%2.png")
+              .arg(QString::fromLatin1(enumName(c.f).data()), QString::fromLatin1(enumName(c.k).data()));
       if (!stage->shoot(QDir(opt.matrix).filePath(name))) *rc = 1;
       (*next)();
     });
@@ -269,10 +271,13 @@ int runCatalog(QApplication& app, const Options& opt) {
       const Micros into = e - exercise->stepStart(i);
       // Past the copy's cross-fade and most of the motion (1.5 s of exercise time, or the middle
       // of a shorter step).
-      if (!shotKinds->contains(kind) && guard->enterValue() >= 1.0 && into >= std::min<Micros>(1500ms, step.duration / 2)) {
+      if (!shotKinds->contains(kind) && guard->enterValue() >= 1.0 &&
+          into >= std::min<Micros>(1500ms, step.duration / 2)) {
         shotKinds->insert(kind);
-        stage->shoot(QDir(opt.catalog).filePath(
-            QStringLiteral("%1_%2.png").arg(QString::fromStdString(id), QString::fromLatin1(enumName(step.kind).data()))));
+        stage->shoot(
+            QDir(opt.catalog)
+                .filePath(QStringLiteral("%1_%2.png")
+                              .arg(QString::fromStdString(id), QString::fromLatin1(enumName(step.kind).data()))));
       }
     });
     poll->start();
@@ -292,22 +297,33 @@ int main(int argc, char** argv) {
     const QString a = args[i];
     const QString v = i + 1 < args.size() ? args[i + 1] : QString();
     bool used = true;
-    if (a == "--friction") used = parseEnum(v, opt.friction);
-    else if (a == "--kind") used = parseEnum(v, opt.kind);
-    else if (a == "--exercise") opt.exercise = v;
-    else if (a == "--seconds") opt.seconds = v.toInt();
-    else if (a == "--speed") opt.speed = std::max(0.1, v.toDouble());
-    else if (a == "--matrix") opt.matrix = v;
-    else if (a == "--pills") opt.pills = v;
+    if (a == "--friction")
+      used = parseEnum(v, opt.friction);
+    else if (a == "--kind")
+      used = parseEnum(v, opt.kind);
+    else if (a == "--exercise")
+      opt.exercise = v;
+    else if (a == "--seconds")
+      opt.seconds = v.toInt();
+    else if (a == "--speed")
+      opt.speed = std::max(0.1, v.toDouble());
+    else if (a == "--matrix")
+      opt.matrix = v;
+    else if (a == "--pills")
+      opt.pills = v;
     else if (a == "--catalog") {
       opt.catalog = v;
       if (opt.speed == 1) opt.speed = 30;
     } else {
       used = false;
-      if (a == "--no-snooze") opt.canSnooze = false;
-      else if (a == "--dark") opt.dark = true;
-      else if (a == "--reduced") opt.reduced = true;
-      else if (a == "--blink-set") opt.blinkSet = true;
+      if (a == "--no-snooze")
+        opt.canSnooze = false;
+      else if (a == "--dark")
+        opt.dark = true;
+      else if (a == "--reduced")
+        opt.reduced = true;
+      else if (a == "--blink-set")
+        opt.blinkSet = true;
       else {
         std::fprintf(stderr, "break harness: unknown argument %s\n", qPrintable(a));
         return 2;
@@ -343,8 +359,8 @@ int main(int argc, char** argv) {
   r.exerciseId = id;
   r.blinkSet = opt.blinkSet;
   Stage stage;
-  stage.show(r, std::make_shared<const Exercise>(std::move(exercise)), ScheduleConfig::forPlatform(PlatformKind::windows),
-             opt.canSnooze, [&](const BreakFeedback& f) {
+  stage.show(r, std::make_shared<const Exercise>(std::move(exercise)),
+             ScheduleConfig::forPlatform(PlatformKind::windows), opt.canSnooze, [&](const BreakFeedback& f) {
                std::printf("%s\n", toString(f).c_str());
                std::fflush(stdout);
                if (!std::holds_alternative<FeedbackShown>(f)) QTimer::singleShot(0, &app, [&] { app.quit(); });

@@ -284,8 +284,9 @@ int landscapeShots(const QString& dir) {
     for (double approach : {0.3, 1.0}) {
       view->setApproach(approach);
       pump(150);
-      const QString path = QDir(dir).filePath(
-          QStringLiteral("landscape-%1-%2.png").arg(dark ? "night" : "sunny").arg(approach == 1 ? "settled" : "approaching"));
+      const QString path = QDir(dir).filePath(QStringLiteral("landscape-%1-%2.png")
+                                                  .arg(dark ? "night" : "sunny")
+                                                  .arg(approach == 1 ? "settled" : "approaching"));
       if (!window.grab().save(path)) ++failures;
       // A detail at full size: the windmill hill.
       const QString detail = QString(path).replace(QStringLiteral(".png"), QStringLiteral("-detail.png"));

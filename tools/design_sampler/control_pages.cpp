@@ -189,7 +189,8 @@ ControlPage balancedPage() {
   plain->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   page.add("Plain centred text, 360 px", boxed(plain));
   page.add("Balanced, 360 px", boxed(new BalancedText(text, PeluTokens::stepCopy())));
-  auto* caption = new BalancedText("Breathe out slowly while your eyes stay closed and relaxed", PeluTokens::stepCaption());
+  auto* caption =
+      new BalancedText("Breathe out slowly while your eyes stay closed and relaxed", PeluTokens::stepCaption());
   caption->setColorRole(&PeluTokens::inkMuted);
   page.add("Balanced caption", boxed(caption));
   page.add("One line keeps the full width", boxed(new BalancedText("Blink fully", PeluTokens::stepCopy())));
@@ -254,13 +255,16 @@ ControlPage listRowsPage() {
   auto* l = new QVBoxLayout(list);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(0);
-  auto* stats = new PeluListRow("Stats", [] {}, PeluIcons::stats);
+  auto* stats = new PeluListRow(
+      "Stats", [] {}, PeluIcons::stats);
   l->addWidget(stats);
-  auto* gallery = new PeluListRow("Exercise gallery", [] {}, PeluIcons::eye, "Try any exercise", true);
+  auto* gallery = new PeluListRow(
+      "Exercise gallery", [] {}, PeluIcons::eye, "Try any exercise", true);
   l->addWidget(gallery);
   auto* shortcut = new PeluListRow("Shortcut setup", {}, PeluIcons::apps, "Not on this device", true);
   l->addWidget(shortcut);
-  auto* settings = new PeluListRow("Settings", [] {}, PeluIcons::settings, std::nullopt, true);
+  auto* settings = new PeluListRow(
+      "Settings", [] {}, PeluIcons::settings, std::nullopt, true);
   l->addWidget(settings);
   page.add("A navigation card: first row rounded, then divided rows; one disabled", new SectionCard(list));
   page.later.push_back([gallery] { hover(gallery); });
@@ -269,12 +273,15 @@ ControlPage listRowsPage() {
   auto* b = new QVBoxLayout(block);
   b->setContentsMargins(0, 0, 0, 0);
   b->setSpacing(0);
-  b->addWidget(new PeluListRow("Scene", [] {}, std::nullopt, std::nullopt, false, "Meadow", true));
-  auto* focused = new PeluListRow("Hear the sounds", [] {}, std::nullopt, "Play each cue once", false, std::nullopt, true);
+  b->addWidget(new PeluListRow(
+      "Scene", [] {}, std::nullopt, std::nullopt, false, "Meadow", true));
+  auto* focused = new PeluListRow(
+      "Hear the sounds", [] {}, std::nullopt, "Play each cue once", false, std::nullopt, true);
   focused->focusRing().setShow(true);
   b->addWidget(focused);
-  b->addWidget(new PeluListRow("About and disclaimer", [] {}, std::nullopt, std::nullopt, false,
-                               "A long value that is cut to half the row", true));
+  b->addWidget(new PeluListRow(
+      "About and disclaimer", [] {}, std::nullopt, std::nullopt, false, "A long value that is cut to half the row",
+      true));
   page.add("Rows in a settings block (value, focused, long value)", new SectionCard(block, "Rest breaks"));
   return page.done("list-rows", 520);
 }
@@ -286,16 +293,16 @@ enum class Sound { nature, music, off };
 ControlPage segmentedPage() {
   Page page("Segmented control");
   auto* friction = new PeluSegmented<Friction>(
-      {{Friction::gentle, "Gentle"}, {Friction::balanced, "Balanced"}, {Friction::strict, "Strict"}}, Friction::balanced,
-      [](const Friction&) {});
+      {{Friction::gentle, "Gentle"}, {Friction::balanced, "Balanced"}, {Friction::strict, "Strict"}},
+      Friction::balanced, [](const Friction&) {});
   page.add("Friction", friction);
   auto* theme = new PeluSegmented<Theme>({{Theme::sunny, "Sunny"}, {Theme::night, "Night"}, {Theme::system, "System"}},
                                          Theme::sunny, [](const Theme&) {});
   theme->focusRing().setShow(true);
   page.add("Focused", theme);
-  auto* sound = new PeluSegmented<Sound>({{Sound::nature, "Nature"}, {Sound::music, "Music"}, {Sound::off, "Off"}},
-                                         Sound::nature, [](const Sound&) {}, true, {Sound::music},
-                                         {{Sound::music, "Music, coming soon"}});
+  auto* sound =
+      new PeluSegmented<Sound>({{Sound::nature, "Nature"}, {Sound::music, "Music"}, {Sound::off, "Off"}}, Sound::nature,
+                               [](const Sound&) {}, true, {Sound::music}, {{Sound::music, "Music, coming soon"}});
   page.add("Compact, with a disabled segment", sound);
   auto* none = new PeluSegmented<Sound>({{Sound::nature, "Nature"}, {Sound::music, "Music"}, {Sound::off, "Off"}},
                                         std::nullopt, [](const Sound&) {});
@@ -330,7 +337,8 @@ ControlPage switchesPage() {
   s->setSpacing(0);
   s->addWidget(new SectionHeader("Rest scenes", QMargins(4, 6, 4, 0)));
   s->addWidget(new PeluSwitchRow("Sound cues", "A soft sound at each step", true, [](bool) {}));
-  s->addWidget(new PeluSwitchRow("Night rests", std::nullopt, false, [](bool) {}, true));
+  s->addWidget(new PeluSwitchRow(
+      "Night rests", std::nullopt, false, [](bool) {}, true));
   auto* on = new PeluSubBlock(new PeluSubHeader("Hourly rest", new PeluSwitch(true, [](bool) {})),
                               {new PeluSwitchRow("Show a scene", "A painted landscape", true, [](bool) {}),
                                new PeluSettingRow("Length", std::nullopt, new PeluTag("5 min"), true)},
@@ -338,7 +346,8 @@ ControlPage switchesPage() {
   s->addWidget(on);
   auto* off = new PeluSubBlock(new PeluSubHeader("Longer rest", new PeluSwitch(false, [](bool) {})),
                                {new PeluSwitchRow("Show a scene", "A painted landscape", true, [](bool) {}),
-                                new PeluSwitchRow("Play the ambient sound", std::nullopt, false, [](bool) {}, true)},
+                                new PeluSwitchRow(
+                                    "Play the ambient sound", std::nullopt, false, [](bool) {}, true)},
                                true, true);
   s->addWidget(off);
   page.add("Section header, switch rows, a live block and a disabled block (its header stays live)",
@@ -394,7 +403,9 @@ ControlPage sceneCardsPage() {
 
 ControlPage eyesPage() {
   Page page("Blink-set eyes");
-  page.addRow({{"0 of 3", new BlinkSetEyes(0)}, {"1 of 3", new BlinkSetEyes(1)}, {"2 of 3", new BlinkSetEyes(2)},
+  page.addRow({{"0 of 3", new BlinkSetEyes(0)},
+               {"1 of 3", new BlinkSetEyes(1)},
+               {"2 of 3", new BlinkSetEyes(2)},
                {"3 of 3", new BlinkSetEyes(3)}});
   class Big : public QWidget {
    public:
@@ -416,8 +427,8 @@ ControlPage eyesPage() {
 }  // namespace
 
 std::vector<ControlPage> buildControlPages() {
-  return {escapePage(),   toastPage(),     balancedPage(),    soundPillPage(), cardsPage(),
-          listRowsPage(), segmentedPage(), switchesPage(),    sceneCardsPage(), eyesPage()};
+  return {escapePage(),   toastPage(),     balancedPage(), soundPillPage(),  cardsPage(),
+          listRowsPage(), segmentedPage(), switchesPage(), sceneCardsPage(), eyesPage()};
 }
 
 }  // namespace pelu::sampler

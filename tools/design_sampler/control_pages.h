@@ -10,9 +10,9 @@
 namespace pelu::sampler {
 
 struct ControlPage {
-  QString name;    // file stem, e.g. "escape-button"
-  QWidget* root;   // a PeluBackground holding the page
-  QWidget* content;  // the page's column (its layout gives the height for the width)
+  QString name;                     // file stem, e.g. "escape-button"
+  QWidget* root;                    // a PeluBackground holding the page
+  QWidget* content;                 // the page's column (its layout gives the height for the width)
   std::function<void()> afterShow;  // states that need the page laid out (hover)
 };
 

@@ -46,16 +46,26 @@ struct NamedColor {
 };
 
 const NamedColor kColors[] = {
-    {"backgroundAlt", &PeluTokens::backgroundAlt}, {"background", &PeluTokens::background},
-    {"surface", &PeluTokens::surface},             {"ink", &PeluTokens::ink},
-    {"inkMuted", &PeluTokens::inkMuted},           {"outline", &PeluTokens::outline},
-    {"shadow", &PeluTokens::shadow},               {"windowBorder", &PeluTokens::windowBorder},
-    {"primary", &PeluTokens::primary},             {"onPrimary", &PeluTokens::onPrimary},
-    {"backgroundTint", &PeluTokens::backgroundTint}, {"track", &PeluTokens::track},
-    {"divider", &PeluTokens::divider},             {"hover", &PeluTokens::hover},
-    {"surfaceSunken", &PeluTokens::surfaceSunken}, {"accent", &PeluTokens::accent},
-    {"onAccent", &PeluTokens::onAccent},           {"paleFill", &PeluTokens::paleFill},
-    {"pupil", &PeluTokens::pupil},                 {"catShadow", &PeluTokens::catShadow},
+    {"backgroundAlt", &PeluTokens::backgroundAlt},
+    {"background", &PeluTokens::background},
+    {"surface", &PeluTokens::surface},
+    {"ink", &PeluTokens::ink},
+    {"inkMuted", &PeluTokens::inkMuted},
+    {"outline", &PeluTokens::outline},
+    {"shadow", &PeluTokens::shadow},
+    {"windowBorder", &PeluTokens::windowBorder},
+    {"primary", &PeluTokens::primary},
+    {"onPrimary", &PeluTokens::onPrimary},
+    {"backgroundTint", &PeluTokens::backgroundTint},
+    {"track", &PeluTokens::track},
+    {"divider", &PeluTokens::divider},
+    {"hover", &PeluTokens::hover},
+    {"surfaceSunken", &PeluTokens::surfaceSunken},
+    {"accent", &PeluTokens::accent},
+    {"onAccent", &PeluTokens::onAccent},
+    {"paleFill", &PeluTokens::paleFill},
+    {"pupil", &PeluTokens::pupil},
+    {"catShadow", &PeluTokens::catShadow},
     {"panel", &PeluTokens::panel},
 };
 
@@ -65,23 +75,40 @@ struct NamedStyle {
 };
 
 const NamedStyle kStyles[] = {
-    {"title", &PeluTokens::title},           {"countdown", &PeluTokens::countdown},
-    {"countdownInline", &PeluTokens::countdownInline}, {"completion", &PeluTokens::completion},
-    {"stepCopy", &PeluTokens::stepCopy},     {"appBarTitle", &PeluTokens::appBarTitle},
-    {"listRow", &PeluTokens::listRow},       {"stepTitle", &PeluTokens::stepTitle},
-    {"cardTitle", &PeluTokens::cardTitle},   {"button", &PeluTokens::button},
-    {"body", &PeluTokens::body},             {"body2", &PeluTokens::body2},
-    {"pill", &PeluTokens::pill},             {"sliderValue", &PeluTokens::sliderValue},
-    {"sliderLabel", &PeluTokens::sliderLabel}, {"rowTitle", &PeluTokens::rowTitle},
-    {"label", &PeluTokens::label},           {"tableRowHead", &PeluTokens::tableRowHead},
-    {"stepCaption", &PeluTokens::stepCaption}, {"counter", &PeluTokens::counter},
-    {"rowValue", &PeluTokens::rowValue},     {"subHeader", &PeluTokens::subHeader},
-    {"tableCell", &PeluTokens::tableCell},   {"chip", &PeluTokens::chip},
-    {"menuItem", &PeluTokens::menuItem},     {"rowSubtitle", &PeluTokens::rowSubtitle},
-    {"caption", &PeluTokens::caption},       {"ringLabel", &PeluTokens::ringLabel},
-    {"tooltip", &PeluTokens::tooltip},       {"hint", &PeluTokens::hint},
-    {"sectionHeader", &PeluTokens::sectionHeader}, {"tableHead", &PeluTokens::tableHead},
-    {"barLabel", &PeluTokens::barLabel},     {"tag", &PeluTokens::tag},
+    {"title", &PeluTokens::title},
+    {"countdown", &PeluTokens::countdown},
+    {"countdownInline", &PeluTokens::countdownInline},
+    {"completion", &PeluTokens::completion},
+    {"stepCopy", &PeluTokens::stepCopy},
+    {"appBarTitle", &PeluTokens::appBarTitle},
+    {"listRow", &PeluTokens::listRow},
+    {"stepTitle", &PeluTokens::stepTitle},
+    {"cardTitle", &PeluTokens::cardTitle},
+    {"button", &PeluTokens::button},
+    {"body", &PeluTokens::body},
+    {"body2", &PeluTokens::body2},
+    {"pill", &PeluTokens::pill},
+    {"sliderValue", &PeluTokens::sliderValue},
+    {"sliderLabel", &PeluTokens::sliderLabel},
+    {"rowTitle", &PeluTokens::rowTitle},
+    {"label", &PeluTokens::label},
+    {"tableRowHead", &PeluTokens::tableRowHead},
+    {"stepCaption", &PeluTokens::stepCaption},
+    {"counter", &PeluTokens::counter},
+    {"rowValue", &PeluTokens::rowValue},
+    {"subHeader", &PeluTokens::subHeader},
+    {"tableCell", &PeluTokens::tableCell},
+    {"chip", &PeluTokens::chip},
+    {"menuItem", &PeluTokens::menuItem},
+    {"rowSubtitle", &PeluTokens::rowSubtitle},
+    {"caption", &PeluTokens::caption},
+    {"ringLabel", &PeluTokens::ringLabel},
+    {"tooltip", &PeluTokens::tooltip},
+    {"hint", &PeluTokens::hint},
+    {"sectionHeader", &PeluTokens::sectionHeader},
+    {"tableHead", &PeluTokens::tableHead},
+    {"barLabel", &PeluTokens::barLabel},
+    {"tag", &PeluTokens::tag},
 };
 
 // A colour swatch: a small sticker filled with the colour (over a checker so alpha shows),
@@ -102,7 +129,8 @@ class Swatch : public QWidget {
     p.setClipPath(clip);
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 4; ++x)
-        p.fillRect(QRectF(chip.left() + x * 9, chip.top() + y * 9, 9, 9), (x + y) % 2 ? QColor(255, 255, 255) : QColor(200, 200, 200));
+        p.fillRect(QRectF(chip.left() + x * 9, chip.top() + y * 9, 9, 9),
+                   (x + y) % 2 ? QColor(255, 255, 255) : QColor(200, 200, 200));
     p.fillRect(chip, t.*role_);
     p.restore();
     p.setPen(QPen(t.outline, 2.5));
@@ -251,23 +279,24 @@ Sampler buildSampler() {
   buttons->addWidget(focused);
   col3->addWidget(section("Primary buttons", buttons));
 
-  auto* textLink = new PeluTextButton(QStringLiteral("Link"), [] {}, true);
+  auto* textLink = new PeluTextButton(
+      QStringLiteral("Link"), [] {}, true);
   auto* textFocus = new PeluTextButton(QStringLiteral("Focused"), [] {});
   textFocus->focusRing().setShow(true);
-  col3->addWidget(section("Text buttons", row({new PeluTextButton(QStringLiteral("Skip"), [] {}),
-                                               new PeluTextButton(QStringLiteral("Disabled"), {}), textLink,
-                                               new PeluTextButton(QStringLiteral("Disabled link"), {}, true), textFocus},
-                                              8)));
+  col3->addWidget(section(
+      "Text buttons",
+      row({new PeluTextButton(QStringLiteral("Skip"), [] {}), new PeluTextButton(QStringLiteral("Disabled"), {}),
+           textLink, new PeluTextButton(QStringLiteral("Disabled link"), {}, true), textFocus},
+          8)));
 
   s.tooltipAnchor = new PeluIconButton(PeluIcons::shuffle, QStringLiteral("Shuffle scene"), [] {});
   auto* iconFocus = new PeluIconButton(PeluIcons::play, QStringLiteral("Play"), [] {});
   iconFocus->focusRing().setShow(true);
-  col3->addWidget(section("Icon buttons",
-                          row({new PeluIconButton(PeluIcons::back, QStringLiteral("Back"), [] {}),
-                               new PeluIconButton(PeluIcons::eye, QStringLiteral("Eye"), [] {}),
-                               new PeluIconButton(PeluIcons::soundWave, QStringLiteral("Sound"), [] {}),
-                               new PeluIconButton(PeluIcons::soundOff, QStringLiteral("Muted"), {}), iconFocus,
-                               s.tooltipAnchor})));
+  col3->addWidget(section("Icon buttons", row({new PeluIconButton(PeluIcons::back, QStringLiteral("Back"), [] {}),
+                                               new PeluIconButton(PeluIcons::eye, QStringLiteral("Eye"), [] {}),
+                                               new PeluIconButton(PeluIcons::soundWave, QStringLiteral("Sound"), [] {}),
+                                               new PeluIconButton(PeluIcons::soundOff, QStringLiteral("Muted"), {}),
+                                               iconFocus, s.tooltipAnchor})));
   col3->addSpacing(16);  // room for the tooltip below the last icon button
 
   // Stock widgets in the theme's style.
@@ -306,9 +335,11 @@ Sampler buildSampler() {
     StickerDecoration::of(t).paint(&p, QRectF(2, 2, 130, 84));
     PeluText::paint(&p, QRectF(2, 2, 130, 84), QStringLiteral("Card"), PeluTokens::cardTitle(), t.ink, Qt::AlignCenter);
     StickerBorder::of(t).paint(&p, QRectF(150, 2, 130, 84));
-    PeluText::paint(&p, QRectF(150, 2, 130, 84), QStringLiteral("Dialog"), PeluTokens::cardTitle(), t.ink, Qt::AlignCenter);
+    PeluText::paint(&p, QRectF(150, 2, 130, 84), QStringLiteral("Dialog"), PeluTokens::cardTitle(), t.ink,
+                    Qt::AlignCenter);
     DashedStadiumBorder(BorderSide{t.outline, 2.5, BorderStyle::solid}).paint(&p, QRectF(298, 2, 136, 52));
-    PeluText::paint(&p, QRectF(298, 2, 136, 52), QStringLiteral("Soon"), PeluTokens::label(), t.inkMuted, Qt::AlignCenter);
+    PeluText::paint(&p, QRectF(298, 2, 136, 52), QStringLiteral("Soon"), PeluTokens::label(), t.inkMuted,
+                    Qt::AlignCenter);
   }));
   stickers->addWidget(new DashedDivider);
   col3->addWidget(section("Stickers and dashes", stickers));
@@ -334,7 +365,7 @@ int main(int argc, char** argv) {
   if (!fontOk) std::fprintf(stderr, "design sampler: Nunito not found, using the system sans-serif\n");
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   UiEnvironment::instance().setReducedMotion(true);  // pressed look appears at once
-  UiClock::instance().setManual(true);                // mid-animation states stay where they are set
+  UiClock::instance().setManual(true);               // mid-animation states stay where they are set
 
   buildLightTheme().apply();
   Sampler s = buildSampler();

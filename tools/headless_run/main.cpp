@@ -99,8 +99,8 @@ void run(const QString& folder) {
     await(c.quit());
   }
 
-  QFile file(QDir(folder).filePath("history/" + QString::fromStdString(JsonlHistoryStore::monthKey(clock.wall)) +
-                                   ".jsonl"));
+  QFile file(
+      QDir(folder).filePath("history/" + QString::fromStdString(JsonlHistoryStore::monthKey(clock.wall)) + ".jsonl"));
   int lines = 0;
   if (file.open(QIODevice::ReadOnly)) {
     for (const QByteArray& line : file.readAll().split('\n')) {

@@ -115,7 +115,9 @@ struct AndroidDay {
   PhoneSimulation& sim;
 
   FakeAndroidHost& host() { return sim.host(); }
-  AndroidSchedulerController& scheduler() { return static_cast<AndroidSchedulerController&>(*sim.controllers()->scheduler()); }
+  AndroidSchedulerController& scheduler() {
+    return static_cast<AndroidSchedulerController&>(*sim.controllers()->scheduler());
+  }
 
   // The monitor counts `minutes` of screen-on time.
   void use(int minutes) {
@@ -154,7 +156,8 @@ PhoneSimulation::Options simOptions(PlatformKind kind, const QString& root, Wall
 
 void runAndroid(const QString& root) {
   std::printf("== Android\n");
-  PhoneSimulation::Options options = simOptions(PlatformKind::android, root, pelu::testing::fromLocal(2026, 3, 10, 8, 0));
+  PhoneSimulation::Options options =
+      simOptions(PlatformKind::android, root, pelu::testing::fromLocal(2026, 3, 10, 8, 0));
   PhoneSimulation sim(options);
   FakeAndroidHost& host = sim.host();
   // The permission state the app read at start: battery use is still restricted.
@@ -231,7 +234,8 @@ void runAndroid(const QString& root) {
 
 void runIos(const QString& root) {
   std::printf("== iOS\n");
-  PhoneSimulation::Options options = simOptions(PlatformKind::ios, root, pelu::testing::fromLocal(2026, 3, 10, 10, 5));  // a blink-set slot is due
+  PhoneSimulation::Options options =
+      simOptions(PlatformKind::ios, root, pelu::testing::fromLocal(2026, 3, 10, 10, 5));  // a blink-set slot is due
   ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::ios);
   config.trackedApps = {"instagram", "safari", "youtube"};
   options.config = config;
@@ -295,7 +299,8 @@ std::vector<AppInfoMsg> simulatedApps() {
   std::vector<AppInfoMsg> apps;
   for (const char* label : {"YouTube", "Messages", "Camera", "Photos", "Chrome", "Maps"}) {
     std::string package = "com.example.";
-    for (const char* c = label; *c != '\0'; ++c) package += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    for (const char* c = label; *c != '\0'; ++c)
+      package += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     apps.push_back(AppInfoMsg{package, label, std::nullopt});
   }
   return apps;
@@ -320,7 +325,7 @@ int runWindow(PlatformKind kind, const QString& folder, bool dark, bool fresh) {
   std::unique_ptr<BreakActivityWindow> activity;
   std::printf("phone simulation window (%s): %s\n", kind == PlatformKind::android ? "android" : "ios",
               kind == PlatformKind::android ? "headsup | break | close | apps | shot <file> | quit"
-                                           : "open <app> | shot <file> | quit");
+                                            : "open <app> | shot <file> | quit");
   std::fflush(stdout);
 
   QFile in;
@@ -352,7 +357,8 @@ int runWindow(PlatformKind kind, const QString& folder, bool dark, bool fresh) {
         sim.closeBreakActivity();
         std::printf("outcomes at the host: %zu\n", sim.host().outcomes().size());
       } else if (kind == PlatformKind::android && command == "apps") {
-        for (const AppInfoMsg& a : sim.host().installedApps) std::printf("  %s (%s)\n", a.label.c_str(), a.packageName.c_str());
+        for (const AppInfoMsg& a : sim.host().installedApps)
+          std::printf("  %s (%s)\n", a.label.c_str(), a.packageName.c_str());
       } else if (kind == PlatformKind::ios && command == "open" && words.size() == 2) {
         sim.openTrackedApp(words[1].toStdString(), BreakKind::micro);
       } else if (!command.isEmpty()) {
@@ -386,9 +392,12 @@ int main(int argc, char** argv) {
     bool fresh = false;
     for (int i = 3; i < argc; ++i) {
       const std::string arg = argv[i];
-      if (arg == "--dark") dark = true;
-      else if (arg == "--fresh") fresh = true;
-      else folder = QString::fromLocal8Bit(argv[i]);
+      if (arg == "--dark")
+        dark = true;
+      else if (arg == "--fresh")
+        fresh = true;
+      else
+        folder = QString::fromLocal8Bit(argv[i]);
     }
     try {
       return runWindow(kind == "android" ? PlatformKind::android : PlatformKind::ios, folder, dark, fresh);
@@ -398,7 +407,9 @@ int main(int argc, char** argv) {
     }
   }
   if (which != "android" && which != "ios" && which != "both") {
-    std::printf("usage: pelu-phone-sim [android|ios|both] [folder]\n       pelu-phone-sim window android|ios [folder] [--dark] [--fresh]\n");
+    std::printf(
+        "usage: pelu-phone-sim [android|ios|both] [folder]\n       pelu-phone-sim window android|ios [folder] [--dark] "
+        "[--fresh]\n");
     return 2;
   }
   // No display is needed for the simulated day.

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   const ScheduleConfig& config = ScheduleConfig::forPlatform(PlatformKind::windows);
   ScenarioRunner runner(config, start, pelu::testing::localZoneRef(), PlatformKind::windows);
 
-  std::cout << "Pelu Pelu scheduler: a scripted day on " << dayKeyOf(start, pelu::testing::localZone()) << " with the desktop defaults\n"
+  std::cout << "Pelu Pelu scheduler: a scripted day on " << dayKeyOf(start, pelu::testing::localZone())
+            << " with the desktop defaults\n"
             << "  micro break every 20 min (40 s), hourly rest every 60 min (5 min), longer rest every\n"
             << "  120 min (10 min); heads-up 10 s ahead; friction balanced; quiet cooldown 2 min.\n"
             << "  Each line: time  event  -> phase after it: effects.\n\n";

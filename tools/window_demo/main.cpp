@@ -44,7 +44,8 @@ struct Demo {
       std::fflush(stdout);
       QTimer::singleShot(stepMs / 2, [this, mode] {
         if (!shots.isEmpty()) {
-          const QString name = QString("%1/%2_%3.png").arg(shots).arg(next + 1).arg(QString::fromStdString(std::string(enumName(mode))));
+          const QString name =
+              QString("%1/%2_%3.png").arg(shots).arg(next + 1).arg(QString::fromStdString(std::string(enumName(mode))));
           QGuiApplication::primaryScreen()->grabWindow(0).save(name);
         }
         ++next;

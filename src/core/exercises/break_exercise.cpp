@@ -4,8 +4,8 @@
 
 namespace pelu {
 
-PreparedExercise prepareExercise(const PickerState& picker, BreakKind kind, std::int64_t seconds, const ScheduleConfig& config,
-                                 WallTime wall, const LocalZone& zone, bool desktop) {
+PreparedExercise prepareExercise(const PickerState& picker, BreakKind kind, std::int64_t seconds,
+                                 const ScheduleConfig& config, WallTime wall, const LocalZone& zone, bool desktop) {
   const bool night = isNightAt(config, wall, zone);
   PickResult pick = pickExercise(picker, kind, config, desktop, night, config.noFarView);
   const ExerciseOptions options = exerciseOptionsFor(config, wall, zone, pick, desktop);

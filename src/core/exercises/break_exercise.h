@@ -31,8 +31,8 @@ struct PreparedExercise {
 
 // Picks with the night window and no-far-view setting of `config` at `wall`, builds the
 // exercise of `seconds` and decides the blink set. Throws the catalog's argument errors.
-PreparedExercise prepareExercise(const PickerState& picker, BreakKind kind, std::int64_t seconds, const ScheduleConfig& config,
-                                 WallTime wall, const LocalZone& zone, bool desktop);
+PreparedExercise prepareExercise(const PickerState& picker, BreakKind kind, std::int64_t seconds,
+                                 const ScheduleConfig& config, WallTime wall, const LocalZone& zone, bool desktop);
 
 // A readable listing of an exercise: a heading line, then one line per step with its start
 // offset, kind, length, cue and far flag, and its text. For logs and the scenario tool.

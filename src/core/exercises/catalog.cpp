@@ -14,12 +14,9 @@ using OptText = std::optional<std::string>;
 constexpr std::string_view kRestScenePrefix = "rest_scene_";
 
 constexpr std::array<std::string_view, 6> kFarCaptions = {
-    "Find the farthest thing you can see. Name its colour.",
-    "Look out a window. Pick one detail.",
-    "Find the far corner of the room. Trace its edge.",
-    "Look at a roof line, a treetop, or the horizon.",
-    "Find a far sign or shape. Count its corners.",
-    "Let your eyes rest on the farthest wall.",
+    "Find the farthest thing you can see. Name its colour.", "Look out a window. Pick one detail.",
+    "Find the far corner of the room. Trace its edge.",      "Look at a roof line, a treetop, or the horizon.",
+    "Find a far sign or shape. Count its corners.",          "Let your eyes rest on the farthest wall.",
 };
 
 constexpr const char* kLookAway = "Now look away from the screen.";
@@ -35,10 +32,23 @@ class StepMaker {
     s_.duration = std::chrono::seconds(seconds);
     s_.text = std::move(text);
   }
-  StepMaker&& caption(OptText c) && { s_.caption = std::move(c); return std::move(*this); }
-  StepMaker&& cue(StepCue c) && { s_.cue = c; return std::move(*this); }
-  StepMaker&& far() && { s_.far = true; return std::move(*this); }
-  StepMaker&& rep(int i, int n) && { s_.rep = i; s_.reps = n; return std::move(*this); }
+  StepMaker&& caption(OptText c) && {
+    s_.caption = std::move(c);
+    return std::move(*this);
+  }
+  StepMaker&& cue(StepCue c) && {
+    s_.cue = c;
+    return std::move(*this);
+  }
+  StepMaker&& far() && {
+    s_.far = true;
+    return std::move(*this);
+  }
+  StepMaker&& rep(int i, int n) && {
+    s_.rep = i;
+    s_.reps = n;
+    return std::move(*this);
+  }
   operator ExerciseStep() && { return std::move(s_); }  // NOLINT: implicit on purpose
 
  private:
@@ -70,10 +80,8 @@ class Builder {
     Steps out;
     const int intro = s < 4 ? 0 : 3;
     if (intro == 3) out.push_back(step(StepKind::farIntro, 3, "Rest your eyes. Find something far away.").far());
-    out.push_back(step(StepKind::far, s - intro, farCopy.value_or(kLookAway))
-                      .caption(farCaption())
-                      .cue(StepCue::farEnd)
-                      .far());
+    out.push_back(
+        step(StepKind::far, s - intro, farCopy.value_or(kLookAway)).caption(farCaption()).cue(StepCue::farEnd).far());
     return out;
   }
 
@@ -182,7 +190,8 @@ class Builder {
     for (int i = 0; i < 3; ++i) append(all, *blocks[(first + i) % 3]);
     all = withOpening(std::move(all));
     if (remainder > 0)
-      all.push_back(step(StepKind::stretch, remainder, "Stand up. Roll your shoulders. Reach tall.").cue(StepCue::breakEnd));
+      all.push_back(
+          step(StepKind::stretch, remainder, "Stand up. Roll your shoulders. Reach tall.").cue(StepCue::breakEnd));
     return all;
   }
 
@@ -238,8 +247,8 @@ Exercise buildExercise(std::string_view id, std::int64_t durationSec, const Exer
   if (durationSec < 1)
     throw std::invalid_argument("Invalid argument (durationSec): must be > 0: " + std::to_string(durationSec));
   if (durationSec > kMaxExerciseSec)
-    throw std::invalid_argument("Invalid argument (durationSec): must be <= " + std::to_string(kMaxExerciseSec) +
-                                ": " + std::to_string(durationSec));
+    throw std::invalid_argument("Invalid argument (durationSec): must be <= " + std::to_string(kMaxExerciseSec) + ": " +
+                                std::to_string(durationSec));
   const auto title = exerciseTitle(id);
   if (!title) throw std::invalid_argument("Invalid argument (id): unknown exercise: " + std::string(id));
   Exercise e;
@@ -247,8 +256,10 @@ Exercise buildExercise(std::string_view id, std::int64_t durationSec, const Exer
   e.showHint = e.restScene.has_value() && options.earlyRest;
   e.exerciseId = std::string(id);
   e.title = std::string(*title);
-  if (id == "blink_set") e.kicker = "Full blink set";
-  else if (e.restScene) e.kicker = "Rest break";
+  if (id == "blink_set")
+    e.kicker = "Full blink set";
+  else if (e.restScene)
+    e.kicker = "Rest break";
   e.offScreen = id == "long_break" || id == "phone_short";
   e.steps = Builder(options).steps(id, static_cast<int>(durationSec));
   return e;

@@ -44,15 +44,24 @@ template <>
 struct EnumInfo<StepKind> {
   static constexpr std::string_view typeName = "StepKind";
   static constexpr auto values = std::to_array<std::pair<StepKind, std::string_view>>({
-      {StepKind::farIntro, "farIntro"},       {StepKind::far, "far"},
-      {StepKind::blink2, "blink2"},           {StepKind::close, "close"},
-      {StepKind::squeeze, "squeeze"},         {StepKind::holdClosed, "holdClosed"},
-      {StepKind::open, "open"},               {StepKind::eyesClosed, "eyesClosed"},
-      {StepKind::gazeLeft, "gazeLeft"},       {StepKind::gazeRight, "gazeRight"},
-      {StepKind::gazeUp, "gazeUp"},           {StepKind::gazeDown, "gazeDown"},
-      {StepKind::centreBlink, "centreBlink"}, {StepKind::focusFar, "focusFar"},
-      {StepKind::focusNear, "focusNear"},     {StepKind::stretch, "stretch"},
-      {StepKind::dimTimer, "dimTimer"},       {StepKind::rest, "rest"},
+      {StepKind::farIntro, "farIntro"},
+      {StepKind::far, "far"},
+      {StepKind::blink2, "blink2"},
+      {StepKind::close, "close"},
+      {StepKind::squeeze, "squeeze"},
+      {StepKind::holdClosed, "holdClosed"},
+      {StepKind::open, "open"},
+      {StepKind::eyesClosed, "eyesClosed"},
+      {StepKind::gazeLeft, "gazeLeft"},
+      {StepKind::gazeRight, "gazeRight"},
+      {StepKind::gazeUp, "gazeUp"},
+      {StepKind::gazeDown, "gazeDown"},
+      {StepKind::centreBlink, "centreBlink"},
+      {StepKind::focusFar, "focusFar"},
+      {StepKind::focusNear, "focusNear"},
+      {StepKind::stretch, "stretch"},
+      {StepKind::dimTimer, "dimTimer"},
+      {StepKind::rest, "rest"},
   });
 };
 

@@ -212,7 +212,8 @@ std::string exerciseIdFor(BreakKind kind, const ScheduleConfig& config, bool pho
                           const std::optional<std::string>& scene) {
   if (kind == BreakKind::micro)
     throw std::invalid_argument("Invalid argument (kind): use pickMicro for micro: " + enumText(kind));
-  if (kind == BreakKind::short_ && config.shortMode != ShortRestMode::scene) return phone ? "phone_short" : "short_break";
+  if (kind == BreakKind::short_ && config.shortMode != ShortRestMode::scene)
+    return phone ? "phone_short" : "short_break";
   if (kind == BreakKind::long_ && config.longMode != LongRestMode::scene) return "long_break";
   if (scene) return restSceneId(*scene);
   for (const RestSceneInfo& info : kRestScenes)

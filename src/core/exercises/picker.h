@@ -27,8 +27,8 @@ struct PickerState {
   std::optional<std::string> lastMicroId;
   std::int64_t captionIndex = -1;  // last far-look prompt used (0..5); -1 = none yet
   std::int64_t farLooksShown = 0;
-  std::optional<std::string> blinkDayKey;      // the day the done slots belong to
-  std::vector<std::int64_t> blinkSlotsDone;    // minutes of the day
+  std::optional<std::string> blinkDayKey;    // the day the done slots belong to
+  std::vector<std::int64_t> blinkSlotsDone;  // minutes of the day
   std::optional<std::string> lastSceneId;
   std::int64_t restShown = 0;  // >= 0
 

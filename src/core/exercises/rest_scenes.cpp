@@ -3,8 +3,8 @@
 namespace pelu {
 
 std::string RestSceneInfo::toString() const {
-  return "RestSceneInfo(" + std::string(id) + ", \"" + std::string(title) + "\", available: " +
-         (available ? "true" : "false") + ")";
+  return "RestSceneInfo(" + std::string(id) + ", \"" + std::string(title) +
+         "\", available: " + (available ? "true" : "false") + ")";
 }
 
 }  // namespace pelu

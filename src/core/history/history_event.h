@@ -66,8 +66,8 @@ struct HistoryEvent {
   // A break record (v 1, type breakEvent, sec none).
   static HistoryEvent breakEvent(BreakKind kind, BreakOutcome outcome, std::int64_t plannedSec,
                                  std::optional<std::int64_t> actualSec, std::optional<std::int64_t> farLookSec,
-                                 bool blinkSet, bool auto_, Friction friction, PlatformKind platform,
-                                 WallTime time, std::optional<std::string> exercise = std::nullopt);
+                                 bool blinkSet, bool auto_, Friction friction, PlatformKind platform, WallTime time,
+                                 std::optional<std::string> exercise = std::nullopt);
   // A stretch record (v 1, type stretch, flags false, every optional field but sec none).
   static HistoryEvent stretch(PlatformKind platform, std::int64_t sec, WallTime time);
 

@@ -102,8 +102,8 @@ std::optional<WallTime> parseIso8601(std::string_view s, const LocalZone& zone) 
   }
 
   if (offsetSeconds) {
-    const std::int64_t seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second -
-                                 *offsetSeconds;
+    const std::int64_t seconds =
+        daysFromCivil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second - *offsetSeconds;
     return WallTime(Micros(seconds * 1'000'000 + micros));
   }
   return zone.fromLocal(year, month, day, hour, minute, second, micros);

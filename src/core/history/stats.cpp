@@ -84,13 +84,27 @@ std::int64_t liveSeconds(const std::optional<Micros>& live) {
 KindStats KindStats::add(BreakOutcome outcome) const {
   KindStats k = *this;
   switch (outcome) {
-    case BreakOutcome::completed: ++k.completed; break;
-    case BreakOutcome::skipped: ++k.skipped; break;
-    case BreakOutcome::snoozed: ++k.snoozed; break;
-    case BreakOutcome::escaped: ++k.escaped; break;
-    case BreakOutcome::natural: ++k.natural; break;
-    case BreakOutcome::interrupted: ++k.interrupted; break;
-    case BreakOutcome::failed: ++k.failed; break;
+    case BreakOutcome::completed:
+      ++k.completed;
+      break;
+    case BreakOutcome::skipped:
+      ++k.skipped;
+      break;
+    case BreakOutcome::snoozed:
+      ++k.snoozed;
+      break;
+    case BreakOutcome::escaped:
+      ++k.escaped;
+      break;
+    case BreakOutcome::natural:
+      ++k.natural;
+      break;
+    case BreakOutcome::interrupted:
+      ++k.interrupted;
+      break;
+    case BreakOutcome::failed:
+      ++k.failed;
+      break;
   }
   return k;
 }

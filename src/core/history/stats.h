@@ -37,7 +37,7 @@ struct KindStats {
 
 // One local day. No equality of its own.
 struct DayStats {
-  WallTime day{};  // local midnight that starts the day
+  WallTime day{};      // local midnight that starts the day
   std::string dayKey;  // the local date, "YYYY-MM-DD"
   // Counts per kind, present only for kinds with a counted record, in the order of each
   // kind's first record that day.

@@ -54,8 +54,8 @@ struct FeedbackPresentFailed {
   friend bool operator==(const FeedbackPresentFailed&, const FeedbackPresentFailed&) = default;
 };
 
-using BreakFeedback = std::variant<FeedbackShown, FeedbackCompleted, FeedbackSkipped, FeedbackEscaped,
-                                   FeedbackSnoozed, FeedbackPresentFailed>;
+using BreakFeedback = std::variant<FeedbackShown, FeedbackCompleted, FeedbackSkipped, FeedbackEscaped, FeedbackSnoozed,
+                                   FeedbackPresentFailed>;
 
 // The break kind any member reports on.
 BreakKind feedbackKind(const BreakFeedback& feedback);

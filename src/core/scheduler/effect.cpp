@@ -12,8 +12,8 @@ std::string UpdateTray::toString() const {
 std::string LogHistory::toString() const { return "LogHistory(" + event.toString() + ")"; }
 
 std::string ShowBreak::toString() const {
-  return "ShowBreak(" + enumText(kind) + ", " + std::to_string(seconds) + "s, " + enumText(friction) + ", " +
-         reason + ")";
+  return "ShowBreak(" + enumText(kind) + ", " + std::to_string(seconds) + "s, " + enumText(friction) + ", " + reason +
+         ")";
 }
 
 std::string Notify::toString() const { return "Notify(" + enumText(notice) + ", " + enumText(kind) + ")"; }

@@ -74,17 +74,17 @@ struct ShowHeadsUp {
   friend bool operator==(const ShowHeadsUp&, const ShowHeadsUp&) = default;
 };
 
-using Effect = std::variant<UpdateTray, PersistSnapshot, LogHistory, DismissBreak, ShowBreak, Notify, HideHeadsUp,
-                            ShowHeadsUp>;
+using Effect =
+    std::variant<UpdateTray, PersistSnapshot, LogHistory, DismissBreak, ShowBreak, Notify, HideHeadsUp, ShowHeadsUp>;
 
 std::string toString(const Effect& effect);
 
 }  // namespace pelu
 
-#define PELU_DECLARE_HASH(T)                                   \
-  template <>                                                  \
-  struct std::hash<pelu::T> {                                  \
-    std::size_t operator()(const pelu::T& v) const noexcept;   \
+#define PELU_DECLARE_HASH(T)                                 \
+  template <>                                                \
+  struct std::hash<pelu::T> {                                \
+    std::size_t operator()(const pelu::T& v) const noexcept; \
   };
 PELU_DECLARE_HASH(UpdateTray)
 PELU_DECLARE_HASH(PersistSnapshot)

@@ -23,10 +23,10 @@ enum class Phase { counting, deferred, headsUp, inBreak, snoozed, paused };
 // Which notice the scheduler asks for (the platform contract shows it).
 enum class NoticeKind { preBreakToast, phonePrompt, d3dDeferred };
 
-#define PELU_ENUM_INFO(E, ...)                                               \
-  template <>                                                              \
-  struct EnumInfo<E> {                                                     \
-    static constexpr std::string_view typeName = #E;                       \
+#define PELU_ENUM_INFO(E, ...)                                                                   \
+  template <>                                                                                    \
+  struct EnumInfo<E> {                                                                           \
+    static constexpr std::string_view typeName = #E;                                             \
     static constexpr auto values = std::to_array<std::pair<E, std::string_view>>({__VA_ARGS__}); \
   };
 
@@ -39,8 +39,7 @@ PELU_ENUM_INFO(RestScenePref, {RestScenePref::shuffle, "shuffle"}, {RestScenePre
 PELU_ENUM_INFO(RestSound, {RestSound::nature, "nature"}, {RestSound::music, "music"}, {RestSound::off, "off"})
 PELU_ENUM_INFO(QuietReason, {QuietReason::fullscreen, "fullscreen"}, {QuietReason::presentation, "presentation"},
                {QuietReason::d3dExclusive, "d3dExclusive"}, {QuietReason::micCam, "micCam"},
-               {QuietReason::call, "call"}, {QuietReason::landscape, "landscape"},
-               {QuietReason::deferApp, "deferApp"})
+               {QuietReason::call, "call"}, {QuietReason::landscape, "landscape"}, {QuietReason::deferApp, "deferApp"})
 PELU_ENUM_INFO(BreakOutcome, {BreakOutcome::completed, "completed"}, {BreakOutcome::skipped, "skipped"},
                {BreakOutcome::snoozed, "snoozed"}, {BreakOutcome::escaped, "escaped"},
                {BreakOutcome::natural, "natural"}, {BreakOutcome::interrupted, "interrupted"},

@@ -7,9 +7,7 @@
 #include "core/util/json_text.h"
 
 namespace pelu {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 IosAccum IosAccum::parse(std::optional<std::string_view> text) noexcept {
   if (!text) return {};
@@ -31,7 +29,8 @@ IosAccum IosAccum::fromJson(const nlohmann::json& object) noexcept {
   try {
     a.microSec = readIntField(object, "microSec").value_or(0);
     a.hourSec = readIntField(object, "hourSec").value_or(0);
-    if (const auto it = object.find("openApp"); it != object.end() && it->is_string() && !it->get_ref<const std::string&>().empty())
+    if (const auto it = object.find("openApp");
+        it != object.end() && it->is_string() && !it->get_ref<const std::string&>().empty())
       a.openApp = it->get<std::string>();
     a.openedAt = readIntField(object, "openedAt");
     a.lastActivityAt = readIntField(object, "lastActivityAt");

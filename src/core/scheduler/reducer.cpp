@@ -112,8 +112,10 @@ class Reducer {
   }
 
   void hidePendingSurface() {
-    if (w_.phase == Phase::headsUp) fx_.emplace_back(HideHeadsUp{});
-    else if (w_.phase == Phase::inBreak) fx_.emplace_back(DismissBreak{});
+    if (w_.phase == Phase::headsUp)
+      fx_.emplace_back(HideHeadsUp{});
+    else if (w_.phase == Phase::inBreak)
+      fx_.emplace_back(DismissBreak{});
   }
 
   void dropPending() {
@@ -149,9 +151,9 @@ class Reducer {
 
   void logBreak(BreakKind kind, BreakOutcome outcome, std::optional<std::int64_t> actualSec = std::nullopt,
                 std::optional<std::int64_t> farLookSec = std::nullopt, bool blinkSet = false, bool auto_ = false) {
-    fx_.emplace_back(LogHistory{HistoryEvent::breakEvent(kind, outcome, wholeSeconds(cfg().durationOf(kind)),
-                                                         actualSec, farLookSec, blinkSet, auto_, cfg().friction,
-                                                         platform_, now_.wall)});
+    fx_.emplace_back(
+        LogHistory{HistoryEvent::breakEvent(kind, outcome, wholeSeconds(cfg().durationOf(kind)), actualSec, farLookSec,
+                                            blinkSet, auto_, cfg().friction, platform_, now_.wall)});
   }
 
   PendingBreak freshPending(BreakKind kind) const {
@@ -235,13 +237,9 @@ class Reducer {
     }
   }
 
-  bool guardOk() const {
-    return !w_.lastBreakEndedMono || now_.mono - *w_.lastBreakEndedMono >= cfg().postBreakGuard;
-  }
+  bool guardOk() const { return !w_.lastBreakEndedMono || now_.mono - *w_.lastBreakEndedMono >= cfg().postBreakGuard; }
 
-  bool cooldownActive() const {
-    return w_.quietClearedMono && now_.mono - *w_.quietClearedMono < cfg().quietCooldown;
-  }
+  bool cooldownActive() const { return w_.quietClearedMono && now_.mono - *w_.quietClearedMono < cfg().quietCooldown; }
 
   bool isRest(const ActivitySample& s) const {
     if (s.locked) return true;
@@ -303,8 +301,10 @@ class Reducer {
       w_.headsUpEndsMono.reset();
       w_.snoozeUntilMono.reset();
     }
-    if (!s.quiet.empty()) w_.quietClearedMono.reset();
-    else if (!w_.lastQuiet.empty()) w_.quietClearedMono = now_.mono;
+    if (!s.quiet.empty())
+      w_.quietClearedMono.reset();
+    else if (!w_.lastQuiet.empty())
+      w_.quietClearedMono = now_.mono;
     w_.lastQuiet = s.quiet;
 
     if (w_.phase == Phase::inBreak && (!w_.pending || !w_.pending->prompt)) {
@@ -342,8 +342,10 @@ class Reducer {
     const Micros lead = c.preBreakToastLead - c.headsUpLead;
     if (lead <= kZero) return;
     std::optional<BreakKind> kind;
-    if (c.longEvery && *c.longEvery - w_.longActive <= lead) kind = BreakKind::long_;
-    else if (c.shortEvery && *c.shortEvery - w_.shortActive <= lead) kind = upgrade(BreakKind::short_);
+    if (c.longEvery && *c.longEvery - w_.longActive <= lead)
+      kind = BreakKind::long_;
+    else if (c.shortEvery && *c.shortEvery - w_.shortActive <= lead)
+      kind = upgrade(BreakKind::short_);
     if (kind) toastIfNeeded(*kind);
   }
 
@@ -524,8 +526,7 @@ class Reducer {
 
 }  // namespace
 
-ReduceResult reduce(const SchedulerState& state, const SchedulerEvent& event, const Now& now,
-                    PlatformKind platform) {
+ReduceResult reduce(const SchedulerState& state, const SchedulerEvent& event, const Now& now, PlatformKind platform) {
   return Reducer(state, now, platform).run(event);
 }
 

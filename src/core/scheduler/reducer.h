@@ -31,8 +31,7 @@ struct ReduceResult {
 };
 
 // One scheduler step. Pure: no clock reads, nothing kept between calls.
-ReduceResult reduce(const SchedulerState& state, const SchedulerEvent& event, const Now& now,
-                    PlatformKind platform);
+ReduceResult reduce(const SchedulerState& state, const SchedulerEvent& event, const Now& now, PlatformKind platform);
 
 // Time until the scheduler's next action at the monotonic time `monoNow`, or none
 // (paused, deferred, or a break on screen).

@@ -92,8 +92,8 @@ class ScriptPlayer {
     if (!options_.everyEffect && onlyBookkeeping(effects) && !phaseChanged) return;
     ScenarioStep step{run_.now(), event, run_.state().phase, {}};
     for (const Effect& e : effects)
-      if (options_.everyEffect || !(std::holds_alternative<PersistSnapshot>(e) ||
-                                    (std::holds_alternative<UpdateTray>(e) && !phaseChanged)))
+      if (options_.everyEffect ||
+          !(std::holds_alternative<PersistSnapshot>(e) || (std::holds_alternative<UpdateTray>(e) && !phaseChanged)))
         step.effects.push_back(e);
     out_.lines.push_back("   " + ScenarioRunner::describe(step));
     if (!options_.showExercises) return;
@@ -104,8 +104,8 @@ class ScriptPlayer {
   // What the break shows: the exercise the seeded picker chooses, with its steps.
   void listExercise(const ShowBreak& show) {
     const ScheduleConfig& config = *run_.state().config;
-    const PreparedExercise p = prepareExercise(picker_, show.kind, show.seconds, config, run_.now().wall,
-                                                 run_.now().localZone(), true);
+    const PreparedExercise p =
+        prepareExercise(picker_, show.kind, show.seconds, config, run_.now().wall, run_.now().localZone(), true);
     picker_ = p.pick.state;
     std::string listing = exerciseListing(p.exercise);
     std::size_t from = 0;
@@ -173,8 +173,8 @@ std::vector<ScriptSegment> sampleDay(WallTime start) {
   const ActivitySample working = active(seconds(5));  // at the keyboard, not typing at the moment
   std::vector<ScriptSegment> day;
   day.push_back(segment("Morning work: micro breaks fall due every 20 minutes of active time", minutes(30), working));
-  day.push_back(segment("More work; the next micro break is postponed once", minutes(20), working,
-                        UserResponse::snoozeOnce));
+  day.push_back(
+      segment("More work; the next micro break is postponed once", minutes(20), working, UserResponse::snoozeOnce));
   day.push_back(segment("A video call: the due break waits, and grows into an hourly rest", minutes(25),
                         samples::quiet({QuietReason::call, QuietReason::micCam}, seconds(5))));
   day.push_back(segment("After the call: the held break comes once the quiet cooldown ends", minutes(5), working));
@@ -187,8 +187,8 @@ std::vector<ScriptSegment> sampleDay(WallTime start) {
   day.push_back(coffee);
 
   day.push_back(segment("Work until lunch, skipping breaks", minutes(60), working, UserResponse::skip));
-  day.push_back(segment("Lunch, screen locked: a session-length rest resets every count", minutes(45),
-                        samples::locked()));
+  day.push_back(
+      segment("Lunch, screen locked: a session-length rest resets every count", minutes(45), samples::locked()));
   day.push_back(segment("Afternoon work", minutes(120), working));
 
   ScriptSegment takeNow = segment("A break taken from the tray; the user locks the screen and walks off", minutes(2),

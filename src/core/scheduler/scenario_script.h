@@ -37,13 +37,12 @@ struct ScriptRun {
 };
 
 struct ScriptOptions {
-  bool everyEffect = false;  // also print steps whose only effects are UpdateTray / PersistSnapshot
+  bool everyEffect = false;   // also print steps whose only effects are UpdateTray / PersistSnapshot
   bool showExercises = true;  // list the exercise the picker chooses for each break shown
 };
 
 // Runs the segments in order on the runner. Phase changes and effects are printed one per line.
-ScriptRun runScript(ScenarioRunner& runner, const std::vector<ScriptSegment>& segments,
-                    ScriptOptions options = {});
+ScriptRun runScript(ScenarioRunner& runner, const std::vector<ScriptSegment>& segments, ScriptOptions options = {});
 
 // A working day from 08:00 to 18:30 on the desktop defaults: breaks falling due by active time,
 // a snooze, a call and a fullscreen presentation holding breaks back while they grow, lunch away

@@ -82,8 +82,10 @@ void readBool(const json& obj, const char* key, bool& field) {
     field = v->get<bool>();
   } else if (v->is_string()) {
     const auto& s = v->get_ref<const std::string&>();
-    if (s == "true") field = true;
-    else if (s == "false") field = false;
+    if (s == "true")
+      field = true;
+    else if (s == "false")
+      field = false;
   }
 }
 

@@ -74,12 +74,8 @@ std::size_t std::hash<pelu::BreakCompleted>::operator()(const pelu::BreakComplet
   hashAdd(h, v.auto_);
   return h;
 }
-std::size_t std::hash<pelu::BreakSkipped>::operator()(const pelu::BreakSkipped& v) const noexcept {
-  return e(v.kind);
-}
-std::size_t std::hash<pelu::BreakEscaped>::operator()(const pelu::BreakEscaped& v) const noexcept {
-  return e(v.kind);
-}
+std::size_t std::hash<pelu::BreakSkipped>::operator()(const pelu::BreakSkipped& v) const noexcept { return e(v.kind); }
+std::size_t std::hash<pelu::BreakEscaped>::operator()(const pelu::BreakEscaped& v) const noexcept { return e(v.kind); }
 std::size_t std::hash<pelu::BreakSnoozed>::operator()(const pelu::BreakSnoozed& v) const noexcept {
   std::size_t h = 0;
   hashAdd(h, e(v.kind));
@@ -96,6 +92,4 @@ std::size_t std::hash<pelu::ResumeRequested>::operator()(const pelu::ResumeReque
 std::size_t std::hash<pelu::ConfigChanged>::operator()(const pelu::ConfigChanged& v) const noexcept {
   return pelu::hashValue(*v.config);
 }
-std::size_t std::hash<pelu::TakeBreakNow>::operator()(const pelu::TakeBreakNow& v) const noexcept {
-  return e(v.kind);
-}
+std::size_t std::hash<pelu::TakeBreakNow>::operator()(const pelu::TakeBreakNow& v) const noexcept { return e(v.kind); }

@@ -94,9 +94,9 @@ struct TakeBreakNow {
   friend bool operator==(const TakeBreakNow&, const TakeBreakNow&) = default;
 };
 
-using SchedulerEvent = std::variant<Tick, Suspended, BreakShown, BreakCompleted, BreakSkipped, BreakEscaped,
-                                    BreakSnoozed, BreakPresentFailed, PauseRequested, ResumeRequested,
-                                    ConfigChanged, TakeBreakNow>;
+using SchedulerEvent =
+    std::variant<Tick, Suspended, BreakShown, BreakCompleted, BreakSkipped, BreakEscaped, BreakSnoozed,
+                 BreakPresentFailed, PauseRequested, ResumeRequested, ConfigChanged, TakeBreakNow>;
 
 std::string toString(const SchedulerEvent& event);
 
@@ -105,10 +105,10 @@ std::optional<SchedulerEvent> fromFeedback(const BreakFeedback& feedback);
 
 }  // namespace pelu
 
-#define PELU_DECLARE_HASH(T)                                   \
-  template <>                                                  \
-  struct std::hash<pelu::T> {                                  \
-    std::size_t operator()(const pelu::T& v) const noexcept;   \
+#define PELU_DECLARE_HASH(T)                                 \
+  template <>                                                \
+  struct std::hash<pelu::T> {                                \
+    std::size_t operator()(const pelu::T& v) const noexcept; \
   };
 PELU_DECLARE_HASH(Tick)
 PELU_DECLARE_HASH(Suspended)

@@ -88,7 +88,8 @@ PendingBreak PendingBreak::fromJson(const json& obj) {
   if (const json* v = jsonField(obj, "kind")) p.kind = enumByName<BreakKind>(*v, BreakKind::micro);
   p.since = readMillis(obj, "sinceMs").value_or(Micros(0));
   if (const json* v = jsonField(obj, "snoozeCount")) {
-    if (const auto n = readJsonInt(*v)) p.snoozeCount = static_cast<int>(std::clamp<std::int64_t>(*n, INT_MIN, INT_MAX));
+    if (const auto n = readJsonInt(*v))
+      p.snoozeCount = static_cast<int>(std::clamp<std::int64_t>(*n, INT_MIN, INT_MAX));
   }
   p.typingExt = readMillis(obj, "typingExtMs").value_or(Micros(0));
   p.prompt = readTrueField(obj, "prompt");

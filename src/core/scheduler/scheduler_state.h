@@ -58,10 +58,10 @@ struct SchedulerState {
   using Micros = std::chrono::microseconds;
 
   Phase phase = Phase::counting;
-  Micros microActive{0};    // active time toward the next micro break
-  Micros shortActive{0};    // ... the next hourly rest
-  Micros longActive{0};     // ... the next longer rest
-  Micros stretchActive{0};  // active time of the current work stretch
+  Micros microActive{0};                // active time toward the next micro break
+  Micros shortActive{0};                // ... the next hourly rest
+  Micros longActive{0};                 // ... the next longer rest
+  Micros stretchActive{0};              // active time of the current work stretch
   std::optional<Micros> restStartMono;  // when the rest under way began
   bool restRolledBack = false;          // the idle grace was taken back for this rest (or it began paused)
   std::optional<PendingBreak> pending;

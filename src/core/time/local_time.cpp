@@ -116,9 +116,7 @@ const ZoneRef& utcZone() {
   return zone;
 }
 
-std::int64_t epochMillis(WallTime t) {
-  return floorDiv<std::int64_t>(t.time_since_epoch().count(), 1000);
-}
+std::int64_t epochMillis(WallTime t) { return floorDiv<std::int64_t>(t.time_since_epoch().count(), 1000); }
 
 WallTime fromEpochMillis(std::int64_t ms) { return WallTime(Micros(ms * 1000)); }
 

@@ -22,8 +22,8 @@ using WallTime = std::chrono::sys_time<Micros>;
 // Broken-down local date and time of an instant.
 struct LocalDateTime {
   int year = 1970;
-  int month = 1;   // 1..12
-  int day = 1;     // 1..31
+  int month = 1;  // 1..12
+  int day = 1;    // 1..31
   int hour = 0;
   int minute = 0;
   int second = 0;
@@ -45,8 +45,7 @@ class LocalZone {
   virtual LocalDateTime toLocal(WallTime t) const = 0;
   // The instant of a local date and time. Fields out of range are normalised as mktime does;
   // a time that does not exist (a DST gap) resolves to a nearby instant.
-  virtual WallTime fromLocal(int year, int month, int day, int hour, int minute, int second,
-                             int microsecond) const = 0;
+  virtual WallTime fromLocal(int year, int month, int day, int hour, int minute, int second, int microsecond) const = 0;
 
   LocalDateTime local(WallTime t) const { return toLocal(t); }
   WallTime at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int microsecond = 0) const {

@@ -138,8 +138,7 @@ class NamedZone final : public LocalZone {
     return *out;
   }
 
-  WallTime fromLocal(int year, int month, int day, int hour, int minute, int second,
-                     int microsecond) const override {
+  WallTime fromLocal(int year, int month, int day, int hour, int minute, int second, int microsecond) const override {
     const auto seconds = rules_.fromLocal(year, month, day, hour, minute, second);
     if (!seconds) return FixedOffsetZone(0).fromLocal(year, month, day, hour, minute, second, microsecond);
     return WallTime(Micros(*seconds * 1'000'000 + microsecond));

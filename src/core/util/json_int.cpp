@@ -61,10 +61,14 @@ std::optional<std::int64_t> parseIntText(std::string_view text) {
   std::int64_t acc = 0;
   for (char c : text) {
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return std::nullopt;
     if (acc < (kMin + digit) / static_cast<std::int64_t>(base)) return std::nullopt;
     acc = acc * static_cast<std::int64_t>(base) - digit;
   }

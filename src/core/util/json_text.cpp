@@ -6,9 +6,7 @@
 namespace pelu {
 namespace {
 
-bool isNumberChar(char c) {
-  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-}
+bool isNumberChar(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
 
 // Whether the number token overflows a double (what makes the decoder give up).
 bool overflows(std::string_view token) {

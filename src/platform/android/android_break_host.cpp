@@ -63,7 +63,9 @@ Job<void> reportOutcome(const BreakFeedback& feedback, std::int64_t actualSec, s
   });
 }
 
-BreakKind breakKindFromMsg(BreakKindMsg kind) { return enumValues<BreakKind>()[static_cast<std::size_t>(enumIndex(kind))]; }
+BreakKind breakKindFromMsg(BreakKindMsg kind) {
+  return enumValues<BreakKind>()[static_cast<std::size_t>(enumIndex(kind))];
+}
 
 BreakKindMsg breakKindMsgOf(BreakKind kind) {
   return enumValues<BreakKindMsg>()[static_cast<std::size_t>(enumIndex(kind))];

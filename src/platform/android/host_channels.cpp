@@ -34,8 +34,7 @@ HostCallError::HostCallError(std::string code, std::optional<std::string> messag
 
 std::optional<HostValue> readHostReply(const std::string& channel, const std::optional<HostBytes>& reply,
                                        bool acceptsNone) {
-  if (!reply)
-    throw HostCallError("channel-error", "Unable to establish connection on channel: \"" + channel + "\".");
+  if (!reply) throw HostCallError("channel-error", "Unable to establish connection on channel: \"" + channel + "\".");
   HostValue decoded = HostMessageCodec::decode(*reply);
   const HostList* list = decoded.get<HostList>();
   if (!list) throw HostDecodeError(channel + ": the reply is not a list");

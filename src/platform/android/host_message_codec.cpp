@@ -191,7 +191,8 @@ class Reader {
   std::size_t pos() const { return pos_; }
 
   HostValue value() {
-    if (depth_ >= HostMessageCodec::kMaxDepth) fail("nested deeper than " + std::to_string(HostMessageCodec::kMaxDepth));
+    if (depth_ >= HostMessageCodec::kMaxDepth)
+      fail("nested deeper than " + std::to_string(HostMessageCodec::kMaxDepth));
     ++depth_;
     HostValue v = valueOfType(byte());
     --depth_;
@@ -204,7 +205,8 @@ class Reader {
   }
   std::size_t remaining() const { return d_.size() - pos_; }
   void need(std::size_t n) const {
-    if (n > remaining()) fail("truncated: " + std::to_string(n) + " bytes needed, " + std::to_string(remaining()) + " left");
+    if (n > remaining())
+      fail("truncated: " + std::to_string(n) + " bytes needed, " + std::to_string(remaining()) + " left");
   }
   std::uint8_t byte() {
     need(1);
@@ -378,8 +380,8 @@ HostValue HostMessageCodec::decode(std::span<const std::uint8_t> message) {
   Reader r(message);
   HostValue v = r.value();
   if (!r.atEnd())
-    throw HostDecodeError("message byte " + std::to_string(r.pos()) + ": " +
-                          std::to_string(message.size() - r.pos()) + " trailing bytes");
+    throw HostDecodeError("message byte " + std::to_string(r.pos()) + ": " + std::to_string(message.size() - r.pos()) +
+                          " trailing bytes");
   return v;
 }
 

@@ -144,9 +144,7 @@ std::size_t recordHash(const Record& r) {
 
 // --- records ---
 
-HostList PermissionStatusMsg::toFields() const {
-  return {usageAccess, overlay, notifications, batteryUnrestricted};
-}
+HostList PermissionStatusMsg::toFields() const { return {usageAccess, overlay, notifications, batteryUnrestricted}; }
 PermissionStatusMsg PermissionStatusMsg::fromFields(const HostList& list) {
   Fields f(list, "PermissionStatusMsg", 4);
   return {f.required<bool>(0, "a bool"), f.required<bool>(1, "a bool"), f.required<bool>(2, "a bool"),
@@ -162,7 +160,11 @@ HostList MonitorSnapshotMsg::toFields() const {
   HostList q;
   q.reserve(quiet.size());
   for (const std::string& s : quiet) q.emplace_back(s);
-  return {running, microActiveSec, shortActiveSec, optionalValue(nextDueInSec), optionalValue(pendingKind),
+  return {running,
+          microActiveSec,
+          shortActiveSec,
+          optionalValue(nextDueInSec),
+          optionalValue(pendingKind),
           HostValue(std::move(q))};
 }
 MonitorSnapshotMsg MonitorSnapshotMsg::fromFields(const HostList& list) {
@@ -205,8 +207,14 @@ std::string BreakRequestMsg::toString() const {
 }
 
 HostList BreakOutcomeMsg::toFields() const {
-  return {kind,     outcome,         actualSec,           farLookSec, blinkSet, optionalValue(snoozeSec),
-          optionalValue(auto_), optionalValue(exerciseId)};
+  return {kind,
+          outcome,
+          actualSec,
+          farLookSec,
+          blinkSet,
+          optionalValue(snoozeSec),
+          optionalValue(auto_),
+          optionalValue(exerciseId)};
 }
 BreakOutcomeMsg BreakOutcomeMsg::fromFields(const HostList& list) {
   Fields f(list, "BreakOutcomeMsg", 8);
@@ -231,38 +239,37 @@ std::string BreakOutcomeMsg::toString() const {
 // --- HostValue ---
 
 std::string HostValue::toString() const {
-  return std::visit(
-      Overloaded{
-          [](std::monostate) -> std::string { return "null"; },
-          [](bool b) -> std::string { return boolText(b); },
-          [](std::int64_t i) -> std::string { return std::to_string(i); },
-          [](double d) -> std::string { return doubleText(d); },
-          [](const std::string& s) -> std::string { return s; },
-          [](const HostBytes& b) -> std::string { return bytesText(b); },
-          [](const std::vector<std::int32_t>& a) -> std::string { return numbersText(a); },
-          [](const std::vector<std::int64_t>& a) -> std::string { return numbersText(a); },
-          [](const std::vector<double>& a) -> std::string { return numbersText(a); },
-          [](const std::vector<float>& a) -> std::string { return numbersText(a); },
-          [](const HostList& l) -> std::string {
-            std::string s = "[";
-            for (std::size_t i = 0; i < l.size(); ++i) s += (i ? ", " : "") + l[i].toString();
-            return s + "]";
-          },
-          [](const HostMap& m) -> std::string {
-            std::string s = "{";
-            for (std::size_t i = 0; i < m.size(); ++i)
-              s += (i ? ", " : "") + m[i].first.toString() + ": " + m[i].second.toString();
-            return s + "}";
-          },
-          [](auto e) -> std::string {
-            if constexpr (std::is_enum_v<decltype(e)>) {
-              return enumText(e);
-            } else {
-              return e.toString();
-            }
-          },
-      },
-      v);
+  return std::visit(Overloaded{
+                        [](std::monostate) -> std::string { return "null"; },
+                        [](bool b) -> std::string { return boolText(b); },
+                        [](std::int64_t i) -> std::string { return std::to_string(i); },
+                        [](double d) -> std::string { return doubleText(d); },
+                        [](const std::string& s) -> std::string { return s; },
+                        [](const HostBytes& b) -> std::string { return bytesText(b); },
+                        [](const std::vector<std::int32_t>& a) -> std::string { return numbersText(a); },
+                        [](const std::vector<std::int64_t>& a) -> std::string { return numbersText(a); },
+                        [](const std::vector<double>& a) -> std::string { return numbersText(a); },
+                        [](const std::vector<float>& a) -> std::string { return numbersText(a); },
+                        [](const HostList& l) -> std::string {
+                          std::string s = "[";
+                          for (std::size_t i = 0; i < l.size(); ++i) s += (i ? ", " : "") + l[i].toString();
+                          return s + "]";
+                        },
+                        [](const HostMap& m) -> std::string {
+                          std::string s = "{";
+                          for (std::size_t i = 0; i < m.size(); ++i)
+                            s += (i ? ", " : "") + m[i].first.toString() + ": " + m[i].second.toString();
+                          return s + "}";
+                        },
+                        [](auto e) -> std::string {
+                          if constexpr (std::is_enum_v<decltype(e)>) {
+                            return enumText(e);
+                          } else {
+                            return e.toString();
+                          }
+                        },
+                    },
+                    v);
 }
 
 bool deepEquals(const HostValue& a, const HostValue& b) {
@@ -312,47 +319,47 @@ bool deepEquals(const HostValue& a, const HostValue& b) {
 }
 
 std::size_t deepHash(const HostValue& value) {
-  return std::visit(
-      Overloaded{
-          [](std::monostate) -> std::size_t { return 0x9e37; },
-          [](bool b) -> std::size_t { return std::hash<bool>{}(b); },
-          [](std::int64_t i) -> std::size_t { return std::hash<std::int64_t>{}(i); },
-          [](double d) -> std::size_t { return doubleHash(d); },
-          [](const std::string& s) -> std::size_t { return std::hash<std::string>{}(s); },
-          [](const HostList& l) -> std::size_t {
-            std::size_t seed = l.size();
-            for (const HostValue& item : l) hashCombine(seed, deepHash(item));
-            return seed;
-          },
-          [](const HostMap& m) -> std::size_t {
-            std::size_t sum = 0;
-            for (const auto& [k, val] : m) sum += (deepHash(k) * 31) ^ deepHash(val);
-            return sum;
-          },
-          [](const std::vector<double>& a) -> std::size_t {
-            std::size_t seed = a.size();
-            for (double d : a) hashCombine(seed, doubleHash(d));
-            return seed;
-          },
-          [](const std::vector<float>& a) -> std::size_t {
-            std::size_t seed = a.size();
-            for (float d : a) hashCombine(seed, doubleHash(d));
-            return seed;
-          },
-          [](const auto& items) -> std::size_t {
-            using T = std::remove_cvref_t<decltype(items)>;
-            if constexpr (std::is_enum_v<T>) {
-              return std::hash<int>{}(enumIndex(items)) ^ (static_cast<std::size_t>(sizeof(T)) << 20);
-            } else if constexpr (requires { T::kTypeByte; }) {
-              return std::hash<T>{}(items);
-            } else {
-              std::size_t seed = items.size();
-              for (const auto& x : items) hashCombine(seed, std::hash<std::remove_cvref_t<decltype(x)>>{}(x));
-              return seed;
-            }
-          },
-      },
-      value.v);
+  return std::visit(Overloaded{
+                        [](std::monostate) -> std::size_t { return 0x9e37; },
+                        [](bool b) -> std::size_t { return std::hash<bool>{}(b); },
+                        [](std::int64_t i) -> std::size_t { return std::hash<std::int64_t>{}(i); },
+                        [](double d) -> std::size_t { return doubleHash(d); },
+                        [](const std::string& s) -> std::size_t { return std::hash<std::string>{}(s); },
+                        [](const HostList& l) -> std::size_t {
+                          std::size_t seed = l.size();
+                          for (const HostValue& item : l) hashCombine(seed, deepHash(item));
+                          return seed;
+                        },
+                        [](const HostMap& m) -> std::size_t {
+                          std::size_t sum = 0;
+                          for (const auto& [k, val] : m) sum += (deepHash(k) * 31) ^ deepHash(val);
+                          return sum;
+                        },
+                        [](const std::vector<double>& a) -> std::size_t {
+                          std::size_t seed = a.size();
+                          for (double d : a) hashCombine(seed, doubleHash(d));
+                          return seed;
+                        },
+                        [](const std::vector<float>& a) -> std::size_t {
+                          std::size_t seed = a.size();
+                          for (float d : a) hashCombine(seed, doubleHash(d));
+                          return seed;
+                        },
+                        [](const auto& items) -> std::size_t {
+                          using T = std::remove_cvref_t<decltype(items)>;
+                          if constexpr (std::is_enum_v<T>) {
+                            return std::hash<int>{}(enumIndex(items)) ^ (static_cast<std::size_t>(sizeof(T)) << 20);
+                          } else if constexpr (requires { T::kTypeByte; }) {
+                            return std::hash<T>{}(items);
+                          } else {
+                            std::size_t seed = items.size();
+                            for (const auto& x : items)
+                              hashCombine(seed, std::hash<std::remove_cvref_t<decltype(x)>>{}(x));
+                            return seed;
+                          }
+                        },
+                    },
+                    value.v);
 }
 
 }  // namespace pelu

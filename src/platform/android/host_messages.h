@@ -132,14 +132,14 @@ struct HostValue {
 
   HostValue() = default;
   template <typename T>
-    requires std::is_constructible_v<Variant, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, HostValue>) &&
-             (!std::is_integral_v<std::remove_cvref_t<T>> || std::is_same_v<std::remove_cvref_t<T>, bool>)
-  HostValue(T&& value) : v(std::forward<T>(value)) {}  // NOLINT: implicit by design
+  requires std::is_constructible_v<Variant, T&&> &&(!std::is_same_v<std::remove_cvref_t<T>, HostValue>)&&(
+      !std::is_integral_v<std::remove_cvref_t<T>> || std::is_same_v<std::remove_cvref_t<T>, bool>)HostValue(T&& value)
+      : v(std::forward<T>(value)) {}  // NOLINT: implicit by design
   // Every integer is a 64-bit integer value.
   template <typename I>
-    requires std::is_integral_v<I> && (!std::is_same_v<I, bool>)
-  HostValue(I value) : v(static_cast<std::int64_t>(value)) {}  // NOLINT
-  HostValue(const char* text) : v(std::string(text)) {}       // NOLINT
+  requires std::is_integral_v<I> &&(!std::is_same_v<I, bool>)HostValue(I value)
+      : v(static_cast<std::int64_t>(value)) {}           // NOLINT
+  HostValue(const char* text) : v(std::string(text)) {}  // NOLINT
 
   bool isNull() const { return std::holds_alternative<std::monostate>(v); }
   template <typename T>

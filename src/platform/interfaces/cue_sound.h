@@ -25,13 +25,29 @@
 
 namespace pelu {
 
-enum class CueSound { close, open, squeeze, hold, blink, left, right, up, down, centre, far, near, stretch, next, done };
+enum class CueSound {
+  close,
+  open,
+  squeeze,
+  hold,
+  blink,
+  left,
+  right,
+  up,
+  down,
+  centre,
+  far,
+  near,
+  stretch,
+  next,
+  done
+};
 
 PELU_ENUM_INFO(CueSound, {CueSound::close, "close"}, {CueSound::open, "open"}, {CueSound::squeeze, "squeeze"},
                {CueSound::hold, "hold"}, {CueSound::blink, "blink"}, {CueSound::left, "left"},
-               {CueSound::right, "right"}, {CueSound::up, "up"}, {CueSound::down, "down"},
-               {CueSound::centre, "centre"}, {CueSound::far, "far"}, {CueSound::near, "near"},
-               {CueSound::stretch, "stretch"}, {CueSound::next, "next"}, {CueSound::done, "done"})
+               {CueSound::right, "right"}, {CueSound::up, "up"}, {CueSound::down, "down"}, {CueSound::centre, "centre"},
+               {CueSound::far, "far"}, {CueSound::near, "near"}, {CueSound::stretch, "stretch"},
+               {CueSound::next, "next"}, {CueSound::done, "done"})
 
 }  // namespace pelu
 

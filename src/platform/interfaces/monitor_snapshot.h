@@ -13,11 +13,11 @@ namespace pelu {
 
 struct MonitorSnapshot {
   bool running = false;
-  Micros micro{0};                 // micro active time
-  Micros short_{0};                // hourly-rest active time ("short")
-  std::optional<Micros> next;      // time to the next break
+  Micros micro{0};                   // micro active time
+  Micros short_{0};                  // hourly-rest active time ("short")
+  std::optional<Micros> next;        // time to the next break
   std::optional<BreakKind> pending;  // the break now due
-  QuietSet quiet;                  // equality and hash ignore insertion order
+  QuietSet quiet;                    // equality and hash ignore insertion order
 
   // "MonitorSnapshot(running: false, micro: 0:00:00.000000, short: 0:00:00.000000,
   // next: null, pending: null, quiet: {})"; the quiet reasons as "{QuietReason.call, ...}".

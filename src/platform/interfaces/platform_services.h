@@ -21,15 +21,15 @@ namespace pelu {
 struct PlatformServices {
   PlatformKind kind = PlatformKind::windows;
   std::shared_ptr<HistoryStore> history;
-  std::shared_ptr<ActivitySource> activity;             // may be null
-  std::shared_ptr<QuietDetector> quiet;                 // may be null
+  std::shared_ptr<ActivitySource> activity;  // may be null
+  std::shared_ptr<QuietDetector> quiet;      // may be null
   std::shared_ptr<BreakPresenter> presenter;
   std::shared_ptr<NotificationService> notifications;
-  std::shared_ptr<TrayService> tray;                    // may be null
-  std::shared_ptr<AutostartService> autostart;          // may be null
-  std::shared_ptr<PermissionService> permissions;       // may be null
-  std::shared_ptr<MonitorBridge> monitor;               // may be null
-  std::shared_ptr<IosBridge> iosBridge;                 // may be null
+  std::shared_ptr<TrayService> tray;               // may be null
+  std::shared_ptr<AutostartService> autostart;     // may be null
+  std::shared_ptr<PermissionService> permissions;  // may be null
+  std::shared_ptr<MonitorBridge> monitor;          // may be null
+  std::shared_ptr<IosBridge> iosBridge;            // may be null
 
   // Whether the services that may not be absent are all there.
   bool isComplete() const { return history && presenter && notifications; }

@@ -88,8 +88,7 @@ bool isForegroundFullscreen(const std::optional<ForegroundInfo>& info) {
   if (!info) return false;
   const ForegroundInfo& f = *info;
   if (f.isShell || f.ownProcess || !f.visible || f.iconic || f.cloaked) return false;
-  if (std::find(kShellClasses.begin(), kShellClasses.end(), std::u16string_view(f.className)) !=
-      kShellClasses.end())
+  if (std::find(kShellClasses.begin(), kShellClasses.end(), std::u16string_view(f.className)) != kShellClasses.end())
     return false;
   if (f.monitorRect.isEmpty() || f.windowRect.isEmpty()) return false;
   if (f.captioned && f.zoomed) return false;

@@ -32,8 +32,8 @@ struct IntRect {
 
 struct MonitorInfo {
   std::intptr_t handle = 0;
-  IntRect rect;      // the full monitor rectangle
-  IntRect work;      // the work area without task bars
+  IntRect rect;  // the full monitor rectangle
+  IntRect work;  // the work area without task bars
   double scale = 1.0;
   bool primary = false;
 

@@ -46,11 +46,9 @@ constexpr microseconds kMinLoopLength = std::chrono::seconds(3);
 
 }  // namespace
 
-MediaAmbientPlayer::MediaAmbientPlayer()
-    : MediaAmbientPlayer(std::make_unique<QtAmbientBackend>(), qtTimerSource()) {}
+MediaAmbientPlayer::MediaAmbientPlayer() : MediaAmbientPlayer(std::make_unique<QtAmbientBackend>(), qtTimerSource()) {}
 
-MediaAmbientPlayer::MediaAmbientPlayer(std::unique_ptr<AmbientBackend> backend, TimerSource& timers,
-                                       LogFunction log)
+MediaAmbientPlayer::MediaAmbientPlayer(std::unique_ptr<AmbientBackend> backend, TimerSource& timers, LogFunction log)
     : backend_(std::move(backend)), timers_(timers), log_(std::move(log)) {
   if (!log_) log_ = [](const std::string& line) { ErrorReporter::logLine(line); };
 }
@@ -82,11 +80,14 @@ void MediaAmbientPlayer::ensureVoices() {
     if (slot) continue;
     slot = backend_->createVoice();
     // Voice events arrive queued, never inside the voice's own call stack.
-    connect(slot.get(), &AmbientVoice::positionChanged, this,
-            [this, i](qint64 position) { onPosition(i, microseconds(position)); }, Qt::QueuedConnection);
-    connect(slot.get(), &AmbientVoice::completed, this, [this, i] { onComplete(i); }, Qt::QueuedConnection);
-    connect(slot.get(), &AmbientVoice::errorOccurred, this, [this](const QString& error) { onVoiceError(error); },
-            Qt::QueuedConnection);
+    connect(
+        slot.get(), &AmbientVoice::positionChanged, this,
+        [this, i](qint64 position) { onPosition(i, microseconds(position)); }, Qt::QueuedConnection);
+    connect(
+        slot.get(), &AmbientVoice::completed, this, [this, i] { onComplete(i); }, Qt::QueuedConnection);
+    connect(
+        slot.get(), &AmbientVoice::errorOccurred, this, [this](const QString& error) { onVoiceError(error); },
+        Qt::QueuedConnection);
   }
 }
 
@@ -156,10 +157,11 @@ void MediaAmbientPlayer::startAfterConfigure(int g, Job<void> done) {
   };
   prepareVoice(0, g)
       .then(live(token, [v] { return v->resume(); }))
-      .then(live(token, [this, g, stillCurrent] {
-        stillCurrent();
-        startPlaying(g);
-      }))
+      .then(live(token,
+                 [this, g, stillCurrent] {
+                   stillCurrent();
+                   startPlaying(g);
+                 }))
       .onDone([this, token, g, done](const Job<void>& j) {
         if (j.isFailed() && *token && !isSuperseded(j.error()) && generation_ == g) fail(j.errorText());
         done.complete();
@@ -177,14 +179,15 @@ void MediaAmbientPlayer::startPlaying(int g) {
 Job<void> MediaAmbientPlayer::readDuration(int g) {
   auto token = alive_;
   Job<void> out;
-  invokeJob([this] { return voice(current_).getDuration(); })
-      .onDone([this, token, g, out](const Job<std::optional<microseconds>>& j) {
-        if (*token && generation_ == g && j.isOk()) {
-          const auto d = j.value();
-          if (d && *d > kMinLoopLength) duration_ = d;
-        }
-        out.complete();
-      });
+  invokeJob([this] {
+    return voice(current_).getDuration();
+  }).onDone([this, token, g, out](const Job<std::optional<microseconds>>& j) {
+    if (*token && generation_ == g && j.isOk()) {
+      const auto d = j.value();
+      if (d && *d > kMinLoopLength) duration_ = d;
+    }
+    out.complete();
+  });
   return out;
 }
 
@@ -199,10 +202,11 @@ Job<void> MediaAmbientPlayer::prepareVoice(std::size_t idx, int g) {
   return live(token, [v] { return v->prepare(); })()
       .then(live(token, [v] { return v->setLooping(false); }))
       .then(live(token, [v, asset] { return v->setSource(asset); }))
-      .then(live(token, [v, stillCurrent] {
-        stillCurrent();
-        return v->setVolume(0.0);
-      }))
+      .then(live(token,
+                 [v, stillCurrent] {
+                   stillCurrent();
+                   return v->setVolume(0.0);
+                 }))
       .then(live(token, [this, idx, stillCurrent] {
         // A halt while the volume call was out leaves the voice to the next start.
         stillCurrent();
@@ -216,11 +220,10 @@ Job<void> MediaAmbientPlayer::loadIdle(int i, int g) {
   if (active_[idx]) return Job<void>::fromValue();
   auto token = alive_;
   Job<void> out;
-  prepareVoice(idx, g)
-      .onDone([this, token, g, out](const Job<void>& j) {
-        if (j.isFailed() && *token && !isSuperseded(j.error()) && generation_ == g) fail(j.errorText());
-        out.complete();
-      });
+  prepareVoice(idx, g).onDone([this, token, g, out](const Job<void>& j) {
+    if (j.isFailed() && *token && !isSuperseded(j.error()) && generation_ == g) fail(j.errorText());
+    out.complete();
+  });
   return out;
 }
 
@@ -270,25 +273,27 @@ void MediaAmbientPlayer::crossfade() {
   auto token = alive_;
   Job<void> ready = active_[static_cast<std::size_t>(in)] ? Job<void>::fromValue() : loadIdle(in, g);
   ready
-      .then(live(token, [this, g, in] {
-        if (generation_ != g || !active_[static_cast<std::size_t>(in)]) throw Superseded{};
-        return voice(in).resume();  // silent: its voice gain is 0
-      }))
-      .then(live(token, [this, g, in, out, token] {
-        if (generation_ != g) throw Superseded{};
-        startRamp(
-            RampKind::cross, linearRamp(kCrossfade, 0.0, 1.0),
-            [this, in, out](double t) {
-              const auto [incoming, outgoing] = equalPowerGains(t);
-              voiceGains_[static_cast<std::size_t>(in)] = incoming;
-              voiceGains_[static_cast<std::size_t>(out)] = outgoing;
-            },
-            [this, in, out] {
-              current_ = in;
-              crossfading_ = false;
-              invokeJob([this, out] { return voice(out).stop(); });  // failures ignored
-            });
-      }))
+      .then(live(token,
+                 [this, g, in] {
+                   if (generation_ != g || !active_[static_cast<std::size_t>(in)]) throw Superseded{};
+                   return voice(in).resume();  // silent: its voice gain is 0
+                 }))
+      .then(live(token,
+                 [this, g, in, out, token] {
+                   if (generation_ != g) throw Superseded{};
+                   startRamp(
+                       RampKind::cross, linearRamp(kCrossfade, 0.0, 1.0),
+                       [this, in, out](double t) {
+                         const auto [incoming, outgoing] = equalPowerGains(t);
+                         voiceGains_[static_cast<std::size_t>(in)] = incoming;
+                         voiceGains_[static_cast<std::size_t>(out)] = outgoing;
+                       },
+                       [this, in, out] {
+                         current_ = in;
+                         crossfading_ = false;
+                         invokeJob([this, out] { return voice(out).stop(); });  // failures ignored
+                       });
+                 }))
       .onFailure([this, token, g](std::exception_ptr e) {
         if (*token && !isSuperseded(e) && generation_ == g) fail(ErrorReporter::describe(e));
       });
@@ -310,7 +315,8 @@ Job<void> MediaAmbientPlayer::stop(std::optional<std::chrono::milliseconds> fade
       state_ = State::stopping;
       Job<void> completer;
       stopCompleter_ = completer;
-      startRamp(RampKind::fade, linearRamp(fade, fade_, 0.0), [this](double v) { fade_ = v; }, [this] { halt(); });
+      startRamp(
+          RampKind::fade, linearRamp(fade, fade_, 0.0), [this](double v) { fade_ = v; }, [this] { halt(); });
       return completer;
     }
     case State::stopping: {
@@ -460,15 +466,16 @@ Job<void> MediaAmbientPlayer::playOneShot(const std::string& asset) {
   auto token = alive_;
   Job<void> done;
   configureOnce()
-      .then(live(token, [this, token, asset]() -> Job<void> {
-        if (!oneShot_) oneShot_ = backend_->createVoice();
-        AmbientVoice* v = oneShot_.get();
-        return v->prepare()
-            .then(live(token, [v] { return v->stop(); }))
-            .then(live(token, [v, asset] { return v->setSource(asset); }))
-            .then(live(token, [v] { return v->setVolume(1.0); }))
-            .then(live(token, [v] { return v->resume(); }));
-      }))
+      .then(live(token,
+                 [this, token, asset]() -> Job<void> {
+                   if (!oneShot_) oneShot_ = backend_->createVoice();
+                   AmbientVoice* v = oneShot_.get();
+                   return v->prepare()
+                       .then(live(token, [v] { return v->stop(); }))
+                       .then(live(token, [v, asset] { return v->setSource(asset); }))
+                       .then(live(token, [v] { return v->setVolume(1.0); }))
+                       .then(live(token, [v] { return v->resume(); }));
+                 }))
       .onDone([this, token, done](const Job<void>& j) {
         if (j.isFailed() && *token && !isSuperseded(j.error())) logOnce("one-shot failed: " + j.errorText());
         done.complete();

@@ -43,8 +43,7 @@ class MediaAmbientPlayer final : public QObject, public AmbientPlayer {
 
   // Defaults: the Qt audio player with the program's asset folder, Qt timers and the debug log.
   MediaAmbientPlayer();
-  MediaAmbientPlayer(std::unique_ptr<AmbientBackend> backend, TimerSource& timers,
-                     LogFunction log = {});
+  MediaAmbientPlayer(std::unique_ptr<AmbientBackend> backend, TimerSource& timers, LogFunction log = {});
   ~MediaAmbientPlayer() override;
 
   Job<void> start(const std::string& asset) override;

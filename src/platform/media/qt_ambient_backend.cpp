@@ -18,7 +18,8 @@ QtAmbientVoice::QtAmbientVoice(QString assetFolder) : assetFolder_(std::move(ass
   });
   loadTimeout_.setSingleShot(true);
   loadTimeout_.setInterval(kLoadTimeoutMs);
-  connect(&loadTimeout_, &QTimer::timeout, this, [this] { settleLoad(QStringLiteral("the file did not load within 5 s")); });
+  connect(&loadTimeout_, &QTimer::timeout, this,
+          [this] { settleLoad(QStringLiteral("the file did not load within 5 s")); });
 }
 
 QtAmbientVoice::~QtAmbientVoice() {
@@ -101,9 +102,7 @@ Job<std::optional<std::chrono::microseconds>> QtAmbientVoice::getDuration() {
   return Job<Answer>::fromValue(Answer{std::chrono::milliseconds(ms)});
 }
 
-bool QtAmbientVoice::isPlaying() const {
-  return player_ && player_->playbackState() == QMediaPlayer::PlayingState;
-}
+bool QtAmbientVoice::isPlaying() const { return player_ && player_->playbackState() == QMediaPlayer::PlayingState; }
 
 void QtAmbientVoice::onStatus() {
   if (!player_) return;

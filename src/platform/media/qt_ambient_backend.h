@@ -45,7 +45,7 @@ class QtAmbientVoice final : public AmbientVoice {
   void settleLoad(const std::optional<QString>& error);
 
   QString assetFolder_;
-  QMediaPlayer* player_ = nullptr;   // made by prepare()
+  QMediaPlayer* player_ = nullptr;  // made by prepare()
   QAudioOutput* output_ = nullptr;
   QTimer poll_;
   QTimer loadTimeout_;

@@ -81,7 +81,8 @@ void DimWindows::show(const std::vector<IntRect>& rects) {
 
 void DimWindows::fadeTick() {
   const int alpha = dimAlphaAt(timers_.now() - fadeStart_);
-  for (win32::Handle h : windows_) api_.setLayeredWindowAttributes(h, 0, static_cast<std::uint8_t>(alpha), win32::kLwaAlpha);
+  for (win32::Handle h : windows_)
+    api_.setLayeredWindowAttributes(h, 0, static_cast<std::uint8_t>(alpha), win32::kLwaAlpha);
   if (alpha >= kFullAlpha) fade_.reset();
 }
 

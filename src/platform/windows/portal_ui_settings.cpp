@@ -59,8 +59,7 @@ UiSettingsReading PortalUiState::reading() const {
 }
 
 PortalUiSettings::PortalUiSettings(std::optional<QDBusConnection> bus, QObject* parent)
-    : DesktopUiSettings(parent),
-      bus_(std::make_unique<QDBusConnection>(bus ? *bus : QDBusConnection::sessionBus())) {}
+    : DesktopUiSettings(parent), bus_(std::make_unique<QDBusConnection>(bus ? *bus : QDBusConnection::sessionBus())) {}
 
 PortalUiSettings::~PortalUiSettings() = default;
 
@@ -71,7 +70,7 @@ void PortalUiSettings::start() {
   // The slot's argument types must be known to the D-Bus layer before it can be connected.
   qRegisterMetaType<QDBusVariant>();
   if (!bus_->connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                     SLOT(onSettingChanged(QString,QString,QDBusVariant))))
+                     SLOT(onSettingChanged(QString, QString, QDBusVariant))))
     qWarning("Desktop settings portal: cannot follow setting changes");
   read(kAppearance, QStringLiteral("reduced-motion"), true);
   read(kGnome, QStringLiteral("enable-animations"), true);
@@ -79,8 +78,8 @@ void PortalUiSettings::start() {
 }
 
 void PortalUiSettings::read(const QString& ns, const QString& key, bool fallbackToRead) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                     fallbackToRead ? QStringLiteral("ReadOne") : QStringLiteral("Read"));
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      kService, kPath, kInterface, fallbackToRead ? QStringLiteral("ReadOne") : QStringLiteral("Read"));
   call << ns << key;
   ++pending_;
   auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call), this);

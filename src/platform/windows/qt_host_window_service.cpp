@@ -55,7 +55,9 @@ Job<void> QtHostWindowService::setPreventClose(bool on) {
   return Job<void>::fromValue();
 }
 
-void QtHostWindowService::setListener(std::function<void(HostWindowEvent)> listener) { listener_ = std::move(listener); }
+void QtHostWindowService::setListener(std::function<void(HostWindowEvent)> listener) {
+  listener_ = std::move(listener);
+}
 
 Job<std::intptr_t> QtHostWindowService::nativeHandle() {
   return Job<std::intptr_t>::fromValue(hostWindowHandle(widget_, window_));
@@ -118,17 +120,29 @@ bool QtHostWindowService::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       break;
-    case QEvent::Show: post(HostWindowEvent::shown); break;
-    case QEvent::Paint: firstFrameShown(); break;  // a widget's first paint
+    case QEvent::Show:
+      post(HostWindowEvent::shown);
+      break;
+    case QEvent::Paint:
+      firstFrameShown();
+      break;  // a widget's first paint
     case QEvent::Expose:
       if (window_ && window_->isExposed()) firstFrameShown();
       break;
     case QEvent::WindowActivate:
-    case QEvent::FocusIn: post(HostWindowEvent::focus); break;
+    case QEvent::FocusIn:
+      post(HostWindowEvent::focus);
+      break;
     case QEvent::WindowDeactivate:
-    case QEvent::FocusOut: post(HostWindowEvent::blur); break;
-    case QEvent::Resize: post(HostWindowEvent::resized); break;
-    case QEvent::Move: post(HostWindowEvent::moved); break;
+    case QEvent::FocusOut:
+      post(HostWindowEvent::blur);
+      break;
+    case QEvent::Resize:
+      post(HostWindowEvent::resized);
+      break;
+    case QEvent::Move:
+      post(HostWindowEvent::moved);
+      break;
     case QEvent::WindowStateChange: {
       const Qt::WindowStates now = widget_ ? widget_->windowState() : window_->windowStates();
       const auto old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
@@ -147,7 +161,8 @@ bool QtHostWindowService::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return false;
 }

@@ -39,7 +39,9 @@ std::vector<TrayMenuEntry> trayMenuEntries(const TrayStatus& status, WallTime no
   };
 }
 
-std::optional<TrayCommand> trayCommandForKey(const std::string& key) { return enumByNameOrNull<TrayCommand>(std::string_view(key)); }
+std::optional<TrayCommand> trayCommandForKey(const std::string& key) {
+  return enumByNameOrNull<TrayCommand>(std::string_view(key));
+}
 
 }  // namespace pelu
 

@@ -41,8 +41,12 @@ void WindowShapes::apply(WindowMode mode, bool activate) {
   }
   mode_ = mode;
   switch (mode) {
-    case WindowMode::pill: enterPopup(true); break;
-    case WindowMode::breakOverlay: enterPopup(false); break;
+    case WindowMode::pill:
+      enterPopup(true);
+      break;
+    case WindowMode::breakOverlay:
+      enterPopup(false);
+      break;
     case WindowMode::app: {
       const bool restoreMinimised = wasMinimised_ && !activate;
       wasMinimised_ = false;
@@ -50,7 +54,9 @@ void WindowShapes::apply(WindowMode mode, bool activate) {
       if (restoreMinimised) api_.showWindow(hwnd_, kSwShowMinNoActive);
       break;
     }
-    case WindowMode::hidden: parkHidden(); break;
+    case WindowMode::hidden:
+      parkHidden();
+      break;
   }
 }
 

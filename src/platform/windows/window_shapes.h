@@ -30,11 +30,11 @@ enum class WindowMode { hidden, app, pill, breakOverlay };
 template <>
 struct EnumInfo<WindowMode> {
   static constexpr std::string_view typeName = "WindowMode";
-  static constexpr auto values = std::to_array<std::pair<WindowMode, std::string_view>>(
-      {{WindowMode::hidden, "hidden"},
-       {WindowMode::app, "app"},
-       {WindowMode::pill, "pill"},
-       {WindowMode::breakOverlay, "breakOverlay"}});
+  static constexpr auto values =
+      std::to_array<std::pair<WindowMode, std::string_view>>({{WindowMode::hidden, "hidden"},
+                                                              {WindowMode::app, "app"},
+                                                              {WindowMode::pill, "pill"},
+                                                              {WindowMode::breakOverlay, "breakOverlay"}});
 };
 
 // A window operation that cannot be carried out in the present state ("no monitor",

@@ -32,7 +32,8 @@ WindowsActivitySource::~WindowsActivitySource() { timer_.reset(); }
 Job<void> WindowsActivitySource::start() {
   if (timer_ == nullptr) {
     // On whole seconds, with the scheduler's tick: one wake-up a second for both.
-    timer_ = timers_.every(interval_, [this] { emitSample(); }, TimerAccuracy::wholeSeconds);
+    timer_ = timers_.every(
+        interval_, [this] { emitSample(); }, TimerAccuracy::wholeSeconds);
     emitSample();
   }
   return Job<void>::fromValue();

@@ -6,9 +6,12 @@ std::string preBreakNoticeMessage(int minutes) { return std::to_string(minutes) 
 
 std::optional<std::string> windowsNoticeMessage(NoticeKind kind, int minutes) {
   switch (kind) {
-    case NoticeKind::preBreakToast: return preBreakNoticeMessage(minutes);
-    case NoticeKind::phonePrompt: return std::nullopt;
-    case NoticeKind::d3dDeferred: return std::string("Break waiting until your fullscreen app closes.");
+    case NoticeKind::preBreakToast:
+      return preBreakNoticeMessage(minutes);
+    case NoticeKind::phonePrompt:
+      return std::nullopt;
+    case NoticeKind::d3dDeferred:
+      return std::string("Break waiting until your fullscreen app closes.");
   }
   return std::nullopt;
 }

@@ -36,7 +36,8 @@ Job<std::shared_ptr<WindowsServiceBundle>> createWindowsServices(std::shared_ptr
     const bool appVisible = window->mode() == WindowMode::app;
     bundle->presenter = std::make_shared<WindowsBreakPresenter>(
         appVisible, [window](WindowMode mode, bool activate) { return window->setMode(mode, activate); },
-        parts.frameWaiter ? parts.frameWaiter : WindowsBreakPresenter::FrameWaiter(&WindowsBreakPresenter::waitForHostFrame),
+        parts.frameWaiter ? parts.frameWaiter
+                          : WindowsBreakPresenter::FrameWaiter(&WindowsBreakPresenter::waitForHostFrame),
         timers);
     std::weak_ptr<WindowsBreakPresenter> presenter = bundle->presenter;
     window->attachAppHandlers(
@@ -54,9 +55,9 @@ Job<std::shared_ptr<WindowsServiceBundle>> createWindowsServices(std::shared_ptr
     const std::u16string exePath = parts.exePath.empty() ? runningExecutablePath() : parts.exePath;
     auto meeting = std::make_shared<MeetingDetector>([apiPtr] { return RegistryConsentStoreReader(*apiPtr).read(); },
                                                      exePath, MeetingDetector::kMinRefresh);
-    auto foreground = parts.foreground ? parts.foreground
-                                       : std::function<std::optional<ForegroundInfo>()>(
-                                             [apiPtr] { return sessionForegroundInfo(*apiPtr); });
+    auto foreground = parts.foreground ? parts.foreground : std::function<std::optional<ForegroundInfo>()>([apiPtr] {
+      return sessionForegroundInfo(*apiPtr);
+    });
     auto quiet = std::make_shared<WindowsQuietDetector>([apiPtr] { return queryUserNotificationState(*apiPtr); },
                                                         std::move(foreground));
     auto quietUnion = std::make_shared<UnionQuietDetector>(std::vector<std::shared_ptr<QuietDetector>>{quiet, meeting});
@@ -85,8 +86,7 @@ Job<void> WindowsServiceBundle::quit() const {
   auto trayService = tray;
   WindowsWindowController* controller = window;
   Job<void> stopped = activitySource ? invokeJob([&] { return activitySource->stop(); }) : Job<void>::fromValue();
-  return stopped
-      .then([trayService] { return trayService ? trayService->dispose() : Job<void>::fromValue(); })
+  return stopped.then([trayService] { return trayService ? trayService->dispose() : Job<void>::fromValue(); })
       .then([controller] { return controller != nullptr ? controller->quit() : Job<void>::fromValue(); });
 }
 

@@ -35,9 +35,9 @@ struct WindowsServiceBundle {
 
 // What the bootstrap builds on; empty members take the program's own.
 struct WindowsShellParts {
-  WindowsWindowController* window = nullptr;  // WindowsWindowController::instance()
-  Win32Api* api = nullptr;                    // win32Api()
-  TimerSource* timers = nullptr;              // qtTimerSource()
+  WindowsWindowController* window = nullptr;               // WindowsWindowController::instance()
+  Win32Api* api = nullptr;                                 // win32Api()
+  TimerSource* timers = nullptr;                           // qtTimerSource()
   std::function<std::shared_ptr<TrayService>()> makeTray;  // createWindowsTray()
   WindowsBreakPresenter::FrameWaiter frameWaiter;          // the host window's frames
   std::u16string exePath;                                  // the running executable

@@ -18,10 +18,10 @@ WindowsTray::~WindowsTray() {
 Job<void> WindowsTray::init() {
   if (initialised_) return Job<void>::fromValue();
   initialised_ = true;
-  listening_.push_back(connect(backend_.get(), &TrayIconBackend::iconEvent, this,
-                               [this](TrayIconEvent event) { onIconEvent(event); }));
-  listening_.push_back(connect(backend_.get(), &TrayIconBackend::menuItemClicked, this,
-                               [this](int id) { onMenuItemClicked(id); }));
+  listening_.push_back(
+      connect(backend_.get(), &TrayIconBackend::iconEvent, this, [this](TrayIconEvent event) { onIconEvent(event); }));
+  listening_.push_back(
+      connect(backend_.get(), &TrayIconBackend::menuItemClicked, this, [this](int id) { onMenuItemClicked(id); }));
   return chain_.enqueue([this] { return apply(); });
 }
 
@@ -111,7 +111,8 @@ void WindowsTray::onMenuItemClicked(int id) {
 
 void WindowsTray::addCommand(TrayCommand command) {
   // Delivered on a later turn of the event loop, never inside the icon's own call stack.
-  QMetaObject::invokeMethod(this, [this, command] { emit commands(command); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, command] { emit commands(command); }, Qt::QueuedConnection);
 }
 
 std::shared_ptr<WindowsTray> createWindowsTray() {

@@ -26,8 +26,8 @@ void FakeAmbientVoice::respond(const std::string& op, const std::string& text,
   std::optional<std::string> error;
   if (failure != failures.end()) error = failure->second;
   auto answerNow = [deliver = std::move(deliver), error] { deliver(error); };
-  const bool hold = std::find(held.begin(), held.end(), op) != held.end() ||
-                    std::find(held.begin(), held.end(), "*") != held.end();
+  const bool hold =
+      std::find(held.begin(), held.end(), op) != held.end() || std::find(held.begin(), held.end(), "*") != held.end();
   if (hold) {
     pending_.push_back(Pending{answerNow});
   } else {

@@ -94,12 +94,12 @@ class FakeAndroidHost {
     const BreakKind kind = enumValues<BreakKind>()[static_cast<std::size_t>(enumIndex(msg.kind))];
     const BreakOutcome outcome = enumValues<BreakOutcome>()[static_cast<std::size_t>(enumIndex(msg.outcome))];
     const std::int64_t planned = pendingRequest ? pendingRequest->durationSec : msg.actualSec;
-    const Friction friction = pendingRequest
-                                  ? enumValues<Friction>()[static_cast<std::size_t>(enumIndex(pendingRequest->friction))]
-                                  : Friction::balanced;
-    HistoryEvent e = HistoryEvent::breakEvent(kind, outcome, planned, msg.actualSec, msg.farLookSec, msg.blinkSet,
-                                              msg.auto_.value_or(false), friction, PlatformKind::android, clock_(),
-                                              msg.exerciseId);
+    const Friction friction =
+        pendingRequest ? enumValues<Friction>()[static_cast<std::size_t>(enumIndex(pendingRequest->friction))]
+                       : Friction::balanced;
+    HistoryEvent e =
+        HistoryEvent::breakEvent(kind, outcome, planned, msg.actualSec, msg.farLookSec, msg.blinkSet,
+                                 msg.auto_.value_or(false), friction, PlatformKind::android, clock_(), msg.exerciseId);
     auto prefs = outboxPrefs_;
     ++queued_;
     prefs->getString(prefkeys::kAndroidOutbox).then([prefs, e](const std::optional<std::string>& raw) {

@@ -21,12 +21,10 @@ class FakeHistoryStore : public HistoryStore {
   }
   Job<std::vector<HistoryEvent>> read(WallTime from, WallTime to) override {
     // A held read answers the records as they are when it is released.
-    Job<std::vector<HistoryEvent>> answered =
-        script_.answer<std::vector<HistoryEvent>>(
-            "read", "read(" + localText(from, *systemZone()) + ", " + localText(to, *systemZone()) + ")");
-    return answered.then([this, from, to](const std::vector<HistoryEvent>&) {
-      return MemoryHistoryStore::select(events_, from, to);
-    });
+    Job<std::vector<HistoryEvent>> answered = script_.answer<std::vector<HistoryEvent>>(
+        "read", "read(" + localText(from, *systemZone()) + ", " + localText(to, *systemZone()) + ")");
+    return answered.then(
+        [this, from, to](const std::vector<HistoryEvent>&) { return MemoryHistoryStore::select(events_, from, to); });
   }
 
   std::vector<HistoryEvent>& events() { return events_; }

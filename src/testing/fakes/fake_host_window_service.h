@@ -14,9 +14,9 @@ namespace pelu {
 class FakeHostWindowService : public HostWindowService {
  public:
   std::intptr_t handle = 0;
-  bool idle = true;                 // frameIdle() answer
-  int busyFrames = 0;               // frameIdle() answers false this many times first
-  std::set<std::string> failing;    // names of calls that fail
+  bool idle = true;               // frameIdle() answer
+  int busyFrames = 0;             // frameIdle() answers false this many times first
+  std::set<std::string> failing;  // names of calls that fail
   std::vector<std::string> calls;
   bool preventClose = false;
   bool destroyed = false;

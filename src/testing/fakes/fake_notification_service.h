@@ -16,8 +16,8 @@ class FakeNotificationService : public NotificationService {
     return script_.answer<bool>("requestPermission", "requestPermission()", permission_);
   }
   Job<void> show(NoticeKind kind, BreakKind breakKind, int minutes) override {
-    return script_.answer<void>("show", "show(" + enumText(kind) + ", " + enumText(breakKind) + ", " +
-                                            std::to_string(minutes) + ")");
+    return script_.answer<void>(
+        "show", "show(" + enumText(kind) + ", " + enumText(breakKind) + ", " + std::to_string(minutes) + ")");
   }
 
   void act(const NoticeAction& action) { emit actions(action); }

@@ -142,7 +142,9 @@ bool FakeWin32Api::showWindow(win32::Handle window, int command) {
   if (w == nullptr) return false;
   const bool was = w->visible;
   switch (command) {
-    case win32::kSwHide: w->visible = false; break;
+    case win32::kSwHide:
+      w->visible = false;
+      break;
     case win32::kSwShowNormal:
     case win32::kSwRestore:
     case win32::kSwShowNoActivate:
@@ -163,7 +165,9 @@ bool FakeWin32Api::showWindow(win32::Handle window, int command) {
       w->zoomed = true;
       foreground = window;
       break;
-    default: w->visible = true; break;
+    default:
+      w->visible = true;
+      break;
   }
   return was;
 }
@@ -196,7 +200,7 @@ win32::Handle FakeWin32Api::findWindow(const std::optional<std::u16string>& clas
 
 win32::Handle FakeWin32Api::createWindowEx(const Win32CreateWindow& a) {
   if (enter("CreateWindowExW", args(hex(a.exStyle), quote16(a.className), quote16(a.title), hex(a.style), a.x, a.y,
-                                     a.width, a.height, a.parent, a.menu, a.instance)))
+                                    a.width, a.height, a.parent, a.menu, a.instance)))
     return 0;
   FakeWindow w;
   w.className = a.className;
@@ -242,7 +246,7 @@ std::optional<std::u16string> FakeWin32Api::getClassName(win32::Handle window) {
 
 ClassRegistration FakeWin32Api::registerClass(const Win32WindowClass& c) {
   if (enter("RegisterClassW", args(hex(c.style), hex(static_cast<std::uintptr_t>(c.windowProc)), c.instance,
-                                    c.background, quote16(c.className))))
+                                   c.background, quote16(c.className))))
     return ClassRegistration::failed;
   if (!registeredClasses.insert(c.className).second) return ClassRegistration::alreadyExists;
   return ClassRegistration::registered;
@@ -300,7 +304,8 @@ std::int32_t FakeWin32Api::dwmSetWindowAttribute(win32::Handle window, std::uint
 }
 
 Win32DwmRead FakeWin32Api::dwmGetWindowAttribute(win32::Handle window, std::uint32_t attribute) {
-  if (enter("DwmGetWindowAttribute", args(window, attribute))) return Win32DwmRead{static_cast<std::int32_t>(0x80070057), 0};
+  if (enter("DwmGetWindowAttribute", args(window, attribute)))
+    return Win32DwmRead{static_cast<std::int32_t>(0x80070057), 0};
   FakeWindow* w = find(window);
   if (w == nullptr) return Win32DwmRead{static_cast<std::int32_t>(0x80070006), 0};
   auto it = w->dwm.find(attribute);
@@ -397,8 +402,7 @@ Win32RegistryOpen FakeWin32Api::regOpenKey(win32::Handle root, const std::u16str
   return registry.open(root, subKey);
 }
 
-Win32RegistryOpen FakeWin32Api::regCreateKey(win32::Handle root, const std::u16string& subKey,
-                                             std::uint32_t access) {
+Win32RegistryOpen FakeWin32Api::regCreateKey(win32::Handle root, const std::u16string& subKey, std::uint32_t access) {
   if (enter("RegCreateKeyExW", args(root, quote16(subKey), hex(access))))
     return Win32RegistryOpen{win32::kErrorAccessDenied, 0};
   return registry.openOrCreate(root, subKey);
@@ -419,9 +423,9 @@ std::optional<Win32RegistryValue> FakeWin32Api::regQueryValue(win32::Handle key,
   return registry.query(key, name);
 }
 
-std::int32_t FakeWin32Api::regSetValue(win32::Handle key, const std::u16string& name,
-                                       const Win32RegistryValue& value) {
-  if (enter("RegSetValueExW", args(key, quote16(name), value.type, value.data.size()))) return win32::kErrorAccessDenied;
+std::int32_t FakeWin32Api::regSetValue(win32::Handle key, const std::u16string& name, const Win32RegistryValue& value) {
+  if (enter("RegSetValueExW", args(key, quote16(name), value.type, value.data.size())))
+    return win32::kErrorAccessDenied;
   return registry.set(key, name, value);
 }
 

@@ -33,8 +33,8 @@ struct FakeWindow {
   bool zoomed = false;
   bool topmost = false;
   std::uint32_t processId = 0;
-  std::optional<std::uint8_t> alpha;      // set by SetLayeredWindowAttributes
-  std::vector<IntRect> region;            // bounding boxes of the region's parts; empty: none
+  std::optional<std::uint8_t> alpha;           // set by SetLayeredWindowAttributes
+  std::vector<IntRect> region;                 // bounding boxes of the region's parts; empty: none
   std::map<std::uint32_t, std::uint32_t> dwm;  // DWM attributes written
 };
 

@@ -31,7 +31,8 @@ void BreakCuePlayer::guarded(F f) noexcept {
 void BreakCuePlayer::play(StepCue cue) {
   if (silenced_ || cue == StepCue::none || !haptics_) return;
   pending_ = cue;
-  QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { flush(); }, Qt::QueuedConnection);
 }
 
 void BreakCuePlayer::flush() {
@@ -44,11 +45,18 @@ void BreakCuePlayer::flush() {
 void BreakCuePlayer::pulse(StepCue cue) {
   switch (cue) {
     case StepCue::squeezeStart:
-    case StepCue::focusSwitch: guarded([&] { pulses_->selectionClick(); }); break;
-    case StepCue::farEnd: guarded([&] { pulses_->lightImpact(); }); break;
+    case StepCue::focusSwitch:
+      guarded([&] { pulses_->selectionClick(); });
+      break;
+    case StepCue::farEnd:
+      guarded([&] { pulses_->lightImpact(); });
+      break;
     case StepCue::eyesClosedEnd:
-    case StepCue::breakEnd: doubleMedium(); break;
-    case StepCue::none: break;
+    case StepCue::breakEnd:
+      doubleMedium();
+      break;
+    case StepCue::none:
+      break;
   }
 }
 
@@ -71,9 +79,12 @@ void BreakCuePlayer::playSound(CueSound sound) {
   if (haptics_) {
     if (sound != CueSound::close && sound != CueSound::open && sound != CueSound::squeeze) return;
     pending_.reset();
-    if (sound == CueSound::close) guarded([&] { pulses_->selectionClick(); });
-    else if (sound == CueSound::open) doubleMedium();
-    else guarded([&] { pulses_->lightImpact(); });
+    if (sound == CueSound::close)
+      guarded([&] { pulses_->selectionClick(); });
+    else if (sound == CueSound::open)
+      doubleMedium();
+    else
+      guarded([&] { pulses_->lightImpact(); });
     return;
   }
   if (!soundCues_ || isSilent(player_.get())) return;

@@ -13,9 +13,12 @@ bool BreakRules::snoozeAllowed() const {
 
 bool BreakRules::skipVisible(Micros t, bool finished) const {
   switch (friction) {
-    case Friction::gentle: return true;
-    case Friction::balanced: return t >= kBalancedSkipDelay;
-    case Friction::strict: return finished;
+    case Friction::gentle:
+      return true;
+    case Friction::balanced:
+      return t >= kBalancedSkipDelay;
+    case Friction::strict:
+      return finished;
   }
   return finished;
 }
@@ -46,7 +49,8 @@ BreakKeyAnswer answerKey(const BreakRules& rules, BreakKey key, const BreakKeySt
         return {true, A::snooze, options.back()};
       return {true, A::none, Micros(0)};
     }
-    case BreakKey::other: return {};
+    case BreakKey::other:
+      return {};
   }
   return {};
 }

@@ -41,7 +41,9 @@ using namespace std::chrono_literals;
 const CubicEasing kEnterCurve(0.33, 1, 0.68, 1);
 const CubicEasing kExitCurve(0.32, 0, 0.67, 0);
 
-std::int64_t wholeSeconds(Micros d) { return std::chrono::duration_cast<std::chrono::seconds>(std::max(d, Micros(0))).count(); }
+std::int64_t wholeSeconds(Micros d) {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::max(d, Micros(0))).count();
+}
 
 void reportFailure(const char* where) { ErrorReporter::report(std::current_exception(), where); }
 
@@ -103,8 +105,10 @@ BreakScreen::BreakScreen(BreakRequest request, std::shared_ptr<const Exercise> e
 
   clock_ = new ExerciseClock(options_.ticker, this);
   cues_ = new BreakCuePlayer(options_.haptics, config_.soundCues, this);
-  if (cues_->haptics()) cueHint_ = QStringLiteral("You'll feel a buzz at the end.");
-  else if (config_.soundCues) cueHint_ = QStringLiteral("A rising tone tells you to open.");
+  if (cues_->haptics())
+    cueHint_ = QStringLiteral("You'll feel a buzz at the end.");
+  else if (config_.soundCues)
+    cueHint_ = QStringLiteral("A rising tone tells you to open.");
 
   enter_ = new AnimationController(kEnterMs, this);
   enter_->setIgnoresReducedMotion(true);
@@ -154,8 +158,10 @@ BreakScreen::~BreakScreen() {
   qApp->removeEventFilter(this);
   // An exit or a completion already decided but not yet reported is reported now.
   std::optional<BreakFeedback> owed;
-  if (pendingExit_) owed = *pendingExit_;
-  else if (pendingCompletion_) owed = BreakFeedback(*pendingCompletion_);
+  if (pendingExit_)
+    owed = *pendingExit_;
+  else if (pendingCompletion_)
+    owed = BreakFeedback(*pendingCompletion_);
   pendingExit_.reset();
   pendingCompletion_.reset();
   if (cues_) cues_->silence();
@@ -225,11 +231,13 @@ void BreakScreen::buildActions() {
   auto* row = new ActionRow(exerciseView_);
   row->setObjectName(QStringLiteral("break.actions"));
   for (Micros d : rules_.snoozeOptions()) {
-    auto* b = new PeluTextButton(snoozeLabel(d), [this, d] { snooze(d); }, false, row);
+    auto* b = new PeluTextButton(
+        snoozeLabel(d), [this, d] { snooze(d); }, false, row);
     b->setObjectName(BreakRules::snoozeKey(d));
     snoozeButtons_.emplace_back(d, b);
   }
-  skip_ = new PeluTextButton(QStringLiteral("Skip"), [this] { skip(); }, false, row);
+  skip_ = new PeluTextButton(
+      QStringLiteral("Skip"), [this] { skip(); }, false, row);
   skip_->setObjectName(QStringLiteral("break.skip"));
   column->addWidget(row);
 
@@ -374,8 +382,10 @@ BreakKeyState BreakScreen::keyState() const {
 void BreakScreen::keyPressEvent(QKeyEvent* event) {
   if (restKey(event)) return;
   BreakKey key = BreakKey::other;
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) key = BreakKey::enter;
-  else if (event->key() == Qt::Key_Escape) key = BreakKey::escape;
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    key = BreakKey::enter;
+  else if (event->key() == Qt::Key_Escape)
+    key = BreakKey::escape;
   const BreakKeyAnswer answer = answerKey(rules_, key, keyState());
   if (!answer.handled) {
     event->ignore();
@@ -383,10 +393,17 @@ void BreakScreen::keyPressEvent(QKeyEvent* event) {
   }
   event->accept();
   switch (answer.action) {
-    case BreakKeyAnswer::Action::complete: complete(false); break;
-    case BreakKeyAnswer::Action::skip: skip(); break;
-    case BreakKeyAnswer::Action::snooze: snooze(answer.snooze); break;
-    case BreakKeyAnswer::Action::none: break;
+    case BreakKeyAnswer::Action::complete:
+      complete(false);
+      break;
+    case BreakKeyAnswer::Action::skip:
+      skip();
+      break;
+    case BreakKeyAnswer::Action::snooze:
+      snooze(answer.snooze);
+      break;
+    case BreakKeyAnswer::Action::none:
+      break;
   }
 }
 
@@ -519,8 +536,9 @@ void BreakScreen::onRestReturn() {
   if (exiting_ || completed_ || returnCueGiven_) return;
   returnCueGiven_ = true;
   if (options_.phone.value_or(options_.haptics)) {
-    invokeJob([] { return AmbientPlayer::instance()->playOneShot("assets/sounds/done.wav"); })
-        .onFailure([](std::exception_ptr) {});
+    invokeJob([] {
+      return AmbientPlayer::instance()->playOneShot("assets/sounds/done.wav");
+    }).onFailure([](std::exception_ptr) {});
     try {
       cues_->play(StepCue::farEnd);
     } catch (...) {
@@ -579,7 +597,8 @@ bool BreakScreen::restKey(QKeyEvent* event) {
     case Qt::Key_NumLock:
       event->ignore();  // left unhandled, and no reveal
       return true;
-    default: break;
+    default:
+      break;
   }
   const bool wasShown = rest_->controlsVisible();
   rest_->noteActivity();
@@ -617,13 +636,15 @@ void BreakScreen::complete(bool automatic) {
   cues_->silence();
   stopAmbient();
   // The completion view replaces the break at once, without the exit animation.
-  completion_ = new CompletionView([this] { onCompletionShown(); }, QStringLiteral("Nice. Back to it."), kCompletionMs,
-                                   frame_);
+  completion_ =
+      new CompletionView([this] { onCompletionShown(); }, QStringLiteral("Nice. Back to it."), kCompletionMs, frame_);
   completion_->setObjectName(QStringLiteral("break.completion"));
   frame_->layout()->addWidget(completion_);
   if (scroll_ != nullptr) scroll_->hide();
-  if (toastHost_ != nullptr) toastHost_->hide();
-  else if (rest_ != nullptr) rest_->hide();
+  if (toastHost_ != nullptr)
+    toastHost_->hide();
+  else if (rest_ != nullptr)
+    rest_->hide();
   if (phoneRest_ != nullptr) phoneRest_->hide();
   completion_->show();
   completion_->setFocus();

@@ -75,12 +75,12 @@ class TickerProvider;
 class ToastHost;
 
 struct BreakScreenOptions {
-  bool haptics = false;                 // cues are felt, not heard (phones)
-  std::optional<bool> phone;            // phone presentation; absent: as `haptics`
-  bool canSnooze = true;                // the owner allows a snooze at all
-  bool showToasts = false;              // exits show a toast first (rest-scene preview only)
-  std::optional<QString> doneLabel;     // instead of "Done"
-  TickerProvider* ticker = nullptr;     // frame ticks of the break clock (tests pass a manual one)
+  bool haptics = false;                     // cues are felt, not heard (phones)
+  std::optional<bool> phone;                // phone presentation; absent: as `haptics`
+  bool canSnooze = true;                    // the owner allows a snooze at all
+  bool showToasts = false;                  // exits show a toast first (rest-scene preview only)
+  std::optional<QString> doneLabel;         // instead of "Done"
+  TickerProvider* ticker = nullptr;         // frame ticks of the break clock (tests pass a manual one)
   std::optional<SceneAssets> initialScene;  // a rest scene the owner already resolved (the preview)
   // Where "assets/relax/scenes.json" is looked up for a rest scene (default: beside the program).
   QString assetRoot;
@@ -186,7 +186,7 @@ class BreakScreen final : public QWidget {
   AnimationController* enter_ = nullptr;
   EnterEffect* effect_ = nullptr;
 
-  QWidget* frame_ = nullptr;         // everything that fades and scales
+  QWidget* frame_ = nullptr;  // everything that fades and scales
   QScrollArea* scroll_ = nullptr;
   QWidget* exerciseView_ = nullptr;
   ExercisePlayer* player_ = nullptr;

@@ -56,7 +56,9 @@ class CompletionCheck final : public QWidget {
 };
 
 double CompletionView::fadeAt(double tMs, bool reduced) { return reduced ? 1.0 : kSoft.transform(frac(tMs)); }
-double CompletionView::checkAt(double tMs, bool reduced) { return reduced ? 1.0 : kQuickOut.transform(frac(tMs - 150)); }
+double CompletionView::checkAt(double tMs, bool reduced) {
+  return reduced ? 1.0 : kQuickOut.transform(frac(tMs - 150));
+}
 
 CompletionView::CompletionView(std::function<void()> onDone, QString message, int lengthMs, QWidget* parent)
     : QWidget(parent), onDone_(std::move(onDone)), message_(std::move(message)), lengthMs_(std::max(1, lengthMs)) {

@@ -15,8 +15,7 @@ bool isFarish(std::optional<StepKind> k) {
 }  // namespace
 
 std::string ScheduledCue::toString() const {
-  return std::string(enumName(sound)) + "@" +
-         std::to_string(std::chrono::duration_cast<milliseconds>(at).count());
+  return std::string(enumName(sound)) + "@" + std::to_string(std::chrono::duration_cast<milliseconds>(at).count());
 }
 
 bool isClosedEyeKind(StepKind kind) {
@@ -28,30 +27,45 @@ namespace CueSchedule {
 
 std::optional<CueSound> startCue(StepKind kind, std::optional<StepKind> previous) {
   switch (kind) {
-    case StepKind::farIntro: return CueSound::far;
+    case StepKind::farIntro:
+      return CueSound::far;
     case StepKind::far:
       if (previous == StepKind::farIntro) return std::nullopt;
       return CueSound::far;
     case StepKind::blink2:
       if (isFarish(previous)) return CueSound::next;
       return std::nullopt;
-    case StepKind::close: return CueSound::close;
-    case StepKind::squeeze: return CueSound::squeeze;
-    case StepKind::holdClosed: return CueSound::hold;
-    case StepKind::open: return CueSound::open;
+    case StepKind::close:
+      return CueSound::close;
+    case StepKind::squeeze:
+      return CueSound::squeeze;
+    case StepKind::holdClosed:
+      return CueSound::hold;
+    case StepKind::open:
+      return CueSound::open;
     case StepKind::eyesClosed:
       if (previous && isClosedEyeKind(*previous)) return CueSound::hold;
       return CueSound::close;
-    case StepKind::gazeLeft: return CueSound::left;
-    case StepKind::gazeRight: return CueSound::right;
-    case StepKind::gazeUp: return CueSound::up;
-    case StepKind::gazeDown: return CueSound::down;
-    case StepKind::centreBlink: return CueSound::centre;
-    case StepKind::focusFar: return CueSound::far;
-    case StepKind::focusNear: return CueSound::near;
-    case StepKind::stretch: return CueSound::stretch;
-    case StepKind::dimTimer: return CueSound::next;
-    case StepKind::rest: return std::nullopt;
+    case StepKind::gazeLeft:
+      return CueSound::left;
+    case StepKind::gazeRight:
+      return CueSound::right;
+    case StepKind::gazeUp:
+      return CueSound::up;
+    case StepKind::gazeDown:
+      return CueSound::down;
+    case StepKind::centreBlink:
+      return CueSound::centre;
+    case StepKind::focusFar:
+      return CueSound::far;
+    case StepKind::focusNear:
+      return CueSound::near;
+    case StepKind::stretch:
+      return CueSound::stretch;
+    case StepKind::dimTimer:
+      return CueSound::next;
+    case StepKind::rest:
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -59,7 +73,8 @@ std::optional<CueSound> startCue(StepKind kind, std::optional<StepKind> previous
 std::vector<ScheduledCue> forStep(const ExerciseStep& step, std::optional<StepKind> previous) {
   std::vector<ScheduledCue> cues;
   const std::optional<CueSound> start = startCue(step.kind, previous);
-  const bool reopen = previous && isClosedEyeKind(*previous) && !isClosedEyeKind(step.kind) && step.kind != StepKind::open;
+  const bool reopen =
+      previous && isClosedEyeKind(*previous) && !isClosedEyeKind(step.kind) && step.kind != StepKind::open;
   if (reopen) {
     cues.push_back({CueSound::open, Micros(0)});
     if (start) cues.push_back({*start, milliseconds(500)});

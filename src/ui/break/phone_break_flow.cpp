@@ -124,8 +124,7 @@ ScheduleConfig PhoneBreakFlow::screenConfig(const ScheduleConfig& config, bool h
 bool PhoneBreakFlow::earnsOffer(const BreakFeedback& report, const BreakRequest& request,
                                 const std::optional<std::int64_t>& blinkOfferSlot) {
   const auto* completed = std::get_if<FeedbackCompleted>(&report);
-  return completed != nullptr && request.kind == BreakKind::micro && blinkOfferSlot.has_value() &&
-         !completed->blinkSet;
+  return completed != nullptr && request.kind == BreakKind::micro && blinkOfferSlot.has_value() && !completed->blinkSet;
 }
 
 FeedbackCompleted PhoneBreakFlow::merge(const FeedbackCompleted& main, const FeedbackCompleted& set) {
@@ -189,8 +188,10 @@ BreakScreen* PhoneBreakFlow::makeScreen(const BreakRequest& request, std::shared
   QPointer<PhoneBreakFlow> self(this);
   auto sink = [self, main](const BreakFeedback& report) {
     if (!self) return;
-    if (main) self->onMain(report);
-    else self->onSet(report);
+    if (main)
+      self->onMain(report);
+    else
+      self->onSet(report);
   };
   return new BreakScreen(request, std::move(exercise), cfg_, std::move(sink), options);
 }

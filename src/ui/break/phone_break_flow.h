@@ -48,16 +48,16 @@ enum class FlowStage { main, offer, blinkSet };
 std::string toString(FlowStage stage);
 
 struct PhoneBreakFlowArgs {
-  BreakRequest request;                       // the main break
-  std::shared_ptr<const Exercise> exercise;   // the main break's exercise
-  ScheduleConfig config;                      // the user's configuration
+  BreakRequest request;                      // the main break
+  std::shared_ptr<const Exercise> exercise;  // the main break's exercise
+  ScheduleConfig config;                     // the user's configuration
   std::function<void(const BreakFeedback&)> onFeedback;
   // The due blink-set slot of the day (minutes after midnight); only its presence matters.
   std::optional<std::int64_t> blinkOfferSlot;
-  bool haptics = true;                        // the user's haptics switch
-  std::optional<QString> doneLabel;           // "Back to <app>" for breaks opened from an iOS app
+  bool haptics = true;               // the user's haptics switch
+  std::optional<QString> doneLabel;  // "Back to <app>" for breaks opened from an iOS app
   std::chrono::microseconds offerTimeout = std::chrono::seconds(30);
-  TickerProvider* ticker = nullptr;           // frame ticks of the break clocks (tests)
+  TickerProvider* ticker = nullptr;  // frame ticks of the break clocks (tests)
 };
 
 // The offer shown between the main break and the blink set.

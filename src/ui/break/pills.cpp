@@ -118,7 +118,9 @@ QString HeadsUpPill::label(BreakKind kind, std::int64_t n) {
   return (kind == BreakKind::micro ? QStringLiteral("Eye break in %1 s") : QStringLiteral("Rest break in %1 s")).arg(n);
 }
 
-Micros HeadsUpPill::postponeFor(Friction friction, BreakKind kind) { return FrictionPolicy::longestSnoozeFor(friction, kind); }
+Micros HeadsUpPill::postponeFor(Friction friction, BreakKind kind) {
+  return FrictionPolicy::longestSnoozeFor(friction, kind);
+}
 
 QString HeadsUpPill::postponedLabel(Micros d) {
   const auto s = std::chrono::duration_cast<std::chrono::seconds>(d).count();

@@ -65,8 +65,8 @@ struct CatAtlas::State : std::enable_shared_from_this<CatAtlas::State> {
           target->error = nullptr;
           if (target->leases > 0 || target->pinned) target->image = result.value();
         } else {
-          target->error = result.isFailed() ? result.error()
-                                            : std::make_exception_ptr(JobError("the sheet decoded to nothing"));
+          target->error =
+              result.isFailed() ? result.error() : std::make_exception_ptr(JobError("the sheet decoded to nothing"));
         }
       }
       done.complete();

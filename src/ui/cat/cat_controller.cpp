@@ -17,7 +17,7 @@ constexpr CatMicros ms(long long v) { return CatMicros(v * 1000); }
 struct GlanceTarget {
   double x, y;
 };
-constexpr GlanceTarget kGlances[10] = {{0, 0},  {0, 0},    {0, 0},       {-1, 0},     {1, 0},
+constexpr GlanceTarget kGlances[10] = {{0, 0},  {0, 0},   {0, 0},       {-1, 0},     {1, 0},
                                        {0, -1}, {0, 0.8}, {-0.7, -0.7}, {0.7, -0.6}, {0.6, 0.5}};
 
 int frameKey(const CatFrame& f) { return f.head * 100 + f.body; }
@@ -28,9 +28,12 @@ double catEase(CatEase curve, double t) {
   if (!(t > 0)) return 0;
   if (t >= 1) return 1;
   switch (curve) {
-    case CatEase::inOutCubic: return t < 0.5 ? 4 * t * t * t : 1 - std::pow(2 - 2 * t, 3) / 2;
-    case CatEase::inCubic: return t * t * t;
-    case CatEase::outCubic: return 1 - std::pow(1 - t, 3);
+    case CatEase::inOutCubic:
+      return t < 0.5 ? 4 * t * t * t : 1 - std::pow(2 - 2 * t, 3) / 2;
+    case CatEase::inCubic:
+      return t * t * t;
+    case CatEase::outCubic:
+      return 1 - std::pow(1 - t, 3);
   }
   return t;
 }
@@ -57,7 +60,8 @@ void CatTween::jump(double v) {
 // --- CatController ---------------------------------------------------------------------------
 
 CatController::CatController(bool reducedMotion, CatControllerOptions options, CatControllerDeps deps)
-    : options_(options), timers_(deps.timers != nullptr ? deps.timers : &WakeTimers::system()),
+    : options_(options),
+      timers_(deps.timers != nullptr ? deps.timers : &WakeTimers::system()),
       reducedMotion_(reducedMotion) {
   if (deps.clock) {
     clock_ = std::move(deps.clock);
@@ -128,7 +132,8 @@ void CatController::cancel(EventPtr& e) {
 }
 
 std::size_t CatController::pendingEvents() const {
-  return static_cast<std::size_t>(std::count_if(queue_.begin(), queue_.end(), [](const EventPtr& e) { return !e->cancelled; }));
+  return static_cast<std::size_t>(
+      std::count_if(queue_.begin(), queue_.end(), [](const EventPtr& e) { return !e->cancelled; }));
 }
 
 // --- frame check and waking ---
@@ -272,16 +277,20 @@ void CatController::blink() {
 void CatController::closeLid(CatMicros t) {
   lidHeld_ = true;
   cancel(reopen_);
-  if (reducedMotion_) lid_.jump(1);
-  else lid_.retarget(1, ms(700), t, CatEase::inOutCubic);
+  if (reducedMotion_)
+    lid_.jump(1);
+  else
+    lid_.retarget(1, ms(700), t, CatEase::inOutCubic);
 }
 
 void CatController::openLid(CatMicros t) {
   lidHeld_ = false;
   napPending_ = false;
   face_ = CatFace::eyes;
-  if (reducedMotion_) lid_.jump(0);
-  else lid_.retarget(0, ms(500), t, CatEase::inOutCubic);
+  if (reducedMotion_)
+    lid_.jump(0);
+  else
+    lid_.retarget(0, ms(500), t, CatEase::inOutCubic);
 }
 
 void CatController::nap(bool asleep) {

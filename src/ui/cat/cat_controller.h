@@ -66,9 +66,9 @@ struct CatControllerOptions {
 };
 
 struct CatControllerDeps {
-  std::function<CatMicros()> clock;   // default: a stopwatch started with the controller
-  std::function<double()> random;     // uniform in [0, 1); default: an unseeded generator
-  WakeTimers* timers = nullptr;       // default: WakeTimers::system()
+  std::function<CatMicros()> clock;  // default: a stopwatch started with the controller
+  std::function<double()> random;    // uniform in [0, 1); default: an unseeded generator
+  WakeTimers* timers = nullptr;      // default: WakeTimers::system()
 };
 
 class CatController final : public QObject {

@@ -15,8 +15,8 @@ constexpr CatSheetLayout kBody{CatSheet::body, "assets/cat/cat_body.webp", 0, 24
 constexpr CatSheetLayout kHead{CatSheet::head, "assets/cat/cat_head.webp", 24, 133, 10, 14, 10, 0, 410, 262};
 
 [[noreturn]] void rangeError(const char* name, int value, int last) {
-  throw std::out_of_range(std::string("Invalid value: Not in inclusive range 0..") + std::to_string(last) +
-                          ": " + std::to_string(value) + " (" + name + ")");
+  throw std::out_of_range(std::string("Invalid value: Not in inclusive range 0..") + std::to_string(last) + ": " +
+                          std::to_string(value) + " (" + name + ")");
 }
 
 QRectF scaled(const QRectF& r, double k) { return QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k); }
@@ -125,10 +125,14 @@ int CatFrames::headIndex(double gazeX, double gazeY, double lid) {
 int CatFrames::headFrame(CatFace face, std::chrono::microseconds t, bool reduced, double gazeX, double gazeY,
                          double lid) {
   switch (face) {
-    case CatFace::eyes: return headIndex(gazeX, gazeY, lid);
-    case CatFace::happy: return kHappy;
-    case CatFace::squeeze: return kSqueeze;
-    case CatFace::nap: return napIndex(t, reduced);
+    case CatFace::eyes:
+      return headIndex(gazeX, gazeY, lid);
+    case CatFace::happy:
+      return kHappy;
+    case CatFace::squeeze:
+      return kSqueeze;
+    case CatFace::nap:
+      return napIndex(t, reduced);
   }
   return headIndex(gazeX, gazeY, lid);
 }

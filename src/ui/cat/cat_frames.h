@@ -122,8 +122,7 @@ struct CatFrames {
   static int qi(double x);
   static int lidStage(double lid);
   static int headIndex(double gazeX, double gazeY, double lid);
-  static int headFrame(CatFace face, std::chrono::microseconds t, bool reduced, double gazeX, double gazeY,
-                       double lid);
+  static int headFrame(CatFace face, std::chrono::microseconds t, bool reduced, double gazeX, double gazeY, double lid);
   // "body3", "h220", "happy", "squeeze", "nap2". Throws std::out_of_range naming "i".
   static std::string frameKey(int i);
   // The gaze-and-lid head frame of the three steps, each 0..4.
@@ -134,7 +133,5 @@ struct CatFrames {
 
 template <>
 struct std::hash<pelu::CatFrame> {
-  std::size_t operator()(const pelu::CatFrame& f) const noexcept {
-    return std::hash<int>()(f.head * 100 + f.body);
-  }
+  std::size_t operator()(const pelu::CatFrame& f) const noexcept { return std::hash<int>()(f.head * 100 + f.body); }
 };

@@ -40,11 +40,16 @@ CatGaze gazeFrom(std::optional<StepKind> kind, CatGaze farGaze) {
 
 std::optional<QPointF> dotOffset(StepKind kind) {
   switch (kind) {
-    case StepKind::gazeLeft: return QPointF(-122, 0);
-    case StepKind::gazeRight: return QPointF(122, 0);
-    case StepKind::gazeUp: return QPointF(0, -112);
-    case StepKind::gazeDown: return QPointF(0, 112);
-    default: return std::nullopt;
+    case StepKind::gazeLeft:
+      return QPointF(-122, 0);
+    case StepKind::gazeRight:
+      return QPointF(122, 0);
+    case StepKind::gazeUp:
+      return QPointF(0, -112);
+    case StepKind::gazeDown:
+      return QPointF(0, 112);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -67,8 +72,8 @@ std::string number(double v) {
 }  // namespace
 
 std::string CatPose::toString() const {
-  return "CatPose(gx: " + number(gx) + ", gy: " + number(gy) + ", lid: " + number(lid) + ", " +
-         pelu::toString(face) + ")";
+  return "CatPose(gx: " + number(gx) + ", gy: " + number(gy) + ", lid: " + number(lid) + ", " + pelu::toString(face) +
+         ")";
 }
 
 bool CatMotion::isClosing(StepKind k) {
@@ -85,15 +90,23 @@ std::optional<CatGaze> CatMotion::gazeTarget(StepKind kind, CatGaze farGaze) {
   switch (kind) {
     case StepKind::farIntro:
     case StepKind::far:
-    case StepKind::focusFar: return farGaze;
-    case StepKind::gazeLeft: return CatGaze{-1, 0};
-    case StepKind::gazeRight: return CatGaze{1, 0};
-    case StepKind::gazeUp: return CatGaze{0, -1};
-    case StepKind::gazeDown: return CatGaze{0, 1};
-    case StepKind::focusNear: return CatGaze{-0.5, 0.5};
+    case StepKind::focusFar:
+      return farGaze;
+    case StepKind::gazeLeft:
+      return CatGaze{-1, 0};
+    case StepKind::gazeRight:
+      return CatGaze{1, 0};
+    case StepKind::gazeUp:
+      return CatGaze{0, -1};
+    case StepKind::gazeDown:
+      return CatGaze{0, 1};
+    case StepKind::focusNear:
+      return CatGaze{-0.5, 0.5};
     case StepKind::dimTimer:
-    case StepKind::rest: return std::nullopt;
-    default: return CatGaze{0, 0};
+    case StepKind::rest:
+      return std::nullopt;
+    default:
+      return CatGaze{0, 0};
   }
 }
 
@@ -176,20 +189,30 @@ std::vector<CatKeyframe> CatMotion::reducedKeyframes(StepKind kind, CatGaze farG
   switch (kind) {
     case StepKind::farIntro:
     case StepKind::far:
-    case StepKind::focusFar: return {{Micros(0), at(farGaze, 0)}};
+    case StepKind::focusFar:
+      return {{Micros(0), at(farGaze, 0)}};
     case StepKind::blink2:
       return {{Micros(0), open}, {ms(500), closed}, {ms(900), open}, {ms(2500), closed}, {ms(2900), open}};
     case StepKind::close:
     case StepKind::holdClosed:
-    case StepKind::eyesClosed: return {{Micros(0), closed}};
-    case StepKind::squeeze: return {{Micros(0), CatPose{0, 0, 1, CatFace::squeeze}}};
-    case StepKind::gazeLeft: return {{Micros(0), at({-1, 0}, 0)}};
-    case StepKind::gazeRight: return {{Micros(0), at({1, 0}, 0)}};
-    case StepKind::gazeUp: return {{Micros(0), at({0, -1}, 0)}};
-    case StepKind::gazeDown: return {{Micros(0), at({0, 1}, 0)}};
-    case StepKind::centreBlink: return {{Micros(0), open}, {ms(1000), closed}, {ms(1400), open}};
-    case StepKind::focusNear: return {{Micros(0), at({-0.5, 0.5}, 0)}};
-    default: return {{Micros(0), open}};
+    case StepKind::eyesClosed:
+      return {{Micros(0), closed}};
+    case StepKind::squeeze:
+      return {{Micros(0), CatPose{0, 0, 1, CatFace::squeeze}}};
+    case StepKind::gazeLeft:
+      return {{Micros(0), at({-1, 0}, 0)}};
+    case StepKind::gazeRight:
+      return {{Micros(0), at({1, 0}, 0)}};
+    case StepKind::gazeUp:
+      return {{Micros(0), at({0, -1}, 0)}};
+    case StepKind::gazeDown:
+      return {{Micros(0), at({0, 1}, 0)}};
+    case StepKind::centreBlink:
+      return {{Micros(0), open}, {ms(1000), closed}, {ms(1400), open}};
+    case StepKind::focusNear:
+      return {{Micros(0), at({-0.5, 0.5}, 0)}};
+    default:
+      return {{Micros(0), open}};
   }
 }
 
@@ -201,8 +224,10 @@ std::vector<CatPoseLayer> CatMotion::reducedAt(StepKind kind, Micros t, CatGaze 
     if (frames[j].at <= t) i = j;
   const CatKeyframe& key = frames[i];
   std::optional<CatPose> before;
-  if (i > 0) before = frames[i - 1].pose;
-  else if (previous) before = reducedKeyframes(*previous, farGaze).back().pose;
+  if (i > 0)
+    before = frames[i - 1].pose;
+  else if (previous)
+    before = reducedKeyframes(*previous, farGaze).back().pose;
   const Micros d = t - key.at;
   if (before && *before != key.pose && d < ms(200)) {
     const double f = frac(d, ms(200));
@@ -215,8 +240,10 @@ double CatMotion::nearFocusAt(StepKind kind, Micros t, std::optional<StepKind> p
   if (!isFocus(kind)) return 0;
   const double n = kind == StepKind::focusNear ? 1 : 0;
   double start = n;
-  if (previous == StepKind::focusNear) start = 1;
-  else if (previous == StepKind::focusFar) start = 0;
+  if (previous == StepKind::focusNear)
+    start = 1;
+  else if (previous == StepKind::focusFar)
+    start = 0;
   if (reduced) return n;
   return blend(start, n, CubicEasing::softInOut(), t, ms(400));
 }

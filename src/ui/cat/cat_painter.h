@@ -55,7 +55,7 @@ class CatPaintCache {
     const QImage* image;
     QRectF src;
     QSize pixels;
-    QRgb rim;  // 0 for the picture itself, else the rim's colour
+    QRgb rim;          // 0 for the picture itself, else the rim's colour
     SharedImage keep;  // holds the sheet while its cut is cached
     QImage scaled;
   };

@@ -82,7 +82,8 @@ bool CatScope::eventFilter(QObject* watched, QEvent* event) {
         onPointer(e->position(), std::chrono::milliseconds(e->timestamp()));
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   return false;  // never consumed

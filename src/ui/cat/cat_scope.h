@@ -26,7 +26,7 @@ class CatAtlas;
 class LandscapeAtlas;
 
 struct CatPointerSample {
-  QPointF position;                    // in window coordinates
+  QPointF position;                        // in window coordinates
   std::chrono::microseconds timeStamp{0};  // the pointer event's time stamp
   // "CatPointerSample(Offset(12.0, 34.0), 0:00:01.234000)".
   std::string toString() const;

@@ -33,7 +33,8 @@ class FirstFrameWatch final : public QObject {
     // The frame is painted once the paint event is handled: start on the next turn of the loop.
     if (event->type() == QEvent::Paint && !fired_ && isProgramFrame(receiver)) {
       fired_ = true;
-      QMetaObject::invokeMethod(this, [this] { fire(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { fire(); }, Qt::QueuedConnection);
     }
     return false;
   }

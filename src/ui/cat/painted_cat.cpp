@@ -31,8 +31,10 @@ PaintedCat::PaintedCat(double width, CatVariant variant, QWidget* parent, bool f
 
 PaintedCat::~PaintedCat() {
   disconnect(pointerConnection_);
-  if (own_) own_->dispose();
-  else if (outside_ && startedHere_) outside_->detach();
+  if (own_)
+    own_->dispose();
+  else if (outside_ && startedHere_)
+    outside_->detach();
   if (pending_) pending_->release();
   if (current_) current_->release();
 }
@@ -174,9 +176,12 @@ bool PaintedCat::event(QEvent* e) {
     case QEvent::ScreenChangeInternal:
     case QEvent::WindowStateChange:
       refreshDependencies();
-      if (e->type() == QEvent::Show) QMetaObject::invokeMethod(this, [this] { sync(); }, Qt::QueuedConnection);
+      if (e->type() == QEvent::Show)
+        QMetaObject::invokeMethod(
+            this, [this] { sync(); }, Qt::QueuedConnection);
       break;
-    default: break;
+    default:
+      break;
   }
   return QWidget::event(e);
 }
@@ -187,7 +192,8 @@ void PaintedCat::refreshDependencies() {
     disconnect(pointerConnection_);
     pointerConnection_ = {};
     scope_ = scope;
-    if (scope_ && !layers_) pointerConnection_ = connect(scope_, &CatScopeData::pointerChanged, this, [this] { onPointer(); });
+    if (scope_ && !layers_)
+      pointerConnection_ = connect(scope_, &CatScopeData::pointerChanged, this, [this] { onPointer(); });
   }
   const QWindow* handle = window() != nullptr ? window()->windowHandle() : nullptr;
   const double dpr = handle != nullptr ? handle->devicePixelRatio() : devicePixelRatioF();
@@ -240,8 +246,10 @@ void PaintedCat::updateLease() {
   auto lease = atlas->acquire(tier, variant_);
   atlas_ = atlas;
   const auto sheets = lease->sheets();
-  if (!sheets && sameAtlas && current_) pending_ = lease;
-  else swap(lease, sheets);
+  if (!sheets && sameAtlas && current_)
+    pending_ = lease;
+  else
+    swap(lease, sheets);
   if (sheets) return;
   QPointer<PaintedCat> self(this);
   std::weak_ptr<CatAtlasLease> weak = lease;

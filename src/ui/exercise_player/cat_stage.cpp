@@ -36,7 +36,9 @@ constexpr int kBlurReuseMs = 250;
 // The settled landscape moves on in steps of this length.
 constexpr Micros kSceneStep = std::chrono::milliseconds(250);
 
-double ratio(Micros a, Micros b) { return std::clamp(static_cast<double>(a.count()) / static_cast<double>(b.count()), 0.0, 1.0); }
+double ratio(Micros a, Micros b) {
+  return std::clamp(static_cast<double>(a.count()) / static_cast<double>(b.count()), 0.0, 1.0);
+}
 
 }  // namespace
 
@@ -53,10 +55,10 @@ class StageOverlay final : public QWidget {
   struct State {
     double landscapeSigma = 0;  // > 0: the landscape is drawn here, blurred
     double landscapeOpacity = 0;
-    double landscapeVeil = 0;   // the background laid over the sharp landscape: 1 - its opacity
-    bool scene = false;         // the landscape layer exists (drawn here from the cache)
+    double landscapeVeil = 0;  // the background laid over the sharp landscape: 1 - its opacity
+    bool scene = false;        // the landscape layer exists (drawn here from the cache)
     double approach = 1;
-    Micros sceneTime{0};        // the landscape's time (stepped once settled)
+    Micros sceneTime{0};  // the landscape's time (stepped once settled)
     bool thumb = false;
     double thumbSigma = 0;
     double thumbOpacity = 0;
@@ -93,8 +95,10 @@ class StageOverlay final : public QWidget {
   void imagesChanged() {
     sharpKey_.reset();
     sharp_ = QImage();
-    if (!rendering_) sceneCache_->clear();
-    else sceneCache_ = std::make_shared<FarSceneCache>();
+    if (!rendering_)
+      sceneCache_->clear();
+    else
+      sceneCache_ = std::make_shared<FarSceneCache>();
     sceneSigma_ = -1;
     syncOpaque(state_);
     update();
@@ -115,8 +119,8 @@ class StageOverlay final : public QWidget {
     if (testAttribute(Qt::WA_OpaquePaintEvent)) {
       // Nothing is painted under an opaque view: the flat background goes where the scene
       // leaves the box uncovered, its rounded corners (or all of it while no picture is ready).
-      const bool covers = sharpScene && skyCovers() &&
-                          (settledDirect() || (!sharp_.isNull() && sharpKey_ && sharpKey_->size == size));
+      const bool covers =
+          sharpScene && skyCovers() && (settledDirect() || (!sharp_.isNull() && sharpKey_ && sharpKey_->size == size));
       if (covers) {
         const double r = FarScenePainter::kCornerRadius;
         for (const QPointF corner : {QPointF(0, 0), QPointF(size.width() - r, 0), QPointF(0, size.height() - r),
@@ -317,8 +321,8 @@ class StageOverlay final : public QWidget {
     if (fresh) return;
     const double sigmaPx = state_.landscapeSigma * dpr;
     const int d = StageBlur::downscaleFor(sigmaPx);
-    QImage small(std::max(1, static_cast<int>(size.width() * dpr / d)), std::max(1, static_cast<int>(size.height() * dpr / d)),
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage small(std::max(1, static_cast<int>(size.width() * dpr / d)),
+                 std::max(1, static_cast<int>(size.height() * dpr / d)), QImage::Format_ARGB32_Premultiplied);
     small.fill(Qt::transparent);
     {
       QPainter sp(&small);
@@ -337,8 +341,8 @@ class StageOverlay final : public QWidget {
     const double dpr = devicePixelRatioF();
     const double sigmaPx = state_.thumbSigma * dpr;
     const int d = StageBlur::downscaleFor(sigmaPx);
-    QImage small(std::max(1, static_cast<int>(size.width() * dpr / d)), std::max(1, static_cast<int>(size.height() * dpr / d)),
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage small(std::max(1, static_cast<int>(size.width() * dpr / d)),
+                 std::max(1, static_cast<int>(size.height() * dpr / d)), QImage::Format_ARGB32_Premultiplied);
     small.fill(Qt::transparent);
     {
       QPainter sp(&small);
@@ -541,7 +545,8 @@ void CatStage::apply() {
     // steps of 1/4 s: the large landscape is painted four times a second, not on every frame.
     const bool settled = scene.approach >= 1.0;
 
-    sceneTime = settled && !in.reduced ? Micros(in.elapsed.count() / kSceneStep.count() * kSceneStep.count()) : in.elapsed;
+    sceneTime =
+        settled && !in.reduced ? Micros(in.elapsed.count() / kSceneStep.count() * kSceneStep.count()) : in.elapsed;
     landscape_->setElapsed(sceneTime);
     // Blurred, the landscape is drawn by the overlay; the sharp one is hidden under a veil
     // while invisible, so it stays laid out and leased for the whole exercise.
@@ -580,8 +585,10 @@ void CatStage::apply() {
     if (v > 0) eye += (StageGeometry::sceneEyeFor(size, d.catWidth, scene.approach) - centre) * v;
     d.catOrigin = StageGeometry::catOriginFor(eye, d.catWidth);
     if (!ended) {
-      if (in.reduced) d.poses = CatMotion::reducedAt(in.kind, in.stepElapsed, farGaze, in.previous);
-      else d.poses = {{1.0, CatMotion::poseAt(in.kind, in.stepElapsed, farGaze, in.previous)}};
+      if (in.reduced)
+        d.poses = CatMotion::reducedAt(in.kind, in.stepElapsed, farGaze, in.previous);
+      else
+        d.poses = {{1.0, CatMotion::poseAt(in.kind, in.stepElapsed, farGaze, in.previous)}};
     } else if (!in.reduced) {
       d.poses = {{1.0, CatMotion::finishPoseAt(*in.finishElapsed, farGaze, in.kind)}};
     } else {

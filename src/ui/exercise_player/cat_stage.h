@@ -16,7 +16,6 @@
 #include <QImage>
 #include <QWidget>
 
-
 #include <memory>
 #include <optional>
 
@@ -34,13 +33,13 @@ class StageOverlay;
 class StageVeil;
 
 struct CatStageInput {
-  StepKind kind = StepKind::far;              // the current step (the last one after the end)
-  Micros stepElapsed{0};                       // time into it
-  Micros elapsed{0};                           // the exercise clock's time
-  std::optional<StepKind> previous;            // the step before, none on the first
-  std::optional<Micros> finishElapsed;         // time since the last step ended
-  bool reduced = false;                        // reduced motion
-  bool keepScene = false;                      // the exercise has a scene step
+  StepKind kind = StepKind::far;        // the current step (the last one after the end)
+  Micros stepElapsed{0};                // time into it
+  Micros elapsed{0};                    // the exercise clock's time
+  std::optional<StepKind> previous;     // the step before, none on the first
+  std::optional<Micros> finishElapsed;  // time since the last step ended
+  bool reduced = false;                 // reduced motion
+  bool keepScene = false;               // the exercise has a scene step
   bool operator==(const CatStageInput&) const = default;
 };
 

@@ -42,7 +42,9 @@ void setShown(QWidget* w, bool shown) {
   w->setVisible(shown);
 }
 
-double ratio(Micros a, Micros b) { return b.count() > 0 ? static_cast<double>(a.count()) / static_cast<double>(b.count()) : 1.0; }
+double ratio(Micros a, Micros b) {
+  return b.count() > 0 ? static_cast<double>(a.count()) / static_cast<double>(b.count()) : 1.0;
+}
 
 // One copy block: the instruction (balanced, centred) and the caption 6 px below it.
 struct CopyBlock {
@@ -386,7 +388,9 @@ void ExercisePlayer::setClock(ExerciseClock* clock) {
   refresh(clock_ ? clock_->elapsed() : Micros(0));
 }
 
-QString ExercisePlayer::countdownText() const { return timerMode_ || UiEnvironment::instance().reducedMotion() ? countdown_->text() : ring_->text(); }
+QString ExercisePlayer::countdownText() const {
+  return timerMode_ || UiEnvironment::instance().reducedMotion() ? countdown_->text() : ring_->text();
+}
 
 void ExercisePlayer::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
@@ -551,7 +555,8 @@ void ExercisePlayer::layoutChildren() {
   const QWidget* trailing = ring_->isVisibleTo(this) ? static_cast<QWidget*>(ring_) : countdown_;
   const QSize t = trailing == ring_ ? QSize(kRingSize, kRingSize) : countdown_->sizeHint();
   int counterW = 0;
-  if (counter_->isVisibleTo(this)) counterW = std::min(counter_->sizeHint().width(), std::max(0, w - t.width() - kCounterGap));
+  if (counter_->isVisibleTo(this))
+    counterW = std::min(counter_->sizeHint().width(), std::max(0, w - t.width() - kCounterGap));
   const int rowW = t.width() + (counterW > 0 ? counterW + kCounterGap : 0);
   int x = (w - rowW) / 2;
   const int mid = rowTop + kRowMinHeight / 2;

@@ -17,11 +17,11 @@
 namespace pelu {
 
 struct ExerciseTick {
-  std::vector<StepCue> stepCues;             // end cues of every step that ended, in order
-  std::optional<std::string> announcement;   // the step announcement, then the time left
-  std::optional<std::string> remaining;      // the ten-second time-left line
-  std::optional<CueSound> sound;             // the last due cue sound passed in this tick
-  bool finished = false;                     // the exercise ended in this tick (once)
+  std::vector<StepCue> stepCues;            // end cues of every step that ended, in order
+  std::optional<std::string> announcement;  // the step announcement, then the time left
+  std::optional<std::string> remaining;     // the ten-second time-left line
+  std::optional<CueSound> sound;            // the last due cue sound passed in this tick
+  bool finished = false;                    // the exercise ended in this tick (once)
 };
 
 class ExerciseProgress {

@@ -12,7 +12,9 @@ namespace ExerciseTexts {
 namespace {
 
 std::string trimmed(const std::string& s) {
-  const auto isSpace = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  const auto isSpace = [](unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
   std::size_t b = 0;
   std::size_t e = s.size();
   while (b < e && isSpace(static_cast<unsigned char>(s[b]))) ++b;
@@ -40,8 +42,10 @@ std::string stepAnnouncement(const ExerciseStep& step, const std::optional<std::
   const std::string t = trimmed(step.text);
   std::string out = t;
   const char last = t.empty() ? '\0' : t.back();
-  if (!t.empty() && last != '.' && last != '!' && last != '?') out += ". ";
-  else out += " ";
+  if (!t.empty() && last != '.' && last != '!' && last != '?')
+    out += ". ";
+  else
+    out += " ";
   out += seconds(ceilSeconds(step.duration)) + ".";
   if (step.kind == StepKind::eyesClosed && hint) out += " " + *hint;
   return trimmed(out);

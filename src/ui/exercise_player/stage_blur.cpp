@@ -59,7 +59,8 @@ int downscaleFor(double sigma) { return std::clamp(static_cast<int>(std::floor(s
 
 void blurInPlace(QImage& image, double sigma, Edges edges) {
   if (sigma < 0.05 || image.isNull()) return;
-  if (image.format() != QImage::Format_ARGB32_Premultiplied) image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (image.format() != QImage::Format_ARGB32_Premultiplied)
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const std::vector<float> k = kernelFor(sigma);
   auto* bits = reinterpret_cast<QRgb*>(image.bits());
   const int stride = static_cast<int>(image.bytesPerLine() / 4);
@@ -71,8 +72,9 @@ QImage blurred(const QImage& source, double sigma, Edges edges) {
   if (sigma < 0.05 || source.isNull()) return source;
   const int d = downscaleFor(sigma);
   QImage small = d == 1 ? source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                        : source.scaled(std::max(1, source.width() / d), std::max(1, source.height() / d),
-                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        : source
+                              .scaled(std::max(1, source.width() / d), std::max(1, source.height() / d),
+                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
   blurInPlace(small, sigma / d, edges);
   return small;

@@ -42,7 +42,8 @@ void paint(QPainter* painter, const QRectF& rect, const QString& text, const Pel
   const QFontMetricsF m(font);
   const double cell = digitCell(m);
   const QSizeF box = size(text, style, scale);
-  const double fit = std::min({1.0, rect.width() / std::max(1.0, box.width()), rect.height() / std::max(1.0, box.height())});
+  const double fit =
+      std::min({1.0, rect.width() / std::max(1.0, box.width()), rect.height() / std::max(1.0, box.height())});
   painter->save();
   painter->setRenderHint(QPainter::TextAntialiasing);
   painter->translate(rect.center());

@@ -20,8 +20,8 @@ namespace TabularText {
 // characters' own advances, one line of the style's pitch.
 QSizeF size(const QString& text, const PeluTextStyle& style, double textScale = -1);
 // Paints the text centred in `rect`, scaled down uniformly when it does not fit.
-void paint(QPainter* painter, const QRectF& rect, const QString& text, const PeluTextStyle& style,
-           const QColor& color, double textScale = -1);
+void paint(QPainter* painter, const QRectF& rect, const QString& text, const PeluTextStyle& style, const QColor& color,
+           double textScale = -1);
 
 }  // namespace TabularText
 

@@ -9,8 +9,7 @@
 
 namespace pelu {
 
-AnimationController::AnimationController(int durationMs, QObject* parent)
-    : QObject(parent), durationMs_(durationMs) {
+AnimationController::AnimationController(int durationMs, QObject* parent) : QObject(parent), durationMs_(durationMs) {
   timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(16);
   connect(&timer_, &QTimer::timeout, this, &AnimationController::tick);
@@ -33,9 +32,7 @@ void AnimationController::forward(std::optional<double> from) {
   start(start0, 1.0, static_cast<int>(std::lround(durationMs_ * (1.0 - start0))));
 }
 
-void AnimationController::reverse() {
-  start(value_, 0.0, static_cast<int>(std::lround(durationMs_ * value_)));
-}
+void AnimationController::reverse() { start(value_, 0.0, static_cast<int>(std::lround(durationMs_ * value_))); }
 
 void AnimationController::animateTo(double target) {
   target = std::clamp(target, 0.0, 1.0);

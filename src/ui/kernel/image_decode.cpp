@@ -110,8 +110,8 @@ QSize encodedImageSize(const QString& path) {
   if (file.open(QIODevice::ReadOnly)) {
     const QByteArray head = file.read(64);
     int w = 0, h = 0;
-    if (isWebp(head) && WebPGetInfo(reinterpret_cast<const uint8_t*>(head.constData()),
-                                    static_cast<size_t>(head.size()), &w, &h))
+    if (isWebp(head) &&
+        WebPGetInfo(reinterpret_cast<const uint8_t*>(head.constData()), static_cast<size_t>(head.size()), &w, &h))
       return QSize(w, h);
   }
 #endif
@@ -145,8 +145,10 @@ Job<SharedImage> decodeImageAsync(const QString& path, double scale, QObject* co
     QMetaObject::invokeMethod(
         target,
         [job, image, error] {
-          if (error) job.fail(error);
-          else job.complete(image);
+          if (error)
+            job.fail(error);
+          else
+            job.complete(image);
         },
         Qt::QueuedConnection);
   });

@@ -18,10 +18,10 @@ struct Semantics {
   bool focusable = false;
   bool checkable = false;
   bool checked = false;
-  bool header = false;   // marks a heading
-  bool hidden = false;   // excluded from the accessibility tree
+  bool header = false;  // marks a heading
+  bool hidden = false;  // excluded from the accessibility tree
   bool link = false;
-  QStringList actions;   // QAccessibleActionInterface names, e.g. pressAction()
+  QStringList actions;  // QAccessibleActionInterface names, e.g. pressAction()
 };
 
 class SemanticsSource {

@@ -48,7 +48,7 @@ bool UiEnvironment::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
       const auto* me = static_cast<QMouseEvent*>(event);
       setHighlightMode(me->source() == Qt::MouseEventNotSynthesized ? HighlightMode::traditional
-                                                                     : HighlightMode::touch);
+                                                                    : HighlightMode::touch);
       break;
     }
     default:

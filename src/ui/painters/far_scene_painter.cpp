@@ -224,9 +224,10 @@ bool FarScenePainter::buildSettled(FarSceneCache& cache, QSizeF size, double dpr
     if (b.row == 0) {
       const SharedImage* sky = frameOf(SceneLayer::sky);
       const QRectF r = LandscapeLayout::layerRect(SceneLayer::sky, 1);
-      const bool opaque = sky != nullptr && cache.runsOf(set, *sky).opaqueFrom() == 0 &&
-                          QRectF(LandscapeLayout::toStage(fit, r.topLeft()), LandscapeLayout::toStage(fit, r.bottomRight()))
-                              .contains(QRectF(QPointF(0, 0), size));
+      const bool opaque =
+          sky != nullptr && cache.runsOf(set, *sky).opaqueFrom() == 0 &&
+          QRectF(LandscapeLayout::toStage(fit, r.topLeft()), LandscapeLayout::toStage(fit, r.bottomRight()))
+              .contains(QRectF(QPointF(0, 0), size));
       cache.sky_ = QImage(pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
       cache.sky_.setDevicePixelRatio(dpr);
       cache.sky_.fill(opaque ? Qt::black : Qt::transparent);
@@ -264,10 +265,11 @@ bool FarScenePainter::buildSettled(FarSceneCache& cache, QSizeF size, double dpr
   }
   // The cloud band in whole device pixels: only these rows need the layers apart.
   const QRectF clouds = LandscapeLayout::layerRect(SceneLayer::clouds, 1);
-  const int top = std::clamp(static_cast<int>(std::floor(LandscapeLayout::toStage(fit, clouds.topLeft()).y() * dpr)) - 1,
-                             0, pixels.height());
-  const int bottom = std::clamp(
-      static_cast<int>(std::ceil(LandscapeLayout::toStage(fit, clouds.bottomLeft()).y() * dpr)) + 1, top, pixels.height());
+  const int top = std::clamp(
+      static_cast<int>(std::floor(LandscapeLayout::toStage(fit, clouds.topLeft()).y() * dpr)) - 1, 0, pixels.height());
+  const int bottom =
+      std::clamp(static_cast<int>(std::ceil(LandscapeLayout::toStage(fit, clouds.bottomLeft()).y() * dpr)) + 1, top,
+                 pixels.height());
   if (b.row == 0) {
     s.band = QRectF(0, top / dpr, size.width(), (bottom - top) / dpr);
     s.front = QImage(pixels.width(), bottom - top, QImage::Format_ARGB32_Premultiplied);
@@ -341,8 +343,8 @@ void FarScenePainter::paintSettled(QPainter& p, QSizeF size, FarSceneCache& cach
     }
     // Whole device pixels: a plain blit.
     const QPointF at = LandscapeLayout::toStage(fit, QPointF(r.left() + cloudOffset_, r.top()));
-    cloudRect = QRectF(QPointF(std::round(at.x() * dpr) / dpr, std::round(at.y() * dpr) / dpr),
-                       QSizeF(cloudPixels) / dpr);
+    cloudRect =
+        QRectF(QPointF(std::round(at.x() * dpr) / dpr, std::round(at.y() * dpr) / dpr), QSizeF(cloudPixels) / dpr);
   }
   const FarSceneCache::Settled& settled = *it;
   const QRectF band = settled.band;
@@ -359,8 +361,9 @@ void FarScenePainter::paintSettled(QPainter& p, QSizeF size, FarSceneCache& cach
     // Within it: the back, the clouds and the front.
     q.save();
     q.setClipRect(band, Qt::IntersectClip);
-    q.drawImage(band.topLeft(), settled.back, QRectF(band.topLeft() * settled.back.devicePixelRatio(),
-                                                     band.size() * settled.back.devicePixelRatio()));
+    q.drawImage(
+        band.topLeft(), settled.back,
+        QRectF(band.topLeft() * settled.back.devicePixelRatio(), band.size() * settled.back.devicePixelRatio()));
     if (!cloudRect.isEmpty()) {
       q.drawImage(cloudRect.topLeft(), cache.clouds_);
       q.drawImage(cloudRect.topLeft() - QPointF(cloudRect.width(), 0), cache.clouds_);
@@ -471,9 +474,9 @@ void FarScenePainter::paintApproachFrame(QPainter& p, QSizeF size, FarSceneCache
       layers.push_back({layer, NearestLayer{&runs, rect, std::numeric_limits<int>::min(), rows}, top, opaque});
       // The cloud band wraps: once more, moved left by its own width.
       if (layer == SceneLayer::clouds)
-        layers.push_back(
-            {layer, NearestLayer{&runs, rect.translated(-rect.width(), 0), std::numeric_limits<int>::min(), rows}, top,
-             opaque});
+        layers.push_back({layer,
+                          NearestLayer{&runs, rect.translated(-rect.width(), 0), std::numeric_limits<int>::min(), rows},
+                          top, opaque});
     }
     if (cache.culling_) {
       // Two rows of margin keep the cut clear of rounding.
@@ -597,7 +600,8 @@ void FarScenePainter::drawLayer(QPainter& p, const SceneFit& fit, SceneLayer lay
     p.drawImage(QRectF(-w / 2, -h / 2, w, h), image, source);
     p.restore();
   } else if (layer == SceneLayer::clouds) {
-    const QRectF dst(map(QPointF(r.left() + cloudOffset_, r.top())), map(QPointF(r.right() + cloudOffset_, r.bottom())));
+    const QRectF dst(map(QPointF(r.left() + cloudOffset_, r.top())),
+                     map(QPointF(r.right() + cloudOffset_, r.bottom())));
     p.drawImage(dst, image, source);
     p.drawImage(dst.translated(-dst.width(), 0), image, source);
   } else {

@@ -60,10 +60,10 @@ class FarSceneCache {
     const void* set = nullptr;
     QSize pixels;
     long long phase = 0;
-    QImage back;    // sky and stars
-    QImage whole;   // back and front together: the scene without clouds and sails
-    QImage front;   // far mountains to meadow, without the sails, over the cloud band only
-    QRectF band;    // the rows the clouds may cover (whole device pixels), in the box's units
+    QImage back;   // sky and stars
+    QImage whole;  // back and front together: the scene without clouds and sails
+    QImage front;  // far mountains to meadow, without the sails, over the cloud band only
+    QRectF band;   // the rows the clouds may cover (whole device pixels), in the box's units
   };
   std::vector<Settled> settled_;
   // A composition made a strip of kStripRows device rows at a time while the scene approaches,

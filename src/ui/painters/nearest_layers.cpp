@@ -41,7 +41,7 @@ void copyColumns(quint32* out, const quint32* source, const int* column, int lo,
 // most sixteen by two, else by a gather.
 // `offset[i]` is column[i] - column[i rounded down to a multiple of 8].
 __attribute__((target("avx2"))) void copyColumnsAvx2(quint32* out, const quint32* source, const int* column,
-                                                      const int* offset, int lo, int hi, int sourceWidth) {
+                                                     const int* offset, int lo, int hi, int sourceWidth) {
   int i = lo;
   for (; i < hi && (i & 7) != 0; ++i) out[i] = source[column[i]];
   const __m256i seven = _mm256_set1_epi32(7);
@@ -59,7 +59,8 @@ __attribute__((target("avx2"))) void copyColumnsAvx2(quint32* out, const quint32
       const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base));
       const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base + 8));
       const __m256i fromHigh = _mm256_cmpgt_epi32(at, seven);
-      result = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, at), _mm256_permutevar8x32_epi32(high, at), fromHigh);
+      result =
+          _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, at), _mm256_permutevar8x32_epi32(high, at), fromHigh);
     } else {
       const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + i));
       result = _mm256_i32gather_epi32(reinterpret_cast<const int*>(source), at, 4);
@@ -201,7 +202,8 @@ void drawDoubled(QImage& target, const QRect& clip, const QImage& half, QPoint o
     const int i0 = std::max(0, (area.left() - origin.x()) / 2 - 1);
     const int i1 = std::min(w, (area.right() - origin.x()) / 2 + 2);
 #ifdef PELU_NEAREST_AVX2
-    if (avx2) blendRowsAvx2(v + i0, a + i0, b + i0, i1 - i0);
+    if (avx2)
+      blendRowsAvx2(v + i0, a + i0, b + i0, i1 - i0);
     else
 #endif
       for (int i = i0; i < i1; ++i) v[i] = threeToOne(a[i], b[i]);

@@ -46,9 +46,9 @@ class OffscreenLayer {
  private:
   QImage buffer_;
   std::unique_ptr<QPainter> painter_;
-  QRectF rect_;        // in the target's coordinates
-  QSize pixels_;       // the used part of the buffer
-  double scale_ = 1;   // buffer pixels per target unit
+  QRectF rect_;       // in the target's coordinates
+  QSize pixels_;      // the used part of the buffer
+  double scale_ = 1;  // buffer pixels per target unit
 };
 
 }  // namespace pelu

@@ -51,8 +51,7 @@ WeekChartPainter::Colors WeekChartPainter::Colors::themed(const PeluTokens& toke
   return Colors{tokens.outline, tokens.background, tokens.ink, tokens.inkMuted, tokens.ink};
 }
 
-WeekChartPainter::WeekChartPainter(std::shared_ptr<const std::vector<DayStats>> days, Colors colors,
-                                   double textScale)
+WeekChartPainter::WeekChartPainter(std::shared_ptr<const std::vector<DayStats>> days, Colors colors, double textScale)
     : days_(days ? std::move(days) : std::make_shared<const std::vector<DayStats>>()),
       colors_(colors),
       textScale_(textScale > 0 ? textScale : 1.0),

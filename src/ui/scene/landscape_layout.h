@@ -40,7 +40,7 @@ std::string_view sceneLayerStem(SceneLayer layer);
 std::vector<SceneLayer> sceneLayersOf(SceneTheme theme);
 
 struct SceneFit {
-  QPointF origin;  // the box point of stage point (0, 0)
+  QPointF origin;    // the box point of stage point (0, 0)
   double scale = 1;  // box units per stage unit
   bool operator==(const SceneFit&) const = default;
 };

@@ -88,7 +88,8 @@ bool PaintedLandscape::event(QEvent* e) {
     case QEvent::ScreenChangeInternal:
       refresh();
       break;
-    default: break;
+    default:
+      break;
   }
   return QWidget::event(e);
 }
@@ -122,8 +123,10 @@ void PaintedLandscape::updateLease() {
   const bool sameLook = atlas_ == atlas && current_ && current_->theme() == look_;
   atlas_ = atlas;
   const auto images = lease->images();
-  if (!images && sameLook && current_) pending_ = lease;
-  else swap(lease, images);
+  if (!images && sameLook && current_)
+    pending_ = lease;
+  else
+    swap(lease, images);
   if (!images) await(lease);
 }
 

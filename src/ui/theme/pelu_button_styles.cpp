@@ -6,7 +6,8 @@ namespace pelu {
 
 PeluButtonStyle peluTextButtonStyle(const PeluTokens& t) {
   const auto active = [](ControlStates s) {
-    return !s.testFlag(ControlState::disabled) && (s.testFlag(ControlState::hovered) || s.testFlag(ControlState::pressed));
+    return !s.testFlag(ControlState::disabled) &&
+           (s.testFlag(ControlState::hovered) || s.testFlag(ControlState::pressed));
   };
   PeluButtonStyle st;
   st.textStyle = PeluTokens::label();

@@ -20,9 +20,7 @@ Registry& registry() {
   return r;
 }
 
-QString systemSans() {
-  return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-}
+QString systemSans() { return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(); }
 
 }  // namespace
 

@@ -19,9 +19,7 @@ constexpr double kOutline = 2.5;
 constexpr double kMenuRadius = 16;
 
 // A menu's body lies above its hard shadow, which takes the bottom PeluStyle::kMenuShadow px.
-QRectF menuBody(const QRect& rect) {
-  return QRectF(rect).adjusted(0, 0, 0, -PeluStyle::kMenuShadow);
-}
+QRectF menuBody(const QRect& rect) { return QRectF(rect).adjusted(0, 0, 0, -PeluStyle::kMenuShadow); }
 
 const PeluTokens& tokensFor(const QWidget* w) { return PeluTokens::of(w); }
 
@@ -34,16 +32,16 @@ QRect scrollSlider(const QStyleOptionSlider* sb) {
     sliderLen = static_cast<int>(static_cast<qint64>(sb->pageStep) * len / (range + sb->pageStep));
     sliderLen = std::clamp(sliderLen, std::min(len, 24), len);
   }
-  const int pos = QStyle::sliderPositionFromValue(sb->minimum, sb->maximum, sb->sliderPosition, len - sliderLen,
-                                                  sb->upsideDown);
+  const int pos =
+      QStyle::sliderPositionFromValue(sb->minimum, sb->maximum, sb->sliderPosition, len - sliderLen, sb->upsideDown);
   return horizontal ? QRect(sb->rect.x() + pos, sb->rect.y(), sliderLen, sb->rect.height())
                     : QRect(sb->rect.x(), sb->rect.y() + pos, sb->rect.width(), sliderLen);
 }
 
 QRect sliderHandle(const QStyleOptionSlider* s) {
   const int span = s->rect.width() - PeluStyle::kSliderThumb;
-  const int pos = QStyle::sliderPositionFromValue(s->minimum, s->maximum, s->sliderPosition, std::max(0, span),
-                                                  s->upsideDown);
+  const int pos =
+      QStyle::sliderPositionFromValue(s->minimum, s->maximum, s->sliderPosition, std::max(0, span), s->upsideDown);
   const int top = s->rect.y() + (s->rect.height() - PeluStyle::kSliderThumb) / 2;
   return QRect(s->rect.x() + pos, top, PeluStyle::kSliderThumb, PeluStyle::kSliderThumb);
 }
@@ -88,7 +86,8 @@ void PeluStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPai
       } else if (opt->state & State_NoChange) {
         p->setPen(QPen(t.onAccent, 2.5, Qt::SolidLine, Qt::RoundCap));
         const QRectF b = QRectF(opt->rect);
-        p->drawLine(QPointF(b.left() + b.width() * 0.3, b.center().y()), QPointF(b.right() - b.width() * 0.3, b.center().y()));
+        p->drawLine(QPointF(b.left() + b.width() * 0.3, b.center().y()),
+                    QPointF(b.right() - b.width() * 0.3, b.center().y()));
       }
       p->restore();
       return;
@@ -255,8 +254,10 @@ QRect PeluStyle::subControlRect(ComplexControl cc, const QStyleOptionComplex* op
           return horizontal ? QRect(sb->rect.left(), sb->rect.top(), slider.left() - sb->rect.left(), sb->rect.height())
                             : QRect(sb->rect.left(), sb->rect.top(), sb->rect.width(), slider.top() - sb->rect.top());
         case SC_ScrollBarAddPage:
-          return horizontal ? QRect(slider.right() + 1, sb->rect.top(), sb->rect.right() - slider.right(), sb->rect.height())
-                            : QRect(sb->rect.left(), slider.bottom() + 1, sb->rect.width(), sb->rect.bottom() - slider.bottom());
+          return horizontal
+                     ? QRect(slider.right() + 1, sb->rect.top(), sb->rect.right() - slider.right(), sb->rect.height())
+                     : QRect(sb->rect.left(), slider.bottom() + 1, sb->rect.width(),
+                             sb->rect.bottom() - slider.bottom());
         default:
           return {};
       }
@@ -270,9 +271,9 @@ QStyle::SubControl PeluStyle::hitTestComplexControl(ComplexControl cc, const QSt
   if (cc == CC_ScrollBar || cc == CC_Slider) {
     const auto* s = qstyleoption_cast<const QStyleOptionSlider*>(opt);
     if (s && (cc == CC_ScrollBar || s->orientation == Qt::Horizontal)) {
-      const QList<SubControl> order = cc == CC_Slider
-                                          ? QList<SubControl>{SC_SliderHandle, SC_SliderGroove}
-                                          : QList<SubControl>{SC_ScrollBarSlider, SC_ScrollBarSubPage, SC_ScrollBarAddPage};
+      const QList<SubControl> order =
+          cc == CC_Slider ? QList<SubControl>{SC_SliderHandle, SC_SliderGroove}
+                          : QList<SubControl>{SC_ScrollBarSlider, SC_ScrollBarSubPage, SC_ScrollBarAddPage};
       for (SubControl sc : order)
         if (subControlRect(cc, opt, sc, w).contains(pos)) return sc;
       return SC_None;

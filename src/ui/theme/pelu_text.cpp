@@ -10,8 +10,7 @@
 
 namespace pelu {
 
-PeluText::PeluText(QString text, PeluTextStyle style, double textScale)
-    : text_(std::move(text)), style_(style) {
+PeluText::PeluText(QString text, PeluTextStyle style, double textScale) : text_(std::move(text)), style_(style) {
   const double scale = textScale < 0 ? UiEnvironment::instance().textScale() : textScale;
   font_ = style_.font(scale);
   pitch_ = style_.line * scale;
@@ -52,8 +51,10 @@ void PeluText::build(QTextLayout& l, double width) const {
   for (;;) {
     QTextLine line = l.createLine();
     if (!line.isValid()) break;
-    if (bounded) line.setLineWidth(width);
-    else line.setLineWidth(std::numeric_limits<qreal>::max() / 4);
+    if (bounded)
+      line.setLineWidth(width);
+    else
+      line.setLineWidth(std::numeric_limits<qreal>::max() / 4);
     line.setPosition(QPointF(0, i * pitch_ + half_leading_));
     ++i;
   }
@@ -120,8 +121,10 @@ void PeluText::paint(QPainter* painter, const QRectF& rect, const QString& text,
   t.layout(rect.width());
   const double h = t.size().height();
   double y = rect.top();
-  if (align & Qt::AlignVCenter) y = rect.top() + (rect.height() - h) / 2;
-  else if (align & Qt::AlignBottom) y = rect.bottom() - h;
+  if (align & Qt::AlignVCenter)
+    y = rect.top() + (rect.height() - h) / 2;
+  else if (align & Qt::AlignBottom)
+    y = rect.bottom() - h;
   t.paint(painter, QPointF(rect.left(), y), color);
 }
 

@@ -8,11 +8,11 @@
 namespace pelu {
 
 struct PeluTextStyle {
-  int weight = 400;         // 100..999; 700 is bold
-  double size = 17;         // logical px
-  double line = 24;         // line pitch in logical px
-  bool tabular = false;     // tabular figures ("tnum")
-  double letterSpacing = 0; // absolute px added after every character
+  int weight = 400;          // 100..999; 700 is bold
+  double size = 17;          // logical px
+  double line = 24;          // line pitch in logical px
+  bool tabular = false;      // tabular figures ("tnum")
+  double letterSpacing = 0;  // absolute px added after every character
 
   // Height factor: line / size, so one line takes `line` pixels.
   double height() const { return line / size; }

@@ -24,8 +24,8 @@ struct PeluTextRole {
 
 // The type-scale roles the app sets; letter spacing is 0 in every one.
 struct PeluTextTheme {
-  PeluTextRole displaySmall, headlineMedium, titleLarge, titleMedium, bodyLarge, bodyMedium, bodySmall,
-      labelLarge, labelMedium, labelSmall;
+  PeluTextRole displaySmall, headlineMedium, titleLarge, titleMedium, bodyLarge, bodyMedium, bodySmall, labelLarge,
+      labelMedium, labelSmall;
   // The same theme with the letter spacing of every style set to 0.
   PeluTextTheme withoutLetterSpacing() const;
 };

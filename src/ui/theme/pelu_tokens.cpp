@@ -187,10 +187,10 @@ PeluTokens PeluTokens::lerp(const PeluTokens* other, double t) const {
 
 // --- text styles ---------------------------------------------------------------------------
 
-#define PELU_STYLE(name, ...)                                        \
-  const PeluTextStyle& PeluTokens::name() {                          \
+#define PELU_STYLE(name, ...)                                          \
+  const PeluTextStyle& PeluTokens::name() {                            \
     static const PeluTextStyle s = PeluTextStyle::nunito(__VA_ARGS__); \
-    return s;                                                        \
+    return s;                                                          \
   }
 
 PELU_STYLE(listRow, 700, 17, 24)

@@ -39,8 +39,8 @@ void PeluTooltipBubble::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(t.primary);
   p.drawRoundedRect(QRectF(rect()), 10, 10);
-  PeluText::paint(&p, QRectF(rect()).adjusted(kPadH, kPadV, -kPadH, -kPadV), text_, PeluTokens::tooltip(),
-                  t.onPrimary, Qt::AlignHCenter | Qt::AlignVCenter);
+  PeluText::paint(&p, QRectF(rect()).adjusted(kPadH, kPadV, -kPadH, -kPadV), text_, PeluTokens::tooltip(), t.onPrimary,
+                  Qt::AlignHCenter | Qt::AlignVCenter);
 }
 
 PeluTooltipHost::PeluTooltipHost() : hideTimer_(new QTimer(this)) {
@@ -96,8 +96,10 @@ bool PeluTooltipHost::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ToolTip: {
       auto* w = qobject_cast<QWidget*>(watched);
       if (w && !w->isWindow()) {
-        if (!w->toolTip().isEmpty()) showFor(w, w->toolTip());
-        else hide();
+        if (!w->toolTip().isEmpty())
+          showFor(w, w->toolTip());
+        else
+          hide();
         return true;
       }
       break;

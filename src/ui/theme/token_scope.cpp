@@ -38,8 +38,7 @@ void TokenScope::set(QWidget* root, const PeluTokens& tokens) {
   Scopes& s = scopes();
   auto it = s.byWidget.find(root);
   if (it == s.byWidget.end()) {
-    QObject::connect(root, &QObject::destroyed, notifier(),
-                     [root] { scopes().byWidget.remove(root); });
+    QObject::connect(root, &QObject::destroyed, notifier(), [root] { scopes().byWidget.remove(root); });
   } else {
     if (**it == tokens) return;
     s.retired = *it;

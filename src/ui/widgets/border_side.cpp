@@ -53,8 +53,8 @@ QPainterPath roundedRectPath(const QRectF& r, const CornerRadii& radii) {
   if (c.topRight > 0) p.arcTo(QRectF(r.right() - 2 * c.topRight, r.top(), 2 * c.topRight, 2 * c.topRight), 90, -90);
   p.lineTo(r.right(), r.bottom() - c.bottomRight);
   if (c.bottomRight > 0)
-    p.arcTo(QRectF(r.right() - 2 * c.bottomRight, r.bottom() - 2 * c.bottomRight, 2 * c.bottomRight, 2 * c.bottomRight), 0,
-            -90);
+    p.arcTo(QRectF(r.right() - 2 * c.bottomRight, r.bottom() - 2 * c.bottomRight, 2 * c.bottomRight, 2 * c.bottomRight),
+            0, -90);
   p.lineTo(r.left() + c.bottomLeft, r.bottom());
   if (c.bottomLeft > 0)
     p.arcTo(QRectF(r.left(), r.bottom() - 2 * c.bottomLeft, 2 * c.bottomLeft, 2 * c.bottomLeft), 270, -90);

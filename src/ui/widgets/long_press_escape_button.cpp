@@ -107,9 +107,7 @@ QSize LongPressEscapeButton::sizeHint() const {
   return QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(bodyHeight(w))));
 }
 
-int LongPressEscapeButton::heightForWidth(int w) const {
-  return static_cast<int>(std::ceil(bodyHeight(bodyWidth(w))));
-}
+int LongPressEscapeButton::heightForWidth(int w) const { return static_cast<int>(std::ceil(bodyHeight(bodyWidth(w)))); }
 
 Semantics LongPressEscapeButton::semantics() const {
   Semantics s;

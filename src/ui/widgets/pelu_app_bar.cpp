@@ -17,8 +17,10 @@ PeluAppBar::PeluAppBar(const QString& title, bool showBack, QList<QWidget*> acti
   row->setSpacing(0);
   if (showBack) {
     back_ = new PeluIconButton(PeluIcons::back, QStringLiteral("Back"), [this] {
-      if (onBack_) onBack_();
-      else emit backRequested();
+      if (onBack_)
+        onBack_();
+      else
+        emit backRequested();
     });
     back_->setObjectName(QStringLiteral("appBar.back"));
     row->addWidget(back_, 0, Qt::AlignVCenter);

@@ -139,8 +139,8 @@ void PeluPrimaryButton::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(in, in.height() / 2, in.height() / 2);
   }
   const QRectF textBox = body.marginsRemoved(st.padding);
-  PeluText::paint(&p, QRectF(body.left() + 4, textBox.top(), body.width() - 8, textBox.height()), label_,
-                  st.textStyle, fg, Qt::AlignHCenter | Qt::AlignVCenter);
+  PeluText::paint(&p, QRectF(body.left() + 4, textBox.top(), body.width() - 8, textBox.height()), label_, st.textStyle,
+                  fg, Qt::AlignHCenter | Qt::AlignVCenter);
 }
 
 // --- PeluTextButton -------------------------------------------------------------------------

@@ -187,7 +187,8 @@ bool FocusRingOverlay::eventFilter(QObject* watched, QEvent* event) {
       setGeometry(parentWidget()->rect());
     } else if (event->type() == QEvent::ChildAdded) {
       // Stay above widgets added later.
-      if (static_cast<QChildEvent*>(event)->child() != this) QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
+      if (static_cast<QChildEvent*>(event)->child() != this)
+        QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
     }
   }
   return QWidget::eventFilter(watched, event);

@@ -24,7 +24,7 @@ namespace pelu {
 struct PeluFocusRingPainter {
   QColor color;
   CornerRadii radii;
-  static constexpr double kGap = 3.5;    // the outline grows by this much
+  static constexpr double kGap = 3.5;  // the outline grows by this much
   static constexpr double kStroke = 3.0;
   // The ring for a child box `rect`: radii clamped to half the shorter side, grown by 3.5.
   static QPainterPath ringPath(const QRectF& rect, const CornerRadii& radii);

@@ -21,18 +21,30 @@ constexpr const char* kIconColorProperty = "_pelu_iconColor";
 PeluIconStroke iconStroke(PeluIcons icon) {
   using enum PeluIcons;
   switch (icon) {
-    case settings: return {2.4, Qt::RoundCap, Qt::MiterJoin};
-    case stats: return {2.4, Qt::RoundCap, Qt::RoundJoin};
-    case eye: return {2.4, Qt::FlatCap, Qt::RoundJoin};
-    case chevronRight: return {2.4, Qt::RoundCap, Qt::MiterJoin};
-    case back: return {2.6, Qt::RoundCap, Qt::RoundJoin};
-    case bolt: return {2.4, Qt::RoundCap, Qt::RoundJoin};
-    case apps: return {2.4, Qt::RoundCap, Qt::RoundJoin};
-    case play: return {2.4, Qt::RoundCap, Qt::RoundJoin};
-    case shuffle: return {2.4, Qt::RoundCap, Qt::RoundJoin};
-    case tree: return {1.8, Qt::FlatCap, Qt::RoundJoin};
-    case soundWave: return {2.0, Qt::RoundCap, Qt::RoundJoin};
-    case soundOff: return {2.0, Qt::RoundCap, Qt::RoundJoin};
+    case settings:
+      return {2.4, Qt::RoundCap, Qt::MiterJoin};
+    case stats:
+      return {2.4, Qt::RoundCap, Qt::RoundJoin};
+    case eye:
+      return {2.4, Qt::FlatCap, Qt::RoundJoin};
+    case chevronRight:
+      return {2.4, Qt::RoundCap, Qt::MiterJoin};
+    case back:
+      return {2.6, Qt::RoundCap, Qt::RoundJoin};
+    case bolt:
+      return {2.4, Qt::RoundCap, Qt::RoundJoin};
+    case apps:
+      return {2.4, Qt::RoundCap, Qt::RoundJoin};
+    case play:
+      return {2.4, Qt::RoundCap, Qt::RoundJoin};
+    case shuffle:
+      return {2.4, Qt::RoundCap, Qt::RoundJoin};
+    case tree:
+      return {1.8, Qt::FlatCap, Qt::RoundJoin};
+    case soundWave:
+      return {2.0, Qt::RoundCap, Qt::RoundJoin};
+    case soundOff:
+      return {2.0, Qt::RoundCap, Qt::RoundJoin};
   }
   return {2.4, Qt::RoundCap, Qt::RoundJoin};
 }

@@ -104,13 +104,13 @@ void PeluLabel::paintEvent(QPaintEvent*) {
   t.layout(width());
   const double h = t.size().height();
   double y = 0;
-  if (align_ & Qt::AlignVCenter) y = (height() - h) / 2;
-  else if (align_ & Qt::AlignBottom) y = height() - h;
+  if (align_ & Qt::AlignVCenter)
+    y = (height() - h) / 2;
+  else if (align_ & Qt::AlignBottom)
+    y = height() - h;
   t.paint(&p, QPointF(0, y), c);
 }
 
-void PeluLabel::changeEvent(QEvent* e) {
-  QWidget::changeEvent(e);
-}
+void PeluLabel::changeEvent(QEvent* e) { QWidget::changeEvent(e); }
 
 }  // namespace pelu

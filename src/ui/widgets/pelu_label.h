@@ -23,7 +23,7 @@ class PeluLabel : public QWidget, public SemanticsSource {
   void setColorRole(PeluColorRole role);
   void setColor(std::optional<QColor> color);  // overrides the role
   void setAlignment(Qt::Alignment align);
-  void setWrap(bool on);  // off: one line, ending in an ellipsis when it does not fit
+  void setWrap(bool on);    // off: one line, ending in an ellipsis when it does not fit
   void setHeader(bool on);  // a heading for assistive technology
   bool isHeader() const { return header_; }
   // Leaves the text out of the accessibility tree (its owner reads it as part of its own node).

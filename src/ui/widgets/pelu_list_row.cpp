@@ -165,7 +165,8 @@ void PeluListRow::paintEvent(QPaintEvent*) {
   if (icon_) PeluIconPainter{*icon_, content}.paint(&p, parts.icon);
   PeluText::paint(&p, parts.title, title_, PeluTokens::listRow(), content);
   if (subtitle_) PeluText::paint(&p, parts.subtitle, *subtitle_, PeluTokens::rowSubtitle(), t.inkMuted);
-  if (value_) PeluText::paint(&p, parts.value, *value_, PeluTokens::rowValue(), t.inkMuted, Qt::AlignRight | Qt::AlignTop);
+  if (value_)
+    PeluText::paint(&p, parts.value, *value_, PeluTokens::rowValue(), t.inkMuted, Qt::AlignRight | Qt::AlignTop);
   PeluIconPainter{PeluIcons::chevronRight, content}.paint(&p, parts.chevron);
 }
 

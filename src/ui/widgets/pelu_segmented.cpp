@@ -124,9 +124,7 @@ PeluSegmentedBase::PeluSegmentedBase(QWidget* parent) : QWidget(parent), ring_(n
   installPeluAccessibility();
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   ring_ = new PeluFocusRing(this, CornerRadii::all(999));
-  ring_->setOutlineRect([this] {
-    return QRectF(0, 0, width(), std::max(0.0, height() - kShadowY));
-  });
+  ring_->setOutlineRect([this] { return QRectF(0, 0, width(), std::max(0.0, height() - kShadowY)); });
   connect(&UiEnvironment::instance(), &UiEnvironment::textScaleChanged, this, [this] {
     updateGeometry();
     place();
@@ -148,9 +146,7 @@ void PeluSegmentedBase::setModel(QStringList labels, int selectedIndex, std::vec
   update();
 }
 
-bool PeluSegmentedBase::enabledAt(int i) const {
-  return i >= 0 && i < count() && !disabled_[static_cast<size_t>(i)];
-}
+bool PeluSegmentedBase::enabledAt(int i) const { return i >= 0 && i < count() && !disabled_[static_cast<size_t>(i)]; }
 
 int PeluSegmentedBase::tabStop() const {
   if (selectedIndex_ != -1 && enabledAt(selectedIndex_)) return selectedIndex_;
@@ -244,12 +240,11 @@ QSize PeluSegmentedBase::sizeHint() const {
   const auto entries = layoutFor(std::numeric_limits<double>::infinity());
   double w = 2 * kOutline + std::max(0, count() - 1) * kDivider;
   for (const auto& e : entries) w += e.width;
-  return QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(rowHeight(entries) + 2 * kOutline + kShadowY)));
+  return QSize(static_cast<int>(std::ceil(w)),
+               static_cast<int>(std::ceil(rowHeight(entries) + 2 * kOutline + kShadowY)));
 }
 
-QSize PeluSegmentedBase::minimumSizeHint() const {
-  return QSize(static_cast<int>(2 * kOutline), sizeHint().height());
-}
+QSize PeluSegmentedBase::minimumSizeHint() const { return QSize(static_cast<int>(2 * kOutline), sizeHint().height()); }
 
 void PeluSegmentedBase::place() {
   for (int i = 0; i < count(); ++i) segments_[static_cast<size_t>(i)]->setGeometry(segmentRect(i).toAlignedRect());
@@ -330,8 +325,9 @@ void PeluSegmentedBase::paintEvent(QPaintEvent*) {
     const double tw = std::max(1.0, r.width() - 2 * kPadX);
     text.layout(tw);
     const QSizeF ts = text.size();
-    if (r.width() > 2 * kPadX) text.paint(&p, QPointF(r.left() + kPadX, r.top() + (r.height() - ts.height()) / 2),
-                                          selected ? t.onPrimary : t.ink);
+    if (r.width() > 2 * kPadX)
+      text.paint(&p, QPointF(r.left() + kPadX, r.top() + (r.height() - ts.height()) / 2),
+                 selected ? t.onPrimary : t.ink);
     p.restore();
   }
   p.restore();

@@ -37,8 +37,11 @@ void PeluSwitchPainter::paint(QPainter* p, const QSizeF& size) const {
 
 PeluSwitch::PeluSwitch(bool value, std::function<void(bool)> onChanged, std::optional<QString> semanticLabel,
                        QWidget* parent)
-    : PeluControl(parent), value_(value), label_(std::move(semanticLabel)),
-      anim_(new AnimationController(kDurationMs, this)), ring_(nullptr) {
+    : PeluControl(parent),
+      value_(value),
+      label_(std::move(semanticLabel)),
+      anim_(new AnimationController(kDurationMs, this)),
+      ring_(nullptr) {
   anim_->setValue(value ? 1.0 : 0.0);
   connect(anim_, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

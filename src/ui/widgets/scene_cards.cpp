@@ -293,7 +293,9 @@ void SceneCard::refresh() {
   update();
 }
 
-double SceneCard::borderWidth() const { return selected_.value_or(false) && !comingSoon_ ? kSelectedOutline : kOutline; }
+double SceneCard::borderWidth() const {
+  return selected_.value_or(false) && !comingSoon_ ? kSelectedOutline : kOutline;
+}
 
 QMarginsF SceneCard::padding() const {
   // Content always starts 12.5 in (16.5 on the right), whatever the outline.

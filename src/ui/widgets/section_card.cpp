@@ -235,7 +235,8 @@ void SectionCard::place() {
     y += h + kTitleGap;
   }
   if (child_) {
-    const int h = child_->hasHeightForWidth() ? child_->heightForWidth(static_cast<int>(cw)) : child_->sizeHint().height();
+    const int h =
+        child_->hasHeightForWidth() ? child_->heightForWidth(static_cast<int>(cw)) : child_->sizeHint().height();
     child_->setGeometry(QRectF(left, y + dy, cw, h).toRect());
   }
   if (cat_) cat_->setGeometry(catRect().translated(0, dy).toRect());

@@ -16,9 +16,7 @@
 #include "ui/widgets/pelu_switch.h"
 
 namespace pelu {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // --- PeluSettingRow -------------------------------------------------------------------------
 

@@ -30,9 +30,8 @@ struct StickerDecoration {
   // fill: `fill` or tokens.surface; border `width` in tokens.outline; corners `radius`; a hard
   // shadow in tokens.shadow at `shadow` unless it is passed as std::nullopt (views inside a
   // StickerPress, which draws the shadow itself).
-  static StickerDecoration of(const PeluTokens& tokens, std::optional<QColor> fill = std::nullopt,
-                              double radius = 20, std::optional<QPointF> shadow = QPointF(0, 4),
-                              double width = 2.5);
+  static StickerDecoration of(const PeluTokens& tokens, std::optional<QColor> fill = std::nullopt, double radius = 20,
+                              std::optional<QPointF> shadow = QPointF(0, 4), double width = 2.5);
 
   static HardShadow hardShadow(const QColor& color, const QPointF& offset) { return {color, offset}; }
 

@@ -3,8 +3,8 @@
 // 1.5 s and then faded out.
 //
 // - PeluToast: the look. Its text (plain text, never rich text) in PeluTokens::label on
-//   onPrimary, padded 18 × 10 inside its 2.5 outline (40 px tall for one line), in a stadium filled with primary and outlined 2.5 in outline.
-//   For assistive technology it is a notification (a live region) whose name is the text; an
+//   onPrimary, padded 18 × 10 inside its 2.5 outline (40 px tall for one line), in a stadium filled with primary and
+//   outlined 2.5 in outline. For assistive technology it is a notification (a live region) whose name is the text; an
 //   alert event is posted when it comes up.
 // - ToastHost: stacks one toast at a time over its child (the child fills the host), 16 px from
 //   the left and right edges and `bottomInset` (18) from the bottom, centred; the toast never

@@ -51,11 +51,11 @@ std::vector<S> times(int n, const std::vector<S>& block) {
   return out;
 }
 
-const std::vector<S> kKimSqueeze = {{K::close, 2}, {K::open, 2}, {K::close, 2, C::squeezeStart}, {K::squeeze, 2},
-                                    {K::open, 2}};
+const std::vector<S> kKimSqueeze = {
+    {K::close, 2}, {K::open, 2}, {K::close, 2, C::squeezeStart}, {K::squeeze, 2}, {K::open, 2}};
 const std::vector<S> kKimHold = {{K::close, 2}, {K::open, 2}, {K::close, 2}, {K::holdClosed, 2}, {K::open, 2}};
-const std::vector<S> kGaze = {{K::gazeLeft, 2}, {K::gazeRight, 2}, {K::gazeUp, 2}, {K::gazeDown, 2},
-                              {K::centreBlink, 2}};
+const std::vector<S> kGaze = {
+    {K::gazeLeft, 2}, {K::gazeRight, 2}, {K::gazeUp, 2}, {K::gazeDown, 2}, {K::centreBlink, 2}};
 const std::vector<S> kBlinkRep = {{K::close, 2, C::squeezeStart}, {K::squeeze, 2}, {K::open, 2}};
 const std::vector<S> kFocusRep = {{K::focusFar, 5, C::focusSwitch, true}, {K::focusNear, 5, C::focusSwitch}};
 
@@ -72,8 +72,10 @@ TEST(Catalog, StepShapesByIdAndLength) {
       {"far_look_blinks", 7, desk(), {{K::far, 3, C::farEnd, true}, {K::blink2, 4}}},
       {"far_look_blinks", 8, desk(), {{K::farIntro, 3, C::none, true}, {K::far, 1, C::farEnd, true}, {K::blink2, 4}}},
       {"kim_far", 13, desk(), {{K::farIntro, 3, C::none, true}, {K::far, 6, C::farEnd, true}, {K::blink2, 4}}},
-      {"kim_far", 14, desk(), kKimSqueeze + std::vector<S>{{K::farIntro, 3, C::none, true}, {K::far, 1, C::farEnd, true}}},
-      {"kim_far", 14, desk(false), kKimHold + std::vector<S>{{K::farIntro, 3, C::none, true}, {K::far, 1, C::farEnd, true}}},
+      {"kim_far", 14, desk(),
+       kKimSqueeze + std::vector<S>{{K::farIntro, 3, C::none, true}, {K::far, 1, C::farEnd, true}}},
+      {"kim_far", 14, desk(false),
+       kKimHold + std::vector<S>{{K::farIntro, 3, C::none, true}, {K::far, 1, C::farEnd, true}}},
       {"eyes_closed_rest", 20, desk(), {{K::eyesClosed, 16, C::eyesClosedEnd}, {K::blink2, 4}}},
       {"eyes_closed_rest", 3, desk(), {{K::blink2, 3}}},
       {"kim_closed", 11, desk(), {{K::eyesClosed, 7, C::eyesClosedEnd}, {K::blink2, 4}}},
@@ -81,10 +83,12 @@ TEST(Catalog, StepShapesByIdAndLength) {
       {"eye_movement", 25, desk(), times(2, kGaze) + std::vector<S>{{K::far, 5, C::farEnd, true}}},
       {"eye_movement", 20, desk(), times(2, kGaze)},
       {"eye_movement", 7, desk(), {{K::far, 7, C::farEnd, true}}},
-      {"blink_set", 20, desk(), times(2, kBlinkRep) + std::vector<S>{{K::close, 2, C::squeezeStart}, {K::squeeze, 2}, {K::open, 4}}},
+      {"blink_set", 20, desk(),
+       times(2, kBlinkRep) + std::vector<S>{{K::close, 2, C::squeezeStart}, {K::squeeze, 2}, {K::open, 4}}},
       {"blink_set", 6, desk(false), {{K::close, 2}, {K::holdClosed, 2}, {K::open, 2}}},
       {"blink_set", 5, desk(), {{K::close, 5}}},
-      {"focus_shift", 55, desk(), times(4, kFocusRep) + std::vector<S>{{K::focusFar, 5, C::focusSwitch, true}, {K::focusNear, 10}}},
+      {"focus_shift", 55, desk(),
+       times(4, kFocusRep) + std::vector<S>{{K::focusFar, 5, C::focusSwitch, true}, {K::focusNear, 10}}},
       {"focus_shift", 9, desk(), {{K::focusFar, 9, C::none, true}}},
       {"long_break", 600, desk(), {{K::dimTimer, 600, C::breakEnd}}},
       {"phone_short", 300, ExerciseOptions{}, {{K::dimTimer, 300, C::breakEnd}}},
@@ -101,7 +105,8 @@ TEST(Catalog, StepShapesByIdAndLength) {
 TEST(Catalog, ShortBreakBlocksRotateByDayIndex) {
   const std::vector<S> far60 = {{K::farIntro, 3, C::none, true}, {K::far, 57, C::farEnd, true}};
   const std::vector<S> blink90 = times(15, kBlinkRep);
-  const std::vector<S> focus100 = times(9, kFocusRep) + std::vector<S>{{K::focusFar, 5, C::focusSwitch, true}, {K::focusNear, 5}};
+  const std::vector<S> focus100 =
+      times(9, kFocusRep) + std::vector<S>{{K::focusFar, 5, C::focusSwitch, true}, {K::focusNear, 5}};
   const std::vector<S> stretch = {{K::stretch, 50, C::breakEnd}};
   ExerciseOptions o = desk();
   o.dayIndex = 0;
@@ -118,7 +123,8 @@ TEST(Catalog, ShortBreakBlocksRotateByDayIndex) {
   // Exactly 170 s: the short blocks and no stretch, so no breakEnd cue at all.
   o.dayIndex = 0;
   const std::vector<S> far30 = {{K::farIntro, 3, C::none, true}, {K::far, 27, C::farEnd, true}};
-  const std::vector<S> focus50 = times(4, kFocusRep) + std::vector<S>{{K::focusFar, 5, C::focusSwitch, true}, {K::focusNear, 5}};
+  const std::vector<S> focus50 =
+      times(4, kFocusRep) + std::vector<S>{{K::focusFar, 5, C::focusSwitch, true}, {K::focusNear, 5}};
   EXPECT_EQ(shape(buildExercise("short_break", 170, o)), far30 + blink90 + focus50);
   const std::vector<S> stretch129 = {{K::stretch, 129, C::breakEnd}};
   EXPECT_EQ(shape(buildExercise("short_break", 299, o)), far30 + blink90 + focus50 + stretch129);
@@ -146,12 +152,9 @@ TEST(Catalog, FarPromptsAndTip) {
     std::int64_t index;
     const char* prompt;
   } cases[] = {
-      {0, "Find the farthest thing you can see. Name its colour."},
-      {1, "Look out a window. Pick one detail."},
-      {2, "Find the far corner of the room. Trace its edge."},
-      {5, "Let your eyes rest on the farthest wall."},
-      {6, "Find the farthest thing you can see. Name its colour."},
-      {-1, "Let your eyes rest on the farthest wall."},
+      {0, "Find the farthest thing you can see. Name its colour."}, {1, "Look out a window. Pick one detail."},
+      {2, "Find the far corner of the room. Trace its edge."},      {5, "Let your eyes rest on the farthest wall."},
+      {6, "Find the farthest thing you can see. Name its colour."}, {-1, "Let your eyes rest on the farthest wall."},
       {-8, "Find a far sign or shape. Count its corners."},
   };
   for (const auto& c : cases) {
@@ -192,7 +195,9 @@ TEST(Catalog, NightAndNoFarViewChangeTheFarCopy) {
   }
   const Exercise focus = buildExercise("focus_shift", 20, desk());
   EXPECT_EQ(focus.steps[0].text, "Far away. Let it sharpen.");
-  EXPECT_EQ(focus.steps[1].text, "Now your thumb, 30\xE2\x80\x93" "40 cm away.");
+  EXPECT_EQ(focus.steps[1].text,
+            "Now your thumb, 30\xE2\x80\x93"
+            "40 cm away.");
   EXPECT_EQ(focus.steps[1].rep, 1);
   EXPECT_EQ(focus.steps[3].rep, 2);
   EXPECT_EQ(focus.steps[3].reps, 2);
@@ -299,9 +304,17 @@ TEST(Catalog, StepTextsCaptionsAndRepetitions) {
       {"kim_far", 40, desk(), 3, K::squeeze, "Squeeze, gentle but firm.", none, {}, {}},
       {"kim_far", 40, desk(), 4, K::open, "Open and relax.", none, {}, {}},
       {"kim_closed", 20, desk(false), 3, K::holdClosed, "Keep them closed.", none, {}, {}},
-      {"kim_closed", 20, desk(false), 5, K::eyesClosed, "Close your eyes and rest.",
-       "A rising tone tells you to open.\nWant to palm? Cup your hands over your eyes. No pressing.", {}, {}},
-      {"blink_set", 20, desk(), 0, K::close, "Close gently, lids touching.", "Slow and complete. Gentle but firm.", 1, 3},
+      {"kim_closed",
+       20,
+       desk(false),
+       5,
+       K::eyesClosed,
+       "Close your eyes and rest.",
+       "A rising tone tells you to open.\nWant to palm? Cup your hands over your eyes. No pressing.",
+       {},
+       {}},
+      {"blink_set", 20, desk(), 0, K::close, "Close gently, lids touching.", "Slow and complete. Gentle but firm.", 1,
+       3},
       {"blink_set", 20, desk(), 1, K::squeeze, "Squeeze, gentle but firm.", none, 1, 3},
       {"blink_set", 20, desk(), 2, K::open, "Open. Soft eyes.", none, 1, 3},
       {"blink_set", 20, desk(), 3, K::close, "Close gently, lids touching.", none, 2, 3},
@@ -317,10 +330,19 @@ TEST(Catalog, StepTextsCaptionsAndRepetitions) {
       {"focus_shift", 9, desk(), 0, K::focusFar, "Far away. Let it sharpen.", none, {}, {}},
       {"focus_shift", 20, desk(), 0, K::focusFar, "Far away. Let it sharpen.", none, 1, 2},
       {"long_break", 600, desk(), 0, K::dimTimer, "Stand up. Look out a window, or step outside.", none, {}, {}},
-      {"phone_short", 300, desk(), 0, K::dimTimer, "Phone down. Close your eyes.", "The sound will tell you when.", {}, {}},
+      {"phone_short",
+       300,
+       desk(),
+       0,
+       K::dimTimer,
+       "Phone down. Close your eyes.",
+       "The sound will tell you when.",
+       {},
+       {}},
       {"short_break", 300, desk(), 1, K::far, "Now look away from the screen.", prompt0, {}, {}},
       {"short_break", 300, desk(), 67, K::stretch, "Stand up. Roll your shoulders. Reach tall.", none, {}, {}},
-      {"short_break", 300, day2, 0, K::focusFar, "Far away. Let it sharpen.", "Stand up if you can. Find a window.", 1, 10},
+      {"short_break", 300, day2, 0, K::focusFar, "Far away. Let it sharpen.", "Stand up if you can. Find a window.", 1,
+       10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.sec) + " step " + std::to_string(c.index));

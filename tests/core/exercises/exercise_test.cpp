@@ -31,8 +31,9 @@ TEST(ExerciseTimeQueries, StepIndexAtBoundaries) {
     Micros t;
     int index;
   } cases[] = {
-      {seconds(0), 0},          {microseconds(2'999'999), 0}, {seconds(3), 1},
-      {milliseconds(7900), 1},  {seconds(8), 2},              {seconds(-1), 0},
+      {seconds(0), 0},   {microseconds(2'999'999), 0},
+      {seconds(3), 1},   {milliseconds(7900), 1},
+      {seconds(8), 2},   {seconds(-1), 0},
       {seconds(100), 2},
   };
   for (const auto& c : cases) EXPECT_EQ(e.stepIndexAt(c.t), c.index) << c.t.count();

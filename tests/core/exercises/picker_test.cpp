@@ -76,11 +76,11 @@ TEST(MicroDraw, InjectedDrawsWalkTheFixedOrder) {
     int r;
     const char* id;
   } cases[] = {
-      {&desktop, 0, "far_look_blinks"},  {&desktop, 49, "far_look_blinks"}, {&desktop, 50, "kim_far"},
-      {&desktop, 74, "kim_far"},         {&desktop, 75, "eyes_closed_rest"}, {&desktop, 89, "eyes_closed_rest"},
-      {&desktop, 90, "eye_movement"},    {&desktop, 99, "eye_movement"},    {&phone, 89, "eyes_closed_rest"},
-      {&night, 0, "eyes_closed_rest"},   {&night, 69, "eyes_closed_rest"},  {&night, 70, "kim_closed"},
-      {&noFar, 99, "kim_closed"},        {&withoutFar, 24, "kim_far"},      {&withoutFar, 25, "eyes_closed_rest"},
+      {&desktop, 0, "far_look_blinks"},  {&desktop, 49, "far_look_blinks"},   {&desktop, 50, "kim_far"},
+      {&desktop, 74, "kim_far"},         {&desktop, 75, "eyes_closed_rest"},  {&desktop, 89, "eyes_closed_rest"},
+      {&desktop, 90, "eye_movement"},    {&desktop, 99, "eye_movement"},      {&phone, 89, "eyes_closed_rest"},
+      {&night, 0, "eyes_closed_rest"},   {&night, 69, "eyes_closed_rest"},    {&night, 70, "kim_closed"},
+      {&noFar, 99, "kim_closed"},        {&withoutFar, 24, "kim_far"},        {&withoutFar, 25, "eyes_closed_rest"},
       {&withoutFar, 45, "eye_movement"}, {&reordered, 0, "eyes_closed_rest"}, {&reordered, 70, "kim_closed"},
       {&desktop, 1000, "eye_movement"},  // past the end: the last entry
   };
@@ -177,8 +177,7 @@ TEST(PickMicro, PromptAndTipRules) {
     for (std::int64_t seed = 1; seed < 400; ++seed) {
       PickerState p = PickerState::fresh(seed);
       p.captionIndex = last;
-      const PickResult pr = pickExercise(p, BreakKind::short_, routineConfig(),
-                                         true, false, false);
+      const PickResult pr = pickExercise(p, BreakKind::short_, routineConfig(), true, false, false);
       ASSERT_EQ(pr.exerciseId, "short_break");
       seen.insert(pr.caption);
     }
@@ -260,7 +259,8 @@ TEST(PickExercise, OptionsFromConfigAndWall) {
   c.noFarView = true;
   c.soundCues = false;
   const PickResult pick{"kim_far", 4, true, PickerState{}};
-  const ExerciseOptions o = exerciseOptionsFor(c, pelu::testing::fromLocal(2024, 3, 5, 22, 30), pelu::testing::localZone(), pick, false);
+  const ExerciseOptions o =
+      exerciseOptionsFor(c, pelu::testing::fromLocal(2024, 3, 5, 22, 30), pelu::testing::localZone(), pick, false);
   EXPECT_FALSE(o.squeeze);
   EXPECT_TRUE(o.night);
   EXPECT_TRUE(o.noFarView);
@@ -277,15 +277,16 @@ TEST(PickerCalendar, NightWindow) {
     int start, end, hour, minute;
     bool night;
   } cases[] = {
-      {1260, 360, 21, 0, true},  {1260, 360, 5, 59, true},  {1260, 360, 6, 0, false}, {1260, 360, 20, 59, false},
-      {1260, 360, 0, 0, true},   {0, 0, 3, 0, false},       {0, 0, 0, 0, false},      {600, 720, 10, 0, true},
-      {600, 720, 12, 0, false},  {600, 720, 9, 59, false},
+      {1260, 360, 21, 0, true}, {1260, 360, 5, 59, true}, {1260, 360, 6, 0, false}, {1260, 360, 20, 59, false},
+      {1260, 360, 0, 0, true},  {0, 0, 3, 0, false},      {0, 0, 0, 0, false},      {600, 720, 10, 0, true},
+      {600, 720, 12, 0, false}, {600, 720, 9, 59, false},
   };
   for (const auto& c : cases) {
     ScheduleConfig config;
     config.nightStart = c.start;
     config.nightEnd = c.end;
-    EXPECT_EQ(isNightAt(config, pelu::testing::fromLocal(2024, 3, 5, c.hour, c.minute, 30), pelu::testing::localZone()), c.night)
+    EXPECT_EQ(isNightAt(config, pelu::testing::fromLocal(2024, 3, 5, c.hour, c.minute, 30), pelu::testing::localZone()),
+              c.night)
         << c.start << "-" << c.end << " at " << c.hour << ":" << c.minute;
   }
 }
@@ -298,12 +299,20 @@ TEST(PickerCalendar, DueBlinkSlot) {
     std::set<std::int64_t> done;
     std::optional<std::int64_t> due;
   } cases[] = {
-      {14, 5, {600}, 840},        {14, 5, {}, 600},   {9, 59, {}, std::nullopt}, {10, 0, {}, 600},
-      {23, 0, {600, 840, 1080}, std::nullopt},       {23, 0, {600}, 840},
+      {14, 5, {600}, 840},
+      {14, 5, {}, 600},
+      {9, 59, {}, std::nullopt},
+      {10, 0, {}, 600},
+      {23, 0, {600, 840, 1080}, std::nullopt},
+      {23, 0, {600}, 840},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(dueBlinkSlot(pelu::testing::fromLocal(2024, 3, 5, c.hour, c.minute), pelu::testing::localZone(), slots, c.done), c.due) << c.hour << ":" << c.minute;
-  EXPECT_EQ(dueBlinkSlot(pelu::testing::fromLocal(2024, 3, 5, 23, 0), pelu::testing::localZone(), {1080, 600}, {}), 600);
+    EXPECT_EQ(
+        dueBlinkSlot(pelu::testing::fromLocal(2024, 3, 5, c.hour, c.minute), pelu::testing::localZone(), slots, c.done),
+        c.due)
+        << c.hour << ":" << c.minute;
+  EXPECT_EQ(dueBlinkSlot(pelu::testing::fromLocal(2024, 3, 5, 23, 0), pelu::testing::localZone(), {1080, 600}, {}),
+            600);
 }
 
 TEST(PickerCalendar, BlinkSlotsBelongToOneDay) {
@@ -316,7 +325,8 @@ TEST(PickerCalendar, BlinkSlotsBelongToOneDay) {
   s = s.markBlinkSlotDone(840, today, pelu::testing::localZone());
   EXPECT_EQ(s.blinkDayKey, "2024-03-05");
   EXPECT_EQ(s.blinkSlotsDone, (std::vector<std::int64_t>{840}));
-  s = s.markBlinkSlotDone(600, today, pelu::testing::localZone()).markBlinkSlotDone(840, today, pelu::testing::localZone());
+  s = s.markBlinkSlotDone(600, today, pelu::testing::localZone())
+          .markBlinkSlotDone(840, today, pelu::testing::localZone());
   EXPECT_EQ(s.blinkSlotsDone, (std::vector<std::int64_t>{600, 840}));
   EXPECT_EQ(s.blinkDoneOn(today, pelu::testing::localZone()), (std::set<std::int64_t>{600, 840}));
 }
@@ -337,7 +347,8 @@ TEST(PickerStateJson, TolerantReading) {
       {R"({})",
        R"({"seed":2463534242,"lastMicroId":null,"captionIndex":-1,"farLooksShown":0,"blinkDayKey":null,"blinkSlotsDone":[],"lastSceneId":null,"restShown":0})"},
   };
-  for (const auto& c : cases) EXPECT_EQ(PickerState::parse(std::string_view(c.text), 77).toJsonString(), c.expected) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(PickerState::parse(std::string_view(c.text), 77).toJsonString(), c.expected) << c.text;
 }
 
 TEST(PickerStateJson, UnreadableTextGivesTheFreshStateWithTheStartSeed) {
@@ -362,8 +373,9 @@ TEST(PickerStateJson, RoundTripAndForms) {
   s.lastSceneId = "lawn";
   s.restShown = 2;
   EXPECT_EQ(PickerState::parse(s.toJsonString(), 1), s);
-  EXPECT_EQ(s.toString(),
-            R"(PickerState({"seed":42,"lastMicroId":"kim_far","captionIndex":3,"farLooksShown":9,"blinkDayKey":"2024-03-05","blinkSlotsDone":[600,840],"lastSceneId":"lawn","restShown":2}))");
+  EXPECT_EQ(
+      s.toString(),
+      R"(PickerState({"seed":42,"lastMicroId":"kim_far","captionIndex":3,"farLooksShown":9,"blinkDayKey":"2024-03-05","blinkSlotsDone":[600,840],"lastSceneId":"lawn","restShown":2}))");
   EXPECT_EQ(std::hash<PickerState>{}(s), std::hash<PickerState>{}(PickerState::parse(s.toJsonString(), 1)));
   PickerState::Changes changes;
   changes.lastMicroId = "x";

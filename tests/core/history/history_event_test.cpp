@@ -26,15 +26,18 @@ TEST(Iso8601, FormatsLocalTimeWithOffset) {
   };
   for (const auto& c : cases) {
     ZoneGuard zone(c.offset);
-    EXPECT_EQ(formatLocalIso8601(pelu::testing::fromLocal(2024, 3, 5, 14, 7, 9, 123456), pelu::testing::localZone()), c.text);
+    EXPECT_EQ(formatLocalIso8601(pelu::testing::fromLocal(2024, 3, 5, 14, 7, 9, 123456), pelu::testing::localZone()),
+              c.text);
   }
   ZoneGuard zone(0);
-  EXPECT_EQ(formatLocalIso8601(utc(999, 1, 2, 3, 4, 5, 999), pelu::testing::localZone()), "0999-01-02T03:04:05.000+00:00");
+  EXPECT_EQ(formatLocalIso8601(utc(999, 1, 2, 3, 4, 5, 999), pelu::testing::localZone()),
+            "0999-01-02T03:04:05.000+00:00");
 }
 
 TEST(Iso8601, FormatsAcrossADstChange) {
   ZoneGuard zone("Europe/Berlin");
-  EXPECT_EQ(formatLocalIso8601(utc(2024, 3, 31, 0, 59, 59), pelu::testing::localZone()), "2024-03-31T01:59:59.000+01:00");
+  EXPECT_EQ(formatLocalIso8601(utc(2024, 3, 31, 0, 59, 59), pelu::testing::localZone()),
+            "2024-03-31T01:59:59.000+01:00");
   EXPECT_EQ(formatLocalIso8601(utc(2024, 3, 31, 1, 0, 0), pelu::testing::localZone()), "2024-03-31T03:00:00.000+02:00");
 }
 
@@ -60,10 +63,24 @@ TEST(Iso8601, ParsesWhatItWritesAndCommonForms) {
   for (const auto& c : cases) EXPECT_EQ(parseIso8601(c.text, pelu::testing::localZone()), c.instant) << c.text;
 
   const char* bad[] = {
-      "",   "17",   "2024-3-05T14:07:09Z", "2024-03-05T14:07:09.Z", "2024-13-01T00:00:00Z", "2023-02-29T00:00:00Z",
-      "2024-03-05T24:00:00Z", "2024-03-05T14:60:00Z", "2024-03-05T14:07:61Z", "2024-03-05T14:07:09+24:00",
-      "2024-03-05T14:07:09+01:60", "2024-03-05T14:07:09 ", " 2024-03-05", "+002024-03-05T00:00:00Z",
-      "2024-03-05T14:07:09Zjunk", "2024-03-05X14:07", "99999-01-01T00:00:00Z", "2024-03-05T14:07:09+1",
+      "",
+      "17",
+      "2024-3-05T14:07:09Z",
+      "2024-03-05T14:07:09.Z",
+      "2024-13-01T00:00:00Z",
+      "2023-02-29T00:00:00Z",
+      "2024-03-05T24:00:00Z",
+      "2024-03-05T14:60:00Z",
+      "2024-03-05T14:07:61Z",
+      "2024-03-05T14:07:09+24:00",
+      "2024-03-05T14:07:09+01:60",
+      "2024-03-05T14:07:09 ",
+      " 2024-03-05",
+      "+002024-03-05T00:00:00Z",
+      "2024-03-05T14:07:09Zjunk",
+      "2024-03-05X14:07",
+      "99999-01-01T00:00:00Z",
+      "2024-03-05T14:07:09+1",
   };
   for (const char* text : bad) EXPECT_EQ(parseIso8601(text, pelu::testing::localZone()), std::nullopt) << text;
 }
@@ -79,8 +96,8 @@ TEST(HistoryEventLine, BreakRecordKeyOrderAndTime) {
             R"("auto":false,"platform":"windows","friction":"balanced"})");
   EXPECT_EQ(full.toString(), "HistoryEvent(" + full.toJsonLine(*utcZone()) + ")") << "texts of values are in UTC";
 
-  HistoryEvent bare = HistoryEvent::breakEvent(BreakKind::long_, BreakOutcome::skipped, 600, std::nullopt,
-                                               std::nullopt, false, false, Friction::strict, PlatformKind::ios, t);
+  HistoryEvent bare = HistoryEvent::breakEvent(BreakKind::long_, BreakOutcome::skipped, 600, std::nullopt, std::nullopt,
+                                               false, false, Friction::strict, PlatformKind::ios, t);
   bare.friction.reset();
   EXPECT_EQ(bare.toJsonLine(pelu::testing::localZone()),
             R"({"v":1,"t":"2024-03-05T14:07:09.123+01:00","type":"break","kind":"long","outcome":"skipped",)"
@@ -152,13 +169,26 @@ TEST(HistoryEventLine, TolerantReading) {
   const auto z = HistoryEvent::tryParseLine(R"({"t":"2024-03-05T13:07:09.123Z"})", pelu::testing::localZone());
   ASSERT_TRUE(z);
   EXPECT_EQ(z->time, pelu::testing::fromLocal(2024, 3, 5, 14, 7, 9, 123000));
-  EXPECT_EQ(HistoryEvent::tryParseLine("  \t" + z->toJsonLine(pelu::testing::localZone()) + "\r\n", pelu::testing::localZone()), z);
+  EXPECT_EQ(HistoryEvent::tryParseLine("  \t" + z->toJsonLine(pelu::testing::localZone()) + "\r\n",
+                                       pelu::testing::localZone()),
+            z);
 
   const char* skipped[] = {
-      "", "   ", "not json", "[]", "17", "null", R"({"t":17})", R"({"kind":"micro"})", R"({"t":"yesterday"})",
-      R"({"t":"2024-03-05T14:07:09+99:00"})", R"({"t":"2024-03-05T14:07:09.123+01:00")", "{\"t\":\"\xff\"}",
+      "",
+      "   ",
+      "not json",
+      "[]",
+      "17",
+      "null",
+      R"({"t":17})",
+      R"({"kind":"micro"})",
+      R"({"t":"yesterday"})",
+      R"({"t":"2024-03-05T14:07:09+99:00"})",
+      R"({"t":"2024-03-05T14:07:09.123+01:00")",
+      "{\"t\":\"\xff\"}",
   };
-  for (const char* line : skipped) EXPECT_EQ(HistoryEvent::tryParseLine(line, pelu::testing::localZone()), std::nullopt) << line;
+  for (const char* line : skipped)
+    EXPECT_EQ(HistoryEvent::tryParseLine(line, pelu::testing::localZone()), std::nullopt) << line;
 }
 
 TEST(HistoryEventLine, FromJsonReportsTheOffendingValue) {

@@ -11,9 +11,9 @@
 namespace pelu {
 namespace {
 
-using testing::ZoneGuard;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
+using testing::ZoneGuard;
 
 HistoryEvent brk(BreakKind kind, BreakOutcome outcome, WallTime t, bool blinkSet = false,
                  std::optional<std::int64_t> far = std::nullopt) {
@@ -51,7 +51,8 @@ TEST(DayStatsTest, CountsOneDay) {
       noSec,
       HistoryEvent::stretch(PlatformKind::windows, 1300, at(12, 0)),
       HistoryEvent::stretch(PlatformKind::windows, 1250, at(13, 0)),
-      brk(BreakKind::short_, BreakOutcome::interrupted, pelu::testing::fromLocal(2024, 3, 6, 0, 0), true, 99),  // next day
+      brk(BreakKind::short_, BreakOutcome::interrupted, pelu::testing::fromLocal(2024, 3, 6, 0, 0), true,
+          99),  // next day
   };
   const DayStats d = computeDayStats(events, day, pelu::testing::localZone(), std::nullopt);
   EXPECT_EQ(d.day, pelu::testing::fromLocal(2024, 3, 5));
@@ -86,13 +87,16 @@ TEST(DayStatsTest, DayBoundariesFollowTheLocalDateOfTheInstant) {
   };
   // Written in a zone five hours behind: 19:30 there is 01:30 here, the next day.
   events.push_back(*HistoryEvent::tryParseLine(
-      R"({"t":"2024-03-05T19:30:00.000-05:00","type":"break","kind":"micro","outcome":"interrupted"})", pelu::testing::localZone()));
+      R"({"t":"2024-03-05T19:30:00.000-05:00","type":"break","kind":"micro","outcome":"interrupted"})",
+      pelu::testing::localZone()));
   // 2024-03-05T00:30+05:00 is 2024-03-04T20:30 here: the day before.
   events.push_back(*HistoryEvent::tryParseLine(
-      R"({"t":"2024-03-05T00:30:00.000+05:00","type":"break","kind":"micro","outcome":"natural"})", pelu::testing::localZone()));
+      R"({"t":"2024-03-05T00:30:00.000+05:00","type":"break","kind":"micro","outcome":"natural"})",
+      pelu::testing::localZone()));
   const DayStats d = computeDayStats(events, day, pelu::testing::localZone(), std::nullopt);
   EXPECT_EQ(d.of(BreakKind::micro), KindStats{}.add(BreakOutcome::completed));
-  const DayStats next = computeDayStats(events, pelu::testing::fromLocal(2024, 3, 6, 8, 0), pelu::testing::localZone(), std::nullopt);
+  const DayStats next =
+      computeDayStats(events, pelu::testing::fromLocal(2024, 3, 6, 8, 0), pelu::testing::localZone(), std::nullopt);
   EXPECT_EQ(next.of(BreakKind::micro), KindStats{}.add(BreakOutcome::skipped).add(BreakOutcome::interrupted));
 }
 
@@ -102,11 +106,11 @@ TEST(WeekStatsTest, SevenDaysEndingToday) {
     int y, m, d;
     const char* firstKey;
   } cases[] = {
-      {"UTC", 2024, 3, 1, "2024-02-24"},            // leap year
+      {"UTC", 2024, 3, 1, "2024-02-24"},  // leap year
       {"UTC", 2023, 3, 1, "2023-02-23"},
-      {"Asia/Kolkata", 2024, 1, 3, "2023-12-28"},   // across the year end
-      {"Europe/Berlin", 2024, 3, 31, "2024-03-25"},  // the day DST begins
-      {"America/Santiago", 2024, 9, 8, "2024-09-02"},  // DST begins at midnight: 00:00 does not exist
+      {"Asia/Kolkata", 2024, 1, 3, "2023-12-28"},        // across the year end
+      {"Europe/Berlin", 2024, 3, 31, "2024-03-25"},      // the day DST begins
+      {"America/Santiago", 2024, 9, 8, "2024-09-02"},    // DST begins at midnight: 00:00 does not exist
       {"America/Sao_Paulo", 2019, 2, 17, "2019-02-11"},  // DST ends at midnight: 23:00 comes twice
   };
   for (const auto& c : cases) {
@@ -123,7 +127,8 @@ TEST(WeekStatsTest, SevenDaysEndingToday) {
       keys.insert(dayKeyOf(d.day, pelu::testing::localZone()));
       EXPECT_EQ(d.day, startOfDay(d.day, pelu::testing::localZone()));
       if (i > 0) {
-        EXPECT_EQ(dayIndexOf(d.day, pelu::testing::localZone()), dayIndexOf(w.days[i - 1].day, pelu::testing::localZone()) + 1);
+        EXPECT_EQ(dayIndexOf(d.day, pelu::testing::localZone()),
+                  dayIndexOf(w.days[i - 1].day, pelu::testing::localZone()) + 1);
       }
       EXPECT_TRUE(d.byKind.empty());
       EXPECT_EQ(d.blinkSets + d.farLookSec + d.longestStretchSec, 0);

@@ -22,10 +22,8 @@ TEST(IosAccumRule, BreakEndResetsTheCounters) {
     std::int64_t hourSec;
     std::optional<std::int64_t> openedAt;
   } cases[] = {
-      {"com.example.reader", BreakKind::micro, 2400, 5000},
-      {"com.example.reader", BreakKind::short_, 0, 5000},
-      {"com.example.reader", BreakKind::long_, 0, 5000},
-      {std::nullopt, BreakKind::micro, 2400, std::nullopt},
+      {"com.example.reader", BreakKind::micro, 2400, 5000}, {"com.example.reader", BreakKind::short_, 0, 5000},
+      {"com.example.reader", BreakKind::long_, 0, 5000},    {std::nullopt, BreakKind::micro, 2400, std::nullopt},
       {std::nullopt, BreakKind::short_, 0, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -60,8 +58,9 @@ TEST(IosAccumJson, TolerantReading) {
 TEST(IosAccumJson, RoundTripAndForms) {
   const IosAccum a = sample("com.example.reader");
   EXPECT_EQ(IosAccum::parse(a.toJsonString()), a);
-  EXPECT_EQ(a.toString(),
-            R"(IosAccum({"microSec":900,"hourSec":2400,"openApp":"com.example.reader","openedAt":1000,"lastActivityAt":2000}))");
+  EXPECT_EQ(
+      a.toString(),
+      R"(IosAccum({"microSec":900,"hourSec":2400,"openApp":"com.example.reader","openedAt":1000,"lastActivityAt":2000}))");
   EXPECT_EQ(std::hash<IosAccum>{}(a), std::hash<IosAccum>{}(IosAccum::parse(a.toJsonString())));
   EXPECT_EQ(IosAccum::parse(IosAccum{}.toJsonString()), IosAccum{});
 }

@@ -14,7 +14,8 @@ inline std::string brief(const Effect& effect) {
     std::string operator()(const UpdateTray&) const { return "UpdateTray"; }
     std::string operator()(const PersistSnapshot&) const { return "PersistSnapshot"; }
     std::string operator()(const LogHistory& e) const {
-      if (e.event.type == HistoryEventType::stretch) return "LogHistory:stretch:" + std::to_string(e.event.sec.value_or(-1));
+      if (e.event.type == HistoryEventType::stretch)
+        return "LogHistory:stretch:" + std::to_string(e.event.sec.value_or(-1));
       return "LogHistory:" + std::string(e.event.outcome ? enumName(*e.event.outcome) : "?") + ":" +
              std::string(e.event.kind ? enumName(*e.event.kind) : "?");
     }
@@ -42,8 +43,7 @@ inline std::vector<std::string> briefs(const std::vector<Effect>& effects) {
 inline std::vector<std::string> handlerBriefs(const std::vector<Effect>& effects) {
   std::vector<std::string> out;
   for (const auto& e : effects)
-    if (!std::holds_alternative<UpdateTray>(e) && !std::holds_alternative<PersistSnapshot>(e))
-      out.push_back(brief(e));
+    if (!std::holds_alternative<UpdateTray>(e) && !std::holds_alternative<PersistSnapshot>(e)) out.push_back(brief(e));
   return out;
 }
 

@@ -21,8 +21,8 @@ const WallTime kStart = fromEpochMillis(1'709'625'600'000);  // 2024-03-05 08:00
 // A runner whose counters already hold the given active time.
 ScenarioRunner runnerWith(Micros micro, Micros shortA, Micros longA, const ScheduleConfig& config = desktop()) {
   ScenarioRunner run(config, kStart, pelu::testing::localZoneRef());
-  run.setState(run.state().copyWith(
-      {.microActive = micro, .shortActive = shortA, .longActive = longA, .stretchActive = micro}));
+  run.setState(
+      run.state().copyWith({.microActive = micro, .shortActive = shortA, .longActive = longA, .stretchActive = micro}));
   return run;
 }
 
@@ -33,7 +33,9 @@ TEST(ReducerTick, CountsAtMostTwoSecondsAndNeverBackwards) {
     Micros step;
     Micros added;
   };
-  const Case cases[] = {{seconds(1), seconds(1)}, {seconds(10), seconds(2)}, {-seconds(5), Micros(0)},
+  const Case cases[] = {{seconds(1), seconds(1)},
+                        {seconds(10), seconds(2)},
+                        {-seconds(5), Micros(0)},
                         {milliseconds(1500), milliseconds(1500)}};
   for (const auto& c : cases) {
     ScenarioRunner run(desktop(), kStart, pelu::testing::localZoneRef());
@@ -108,7 +110,7 @@ TEST(ReducerTick, RestLengthsResetCounters) {
   // 300 s of rest ends the stretch (with its record) and clears the micro count only.
   ScenarioRunner run = runnerWith(seconds(1400), seconds(2000), seconds(3000));
   run.setState(run.state().copyWith({.preToastSent = true}));
-  auto fx = run.ticks(181, samples::idle(seconds(120)));  // rest dated back 120 s: 300 s at tick 181
+  auto fx = run.ticks(181, samples::idle(seconds(120)));              // rest dated back 120 s: 300 s at tick 181
   EXPECT_EQ(handlerBriefs(fx), (Briefs{"LogHistory:stretch:1280"}));  // after the 120 s roll-back
   EXPECT_EQ(run.state().microActive, Micros(0));
   EXPECT_EQ(run.state().shortActive, seconds(1880));
@@ -192,7 +194,8 @@ TEST(ReducerScenario, BreakThatGrowsDuringItsHeadsUpReannouncesItself) {
   EXPECT_EQ(handlerBriefs(grown), (Briefs{"ShowHeadsUp:short", "Notify:preBreakToast:short"}));
   EXPECT_EQ(std::get<ShowHeadsUp>(grown[0]).lead, seconds(3));  // what is left of the heads-up
   EXPECT_EQ(run.state().phase, Phase::headsUp);
-  EXPECT_EQ(handlerBriefs(run.ticks(3, samples::active(seconds(5)))), (Briefs{"HideHeadsUp", "ShowBreak:short:scheduler"}));
+  EXPECT_EQ(handlerBriefs(run.ticks(3, samples::active(seconds(5)))),
+            (Briefs{"HideHeadsUp", "ShowBreak:short:scheduler"}));
 }
 
 TEST(ReducerScenario, PostponedBreakReturnsOnlyWhenNothingHoldsItBack) {
@@ -208,7 +211,10 @@ TEST(ReducerScenario, PostponedBreakReturnsOnlyWhenNothingHoldsItBack) {
       {"at the keyboard", samples::active(seconds(5)), false, Phase::headsUp, {"ShowHeadsUp:short"}},
       {"resting", samples::idle(seconds(130)), false, Phase::snoozed, {}},
       {"quiet", samples::quiet({QuietReason::call}, seconds(5)), false, Phase::deferred, {}},
-      {"exclusive 3D app", samples::quiet({QuietReason::d3dExclusive}, seconds(5)), false, Phase::deferred,
+      {"exclusive 3D app",
+       samples::quiet({QuietReason::d3dExclusive}, seconds(5)),
+       false,
+       Phase::deferred,
        {"Notify:d3dDeferred:short"}},
       {"in the cooldown", samples::active(seconds(5)), true, Phase::deferred, {}},
   };
@@ -299,7 +305,8 @@ TEST(ReducerScenario, PostponedBreakComesBackWithoutASecondNotice) {
   run.ticks(299, samples::active(seconds(5)));
   EXPECT_EQ(run.state().phase, Phase::snoozed);
   EXPECT_EQ(handlerBriefs(run.tick(samples::active(seconds(5)))), (Briefs{"ShowHeadsUp:short"}));
-  EXPECT_EQ(handlerBriefs(run.ticks(10, samples::active(seconds(5)))), (Briefs{"HideHeadsUp", "ShowBreak:short:snooze"}));
+  EXPECT_EQ(handlerBriefs(run.ticks(10, samples::active(seconds(5)))),
+            (Briefs{"HideHeadsUp", "ShowBreak:short:snooze"}));
 }
 
 TEST(ReducerTick, TrayUpdatesWhenTheShownMinuteChanges) {
@@ -353,7 +360,8 @@ TEST(NextDueIn, ByPhaseWithTheGuard) {
 
 TEST(ReducerTick, DayRolloverResetsTheLongestStretch) {
   pelu::testing::ZoneGuard zone(0);
-  ScenarioRunner run(desktop(), fromEpochMillis(1'709'683'190'000), pelu::testing::localZoneRef());  // 2024-03-05 23:59:50 UTC
+  ScenarioRunner run(desktop(), fromEpochMillis(1'709'683'190'000),
+                     pelu::testing::localZoneRef());  // 2024-03-05 23:59:50 UTC
   run.ticks(5, samples::active());
   EXPECT_EQ(run.state().dayKey, "2024-03-05");
   EXPECT_EQ(run.state().longestStretchToday, seconds(5));

@@ -25,8 +25,10 @@ class SampleDay : public ::testing::Test {
     std::vector<std::string> out;
     bool in = false;
     for (const auto& line : result.lines) {
-      if (line.rfind("== ", 0) == 0) in = line.find(label) != std::string::npos;
-      else if (in) out.push_back(line);
+      if (line.rfind("== ", 0) == 0)
+        in = line.find(label) != std::string::npos;
+      else if (in)
+        out.push_back(line);
     }
     return out;
   }

@@ -55,11 +55,15 @@ TEST(ScheduleConfigReader, ReadsEachKeyTolerantly) {
       {R"({"squeezeEnabled": 0})", [](auto& c) { return c.squeezeEnabled; }},
       {R"({"headsUpEnabled": "TRUE"})", [](auto& c) { return c.headsUpEnabled; }},
       {R"({"blinkSlots": [600, "840", 1080.0, "x", null]})",
-       [](auto& c) { return c.blinkSlots == std::vector<std::int64_t>{600, 840, 1080}; }},
+       [](auto& c) {
+         return c.blinkSlots == std::vector<std::int64_t>{600, 840, 1080};
+       }},
       {R"({"blinkSlots": "600"})", [](auto& c) { return c.blinkSlots == desktop().blinkSlots; }},
       {R"({"blinkSlots": []})", [](auto& c) { return c.blinkSlots.empty(); }},
       {R"({"trackedApps": ["a", 1, null, "b"]})",
-       [](auto& c) { return c.trackedApps == std::vector<std::string>{"a", "b"}; }},
+       [](auto& c) {
+         return c.trackedApps == std::vector<std::string>{"a", "b"};
+       }},
       {R"({"deferApps": {"a": 1}})", [](auto& c) { return c.deferApps.empty(); }},
   };
   for (const auto& c : cases) {
@@ -103,13 +107,39 @@ TEST(ScheduleConfigJson, WritesVersionFirstThenTheKeysInFieldOrder) {
   const auto j = ScheduleConfig::forPlatform(PlatformKind::android).toJson();
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
-  const std::vector<std::string> expected = {
-      "v", "microEverySec", "microDurationSec", "shortEverySec", "shortDurationSec", "shortAsPrompt",
-      "longEverySec", "longDurationSec", "idleGraceSec", "microResetRestSec", "sessionResetRestSec",
-      "headsUpEnabled", "headsUpLeadSec", "preBreakToastLeadSec", "quietCooldownSec", "typingPauseSec",
-      "typingCapSec", "postBreakGuardSec", "autoCompleteGraceSec", "friction", "nightStart", "nightEnd",
-      "squeezeEnabled", "noFarView", "soundCues", "blinkSlots", "trackedApps", "deferApps", "wholePhone",
-      "shortMode", "longMode", "restScene", "restSound"};
+  const std::vector<std::string> expected = {"v",
+                                             "microEverySec",
+                                             "microDurationSec",
+                                             "shortEverySec",
+                                             "shortDurationSec",
+                                             "shortAsPrompt",
+                                             "longEverySec",
+                                             "longDurationSec",
+                                             "idleGraceSec",
+                                             "microResetRestSec",
+                                             "sessionResetRestSec",
+                                             "headsUpEnabled",
+                                             "headsUpLeadSec",
+                                             "preBreakToastLeadSec",
+                                             "quietCooldownSec",
+                                             "typingPauseSec",
+                                             "typingCapSec",
+                                             "postBreakGuardSec",
+                                             "autoCompleteGraceSec",
+                                             "friction",
+                                             "nightStart",
+                                             "nightEnd",
+                                             "squeezeEnabled",
+                                             "noFarView",
+                                             "soundCues",
+                                             "blinkSlots",
+                                             "trackedApps",
+                                             "deferApps",
+                                             "wholePhone",
+                                             "shortMode",
+                                             "longMode",
+                                             "restScene",
+                                             "restSound"};
   EXPECT_EQ(keys, expected);
   EXPECT_TRUE(j["longEverySec"].is_null());
   EXPECT_EQ(j["friction"], "gentle");

@@ -68,12 +68,27 @@ TEST(SnapshotRead, RoundTripsAWholeMillisecondState) {
   const auto j = s.toJson();
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"v", "phase", "microActiveMs", "shortActiveMs", "longActiveMs",
-                                            "stretchActiveMs", "restStartMonoMs", "restRolledBack", "pending",
-                                            "headsUpEndsMonoMs", "snoozeUntilMonoMs", "quietClearedMonoMs",
-                                            "lastQuiet", "pausedUntil", "lastBreakEndedMonoMs", "dayKey",
-                                            "longestStretchTodayMs", "lastTickMonoMs", "lastTickWall",
-                                            "preToastSent", "config"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"v",
+                                            "phase",
+                                            "microActiveMs",
+                                            "shortActiveMs",
+                                            "longActiveMs",
+                                            "stretchActiveMs",
+                                            "restStartMonoMs",
+                                            "restRolledBack",
+                                            "pending",
+                                            "headsUpEndsMonoMs",
+                                            "snoozeUntilMonoMs",
+                                            "quietClearedMonoMs",
+                                            "lastQuiet",
+                                            "pausedUntil",
+                                            "lastBreakEndedMonoMs",
+                                            "dayKey",
+                                            "longestStretchTodayMs",
+                                            "lastTickMonoMs",
+                                            "lastTickWall",
+                                            "preToastSent",
+                                            "config"}));
   EXPECT_EQ(j["lastQuiet"].dump(), R"(["fullscreen","call"])");
   EXPECT_EQ(j["pending"].dump(),
             R"({"kind":"short","sinceMs":4995000,"snoozeCount":1,"typingExtMs":3000,"prompt":false,)"
@@ -88,9 +103,12 @@ TEST(SnapshotRead, ReadsEachKeyTolerantly) {
   };
   const Case cases[] = {
       {R"({"lastQuiet": ["micCam", "Call", 3, "fullscreen"]})",
-       [](auto& s) { return s.lastQuiet == QuietSet{QuietReason::fullscreen, QuietReason::micCam}; }},
+       [](auto& s) {
+         return s.lastQuiet == QuietSet{QuietReason::fullscreen, QuietReason::micCam};
+       }},
       {R"({"lastQuiet": "call"})", [](auto& s) { return s.lastQuiet.empty(); }},
-      {R"({"restRolledBack": "true", "preToastSent": 1})", [](auto& s) { return !s.restRolledBack && !s.preToastSent; }},
+      {R"({"restRolledBack": "true", "preToastSent": 1})",
+       [](auto& s) { return !s.restRolledBack && !s.preToastSent; }},
       {R"({"phase": "sleeping"})", [](auto& s) { return s.phase == Phase::counting; }},
       {R"({"phase": "paused", "pausedUntil": "1709700000000"})",
        [](auto& s) { return s.phase == Phase::paused && s.pausedUntil == wallAt(1'709'700'000'000); }},
@@ -103,7 +121,8 @@ TEST(SnapshotRead, ReadsEachKeyTolerantly) {
       // Out of the stored range: the default, no overflow.
       {R"({"microActiveMs": 9223372036854775807, "restStartMonoMs": -9000000000000000000})",
        [](auto& s) { return s.microActive == Micros(0) && !s.restStartMono; }},
-      {R"({"lastTickWall": 8640000000000000})", [](auto& s) { return s.lastTickWall == wallAt(8'640'000'000'000'000); }},
+      {R"({"lastTickWall": 8640000000000000})",
+       [](auto& s) { return s.lastTickWall == wallAt(8'640'000'000'000'000); }},
       {R"({"dayKey": 20240305})", [](auto& s) { return s.dayKey.empty(); }},
       {R"({"config": {"friction": "strict"}})", [](auto& s) { return s.config->friction == Friction::strict; }},
       {R"({"config": "strict"})", [](auto& s) { return s.config == SharedConfig(desktop()); }},

@@ -55,9 +55,8 @@ TEST(ActivitySample, QuietSetIgnoresOrderAndMissingIdleWritesNull) {
   ActivitySample b = a.copyWith({QuietReason::fullscreen, QuietReason::call});
   EXPECT_EQ(a, b);
   EXPECT_EQ(std::hash<ActivitySample>{}(a), std::hash<ActivitySample>{}(b));
-  EXPECT_EQ(a.toJson().dump(),
-            R"({"inputIdleMs":1500,"screenOn":true,"locked":false,"displayRequired":false,)"
-            R"("quiet":["fullscreen","call"]})");
+  EXPECT_EQ(a.toJson().dump(), R"({"inputIdleMs":1500,"screenOn":true,"locked":false,"displayRequired":false,)"
+                               R"("quiet":["fullscreen","call"]})");
   EXPECT_TRUE(ActivitySample{}.toJson()["inputIdleMs"].is_null());
   EXPECT_NE(a, a.copyWith({}));
 }
@@ -83,9 +82,12 @@ TEST(FrictionRules, SnoozeOptionsAndPostponeLimits) {
     std::optional<int> limit;
   };
   const Case cases[] = {
-      {Friction::gentle, BreakKind::micro, std::nullopt}, {Friction::gentle, BreakKind::long_, std::nullopt},
-      {Friction::balanced, BreakKind::micro, 2},          {Friction::balanced, BreakKind::long_, 2},
-      {Friction::strict, BreakKind::micro, 0},            {Friction::strict, BreakKind::short_, 1},
+      {Friction::gentle, BreakKind::micro, std::nullopt},
+      {Friction::gentle, BreakKind::long_, std::nullopt},
+      {Friction::balanced, BreakKind::micro, 2},
+      {Friction::balanced, BreakKind::long_, 2},
+      {Friction::strict, BreakKind::micro, 0},
+      {Friction::strict, BreakKind::short_, 1},
       {Friction::strict, BreakKind::long_, 1},
   };
   for (const auto& c : cases) {

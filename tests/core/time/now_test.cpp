@@ -59,7 +59,8 @@ TEST(Calendar, UsesTheLocalDateInZonesWithHalfHourOffsets) {
   EXPECT_EQ(pelu::minuteOfDay(midnight, pelu::testing::localZone()), 0);
   EXPECT_EQ(pelu::startOfDay(lateEvening, pelu::testing::localZone()), utc(2024, 3, 4, 18, 30));
   EXPECT_EQ(pelu::startOfDay(midnight + hours(5), pelu::testing::localZone()), midnight);
-  EXPECT_EQ(pelu::dayIndexOf(lateEvening, pelu::testing::localZone()) + 1, pelu::dayIndexOf(midnight, pelu::testing::localZone()));
+  EXPECT_EQ(pelu::dayIndexOf(lateEvening, pelu::testing::localZone()) + 1,
+            pelu::dayIndexOf(midnight, pelu::testing::localZone()));
   // 1970-01-01 local starts at 1969-12-31 18:30 UTC.
   EXPECT_EQ(pelu::dayIndexOf(utc(1969, 12, 31, 18, 30), pelu::testing::localZone()), 0);
   EXPECT_EQ(pelu::dayIndexOf(utc(1969, 12, 31, 18, 29), pelu::testing::localZone()), -1);
@@ -81,7 +82,10 @@ TEST(Calendar, KeepsDaysConsecutiveAcrossDaylightSavingChanges) {
       {utc(2024, 11, 3, 3, 30), utc(2024, 11, 3, 17), "2024-11-03", 720},  // EDT -4, then EST -5
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(pelu::dayIndexOf(c.after, pelu::testing::localZone()) - pelu::dayIndexOf(c.before, pelu::testing::localZone()), 1) << c.keyAfter;
+    EXPECT_EQ(
+        pelu::dayIndexOf(c.after, pelu::testing::localZone()) - pelu::dayIndexOf(c.before, pelu::testing::localZone()),
+        1)
+        << c.keyAfter;
     EXPECT_EQ(pelu::dayKeyOf(c.after, pelu::testing::localZone()), c.keyAfter);
     EXPECT_EQ(pelu::minuteOfDay(c.after, pelu::testing::localZone()), c.minuteAfter);
   }

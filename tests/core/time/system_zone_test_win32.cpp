@@ -73,7 +73,8 @@ TEST(SystemZone, DatesBeyondTheSystemsRangeAreTakenAsUtc) {
   EXPECT_EQ(pelu::testing::fromLocal(999, 7, 1, 12), early);
   // Inside the range the zone answers, and fields out of range are normalised.
   EXPECT_EQ(pelu::testing::fromLocal(2024, 13, 1, 0), pelu::testing::fromLocal(2025, 1, 1, 0));
-  EXPECT_EQ(localText(pelu::testing::fromLocal(2024, 7, 1, 24, 30), pelu::testing::localZone()), "2024-07-02T00:30:00.000000");
+  EXPECT_EQ(localText(pelu::testing::fromLocal(2024, 7, 1, 24, 30), pelu::testing::localZone()),
+            "2024-07-02T00:30:00.000000");
 }
 
 }  // namespace

@@ -51,19 +51,22 @@ TEST(StoredJson, NestingPastTheLimitIsRefused) {
 // Every stored form of the core keeps its other fields when one number overflows.
 TEST(StoredJson, EachReaderLosesOnlyTheOverflowingField) {
   const auto line = HistoryEvent::tryParseLine(
-      R"({"v":1,"t":"2024-03-05T13:07:09.123Z","type":"break","kind":"micro","actualSec":1e400,"plannedSec":40})", pelu::testing::localZone());
+      R"({"v":1,"t":"2024-03-05T13:07:09.123Z","type":"break","kind":"micro","actualSec":1e400,"plannedSec":40})",
+      pelu::testing::localZone());
   ASSERT_TRUE(line);
   EXPECT_EQ(line->actualSec, std::nullopt);
   EXPECT_EQ(line->plannedSec, 40);
 
-  const PickerState picker = PickerState::parse(std::string_view(R"({"seed":12,"captionIndex":1e400,"restShown":3})"), 77);
+  const PickerState picker =
+      PickerState::parse(std::string_view(R"({"seed":12,"captionIndex":1e400,"restShown":3})"), 77);
   EXPECT_EQ(picker.seed, 12u);
   EXPECT_EQ(picker.restShown, 3);
   EXPECT_EQ(picker.captionIndex, -1);
 
   const ScheduleConfig& desktop = ScheduleConfig::forPlatform(PlatformKind::windows);
-  const auto state = SchedulerState::tryParse(R"({"preToastSent":true,"microActiveMs":-1e400,"shortActiveMs":5000,"dayKey":"2024-03-05"})",
-                                              SharedConfig(desktop));
+  const auto state = SchedulerState::tryParse(
+      R"({"preToastSent":true,"microActiveMs":-1e400,"shortActiveMs":5000,"dayKey":"2024-03-05"})",
+      SharedConfig(desktop));
   ASSERT_TRUE(state);
   EXPECT_TRUE(state->preToastSent);
   EXPECT_EQ(state->shortActive, std::chrono::seconds(5));

@@ -27,9 +27,10 @@ int main(int argc, char** argv) {
   Job<void> last;
   for (int i = 0; i < 150; ++i) {
     // Long lines make a torn write visible.
-    const HistoryEvent event = HistoryEvent::breakEvent(
-        BreakKind::micro, BreakOutcome::completed, 40, 40, 30, false, false, Friction::balanced, PlatformKind::windows,
-        pelu::testing::fromLocal(2025, 3, 10, 12, 0, 0) + Millis(i), id + "-" + std::to_string(i) + "-" + std::string(300, 'x'));
+    const HistoryEvent event = HistoryEvent::breakEvent(BreakKind::micro, BreakOutcome::completed, 40, 40, 30, false,
+                                                        false, Friction::balanced, PlatformKind::windows,
+                                                        pelu::testing::fromLocal(2025, 3, 10, 12, 0, 0) + Millis(i),
+                                                        id + "-" + std::to_string(i) + "-" + std::string(300, 'x'));
     last = store.append(event);
   }
   if (!waitForJob(last, 60000)) {

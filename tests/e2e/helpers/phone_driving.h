@@ -55,7 +55,8 @@ class FastBreaks {
     auto real = std::make_shared<QElapsedTimer>();
     real->start();
     ExerciseClock::setMonoSource([real, speed] {
-      return std::chrono::microseconds(static_cast<std::int64_t>(static_cast<double>(real->nsecsElapsed()) / 1000 * speed));
+      return std::chrono::microseconds(
+          static_cast<std::int64_t>(static_cast<double>(real->nsecsElapsed()) / 1000 * speed));
     });
   }
   ~FastBreaks() { ExerciseClock::setMonoSource({}); }

@@ -22,11 +22,16 @@ TEST(AndroidMappersTest, BreakRequestFromMsg) {
     BreakRequest expected;
   };
   const std::vector<Case> cases = {
-      {{BreakKindMsg::short_, 0, FrictionMsg::strict, "prompt"}, {BreakKind::short_, 300, Friction::strict, "", false, "prompt"}},
-      {{BreakKindMsg::micro, -5, FrictionMsg::gentle, "scheduler"}, {BreakKind::micro, 20, Friction::gentle, "", false, "scheduler"}},
-      {{BreakKindMsg::long_, 900, FrictionMsg::balanced, "s"}, {BreakKind::long_, 900, Friction::balanced, "", false, "s"}},
-      {{BreakKindMsg::long_, 0, FrictionMsg::balanced, "s"}, {BreakKind::long_, 600, Friction::balanced, "", false, "s"}},
-      {{BreakKindMsg::micro, INT64_MAX, FrictionMsg::balanced, "s"}, {BreakKind::micro, kMaxHostBreakSec, Friction::balanced, "", false, "s"}},
+      {{BreakKindMsg::short_, 0, FrictionMsg::strict, "prompt"},
+       {BreakKind::short_, 300, Friction::strict, "", false, "prompt"}},
+      {{BreakKindMsg::micro, -5, FrictionMsg::gentle, "scheduler"},
+       {BreakKind::micro, 20, Friction::gentle, "", false, "scheduler"}},
+      {{BreakKindMsg::long_, 900, FrictionMsg::balanced, "s"},
+       {BreakKind::long_, 900, Friction::balanced, "", false, "s"}},
+      {{BreakKindMsg::long_, 0, FrictionMsg::balanced, "s"},
+       {BreakKind::long_, 600, Friction::balanced, "", false, "s"}},
+      {{BreakKindMsg::micro, INT64_MAX, FrictionMsg::balanced, "s"},
+       {BreakKind::micro, kMaxHostBreakSec, Friction::balanced, "", false, "s"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.msg.toString());
@@ -37,7 +42,8 @@ TEST(AndroidMappersTest, BreakRequestFromMsg) {
 TEST(AndroidMappersTest, OutcomeMsgFromFeedback) {
   EXPECT_FALSE(outcomeMsgFromFeedback(FeedbackShown{}, 1, "x", 1).has_value());
 
-  BreakOutcomeMsg done = *outcomeMsgFromFeedback(FeedbackCompleted{BreakKind::long_, 600, 40, true, true}, 600, "lawn", 40);
+  BreakOutcomeMsg done =
+      *outcomeMsgFromFeedback(FeedbackCompleted{BreakKind::long_, 600, 40, true, true}, 600, "lawn", 40);
   EXPECT_EQ(done, (BreakOutcomeMsg{BreakKindMsg::long_, OutcomeMsg::completed, 600, 40, true, std::nullopt, true,
                                    std::string("lawn")}));
 
@@ -45,7 +51,8 @@ TEST(AndroidMappersTest, OutcomeMsgFromFeedback) {
     Micros duration;
     std::int64_t sec;
   };
-  for (const Snooze& s : {Snooze{90s, 90}, Snooze{59'900ms, 59}, Snooze{500ms, 300}, Snooze{0s, 300}, Snooze{-5s, 300}}) {
+  for (const Snooze& s :
+       {Snooze{90s, 90}, Snooze{59'900ms, 59}, Snooze{500ms, 300}, Snooze{0s, 300}, Snooze{-5s, 300}}) {
     auto m = outcomeMsgFromFeedback(FeedbackSnoozed{BreakKind::short_, s.duration}, 3, std::nullopt, 0);
     EXPECT_EQ(m->outcome, OutcomeMsg::snoozed);
     EXPECT_EQ(m->snoozeSec, s.sec);
@@ -53,8 +60,8 @@ TEST(AndroidMappersTest, OutcomeMsgFromFeedback) {
   }
 
   auto skipped = *outcomeMsgFromFeedback(FeedbackSkipped{BreakKind::micro}, -3, "", -1);
-  EXPECT_EQ(skipped, (BreakOutcomeMsg{BreakKindMsg::micro, OutcomeMsg::skipped, 0, 0, false, std::nullopt,
-                                      std::nullopt, std::nullopt}));
+  EXPECT_EQ(skipped, (BreakOutcomeMsg{BreakKindMsg::micro, OutcomeMsg::skipped, 0, 0, false, std::nullopt, std::nullopt,
+                                      std::nullopt}));
   EXPECT_EQ(outcomeMsgFromFeedback(FeedbackEscaped{}, 1, "a", 0)->outcome, OutcomeMsg::escaped);
   EXPECT_EQ(outcomeMsgFromFeedback(FeedbackPresentFailed{}, 1, "a", 0)->outcome, OutcomeMsg::failed);
 }
@@ -96,7 +103,8 @@ TEST_F(AndroidHostTest, FetchAndReportGoThroughTheSharedHost) {
   EXPECT_EQ(&AndroidBreakHost::shared(), &AndroidBreakHost::shared());
   host->answerNext("BreakHostApi.getBreakRequest",
                    HostAnswer::of(BreakRequestMsg{BreakKindMsg::micro, 20, FrictionMsg::gentle, "scheduler"}));
-  EXPECT_EQ(settle(fetchBreakRequest()).value(), (BreakRequest{BreakKind::micro, 20, Friction::gentle, "", false, "scheduler"}));
+  EXPECT_EQ(settle(fetchBreakRequest()).value(),
+            (BreakRequest{BreakKind::micro, 20, Friction::gentle, "", false, "scheduler"}));
   // No handler: the failure reaches the caller unchanged.
   Job<BreakRequest> failed = settle(fetchBreakRequest());
   EXPECT_THROW(failed.value(), HostCallError);
@@ -146,8 +154,9 @@ TEST_F(AndroidHostTest, MonitorBridgeSendsSnapshotsUntilClosed) {
 
 TEST_F(AndroidHostTest, PermissionServiceMapsTheHostsStatus) {
   AndroidPermissionService service(host);
-  host->handle("PermissionHostApi.getStatus",
-               [](const HostValue&) { return HostAnswer::of(PermissionStatusMsg{true, false, false, true}); });
+  host->handle("PermissionHostApi.getStatus", [](const HostValue&) {
+    return HostAnswer::of(PermissionStatusMsg{true, false, false, true});
+  });
   host->handle("PermissionHostApi.openSettings", [](const HostValue&) { return HostAnswer::empty(); });
   PermissionSnapshot s = settle(service.snapshot()).value();
   EXPECT_EQ(s, (PermissionSnapshot{false, true, false, true}));

@@ -24,8 +24,8 @@ TEST(HostReplyReaderTest, ReadsEachKindOfReply) {
   const auto encode = [](const HostValue& v) { return std::optional<HostBytes>(HostMessageCodec::encode(v)); };
   const std::vector<ReplyCase> cases = {
       {"no reply", std::nullopt, true, "channel-error",
-       "Unable to establish connection on channel: \"app.pelupelu.host.pelu_pelu.MonitorHostApi.getSnapshot\".",
-       false, std::nullopt},
+       "Unable to establish connection on channel: \"app.pelupelu.host.pelu_pelu.MonitorHostApi.getSnapshot\".", false,
+       std::nullopt},
       {"error triple with two nulls", encode(HostList{HostValue("denied"), HostValue(), HostValue()}), false, "denied",
        std::nullopt, false, std::nullopt},
       {"error triple with message", encode(HostList{HostValue("busy"), HostValue("later"), HostValue(3)}), true, "busy",
@@ -65,7 +65,8 @@ TEST(HostReplyReaderTest, ReadsEachKindOfReply) {
 
 TEST(HostReplyReaderTest, ErrorDetailsAreKept) {
   try {
-    readHostReply("c", HostMessageCodec::encode(HostList{HostValue("e"), HostValue("m"), HostValue(HostList{1})}), true);
+    readHostReply("c", HostMessageCodec::encode(HostList{HostValue("e"), HostValue("m"), HostValue(HostList{1})}),
+                  true);
     FAIL();
   } catch (const HostCallError& e) {
     ASSERT_TRUE(e.details().has_value());
@@ -148,8 +149,9 @@ TEST_F(HostApiTest, FurtherCallsUseTheSameNamingAndCodec) {
   AppsHostApi apps(host);
   for (const char* call : {"MonitorHostApi.configure", "MonitorHostApi.resync", "PermissionHostApi.openSettings"})
     host->handle(call, [](const HostValue&) { return HostAnswer::empty(); });
-  host->handle("PermissionHostApi.getStatus",
-               [](const HostValue&) { return HostAnswer::of(PermissionStatusMsg{true, false, true, false}); });
+  host->handle("PermissionHostApi.getStatus", [](const HostValue&) {
+    return HostAnswer::of(PermissionStatusMsg{true, false, true, false});
+  });
   host->handle("AppsHostApi.getInstalledApps", [](const HostValue&) {
     return HostAnswer::of(HostList{AppInfoMsg{"com.example.a", "A", std::nullopt}});
   });

@@ -49,8 +49,8 @@ struct Golden {
 };
 
 std::vector<Golden> goldens() {
-  BreakOutcomeMsg outcome{BreakKindMsg::micro, OutcomeMsg::completed, 20, 15, false, std::nullopt, std::nullopt,
-                          std::nullopt};
+  BreakOutcomeMsg outcome{BreakKindMsg::micro, OutcomeMsg::completed, 20,          15, false,
+                          std::nullopt,        std::nullopt,          std::nullopt};
   BreakOutcomeMsg snoozed{BreakKindMsg::long_, OutcomeMsg::snoozed, 3, 0, true, 300, true, std::string("lawn")};
   return {
       {"integer 20 as 04 and eight bytes", HostValue(20), {0x04, 0x14, 0, 0, 0, 0, 0, 0, 0}},
@@ -58,22 +58,37 @@ std::vector<Golden> goldens() {
       {"null, true, false", HostValue(HostList{HostValue(), true, false}), {0x0C, 0x03, 0x00, 0x01, 0x02}},
       {"break request", BreakRequestMsg{BreakKindMsg::micro, 20, FrictionMsg::gentle, "scheduler"},
        cat({{0x88, 0x0C, 0x04}, enumValue(0x81, 0), int64(20), enumValue(0x82, 0), text("scheduler")})},
-      {"outcome with its optional fields absent",
-       outcome,
-       cat({{0x89, 0x0C, 0x08}, enumValue(0x81, 0), enumValue(0x83, 0), int64(20), int64(15), {0x02, 0x00, 0x00, 0x00}})},
-      {"outcome with every field",
-       snoozed,
-       cat({{0x89, 0x0C, 0x08}, enumValue(0x81, 2), enumValue(0x83, 2), int64(3), int64(0), {0x01}, int64(300), {0x01},
+      {"outcome with its optional fields absent", outcome,
+       cat({{0x89, 0x0C, 0x08},
+            enumValue(0x81, 0),
+            enumValue(0x83, 0),
+            int64(20),
+            int64(15),
+            {0x02, 0x00, 0x00, 0x00}})},
+      {"outcome with every field", snoozed,
+       cat({{0x89, 0x0C, 0x08},
+            enumValue(0x81, 2),
+            enumValue(0x83, 2),
+            int64(3),
+            int64(0),
+            {0x01},
+            int64(300),
+            {0x01},
             text("lawn")})},
-      {"monitor snapshot",
-       snapshotMsg(),
-       cat({{0x86, 0x0C, 0x06, 0x01}, int64(600), int64(1800), int64(120), enumValue(0x81, 1), {0x0C, 0x01},
+      {"monitor snapshot", snapshotMsg(),
+       cat({{0x86, 0x0C, 0x06, 0x01},
+            int64(600),
+            int64(1800),
+            int64(120),
+            enumValue(0x81, 1),
+            {0x0C, 0x01},
             text("call")})},
       {"permission status", PermissionStatusMsg{true, false, true, false}, {0x85, 0x0C, 0x04, 0x01, 0x02, 0x01, 0x02}},
       {"app info", AppInfoMsg{"a.b", "B", HostBytes{1, 2}},
        cat({{0x87, 0x0C, 0x03}, text("a.b"), text("B"), {0x08, 0x02, 0x01, 0x02}})},
       {"permission kind", PermissionKindMsg::batteryUnrestricted, enumValue(0x84, 3)},
-      {"double aligned from the message start", HostValue(HostList{1.5}),
+      {"double aligned from the message start",
+       HostValue(HostList{1.5}),
        {0x0C, 0x01, 0x06, 0, 0, 0, 0, 0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x3F}},
       {"map", HostValue(HostMap{{HostValue("k"), HostValue(1)}}), cat({{0x0D, 0x01}, text("k"), int64(1)})},
       {"int32 array padded to 4", HostValue(std::vector<std::int32_t>{1}), {0x09, 0x01, 0, 0, 0x01, 0, 0, 0}},
@@ -109,8 +124,10 @@ TEST(HostMessageCodecTest, SizesTakeTheirShortestForm) {
 
 TEST(HostMessageCodecTest, ReadsTheStandardFormsTheWriterDoesNotUse) {
   // A 32-bit integer where an integer field is expected reads like a 64-bit one.
-  Bytes request = cat({{0x88, 0x0C, 0x04}, enumValue(0x81, 1), {0x03, 0x2C, 0x01, 0, 0}, enumValue(0x82, 2), text("x")});
-  EXPECT_EQ(HostMessageCodec::decode(request), HostValue(BreakRequestMsg{BreakKindMsg::short_, 300, FrictionMsg::strict, "x"}));
+  Bytes request =
+      cat({{0x88, 0x0C, 0x04}, enumValue(0x81, 1), {0x03, 0x2C, 0x01, 0, 0}, enumValue(0x82, 2), text("x")});
+  EXPECT_EQ(HostMessageCodec::decode(request),
+            HostValue(BreakRequestMsg{BreakKindMsg::short_, 300, FrictionMsg::strict, "x"}));
   // A size written longer than needed, and pad bytes that are not zero.
   EXPECT_EQ(HostMessageCodec::decode(Bytes{0x07, 0xFE, 0x01, 0x00, 'a'}), HostValue("a"));
   EXPECT_EQ(HostMessageCodec::decode(Bytes{0x0C, 0x01, 0x06, 9, 9, 9, 9, 9, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}),
@@ -148,9 +165,12 @@ TEST(HostMessageCodecTest, MalformedInputIsADecodingError) {
       {"record payload a map", {0x88, 0x0D, 0x00}},
       {"required field null", cat({{0x88, 0x0C, 0x04, 0x00}, int64(20), enumValue(0x82, 0), text("s")})},
       {"required enumeration none", cat({{0x88, 0x0C, 0x04, 0x81, 0x00}, int64(20), enumValue(0x82, 0), text("s")})},
-      {"integer field holding a string", cat({{0x88, 0x0C, 0x04}, enumValue(0x81, 0), text("20"), enumValue(0x82, 0), text("s")})},
-      {"enumeration field of another enumeration", cat({{0x88, 0x0C, 0x04}, enumValue(0x82, 0), int64(20), enumValue(0x82, 0), text("s")})},
-      {"quiet list holding a number", cat({{0x86, 0x0C, 0x06, 0x01}, int64(1), int64(1), {0x00, 0x00, 0x0C, 0x01}, int64(3)})},
+      {"integer field holding a string",
+       cat({{0x88, 0x0C, 0x04}, enumValue(0x81, 0), text("20"), enumValue(0x82, 0), text("s")})},
+      {"enumeration field of another enumeration",
+       cat({{0x88, 0x0C, 0x04}, enumValue(0x82, 0), int64(20), enumValue(0x82, 0), text("s")})},
+      {"quiet list holding a number",
+       cat({{0x86, 0x0C, 0x06, 0x01}, int64(1), int64(1), {0x00, 0x00, 0x0C, 0x01}, int64(3)})},
       {"too few fields", cat({{0x88, 0x0C, 0x03}, enumValue(0x81, 0), int64(20), enumValue(0x82, 0)})},
       {"enumeration index 3 of three values", enumValue(0x81, 3)},
       {"enumeration index -1", enumValue(0x83, -1)},

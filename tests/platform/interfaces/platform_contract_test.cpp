@@ -27,7 +27,8 @@ using std::chrono::seconds;
 TEST(PlatformContractTest, TrayStatusEqualityAndText) {
   const WallTime t = fromEpochMillis(1'700'000'000'000);
   EXPECT_EQ((TrayStatus{Phase::paused, std::nullopt, t}), (TrayStatus{Phase::paused, std::nullopt, t}));
-  EXPECT_NE((TrayStatus{Phase::counting, Micros(0), std::nullopt}), (TrayStatus{Phase::counting, std::nullopt, std::nullopt}));
+  EXPECT_NE((TrayStatus{Phase::counting, Micros(0), std::nullopt}),
+            (TrayStatus{Phase::counting, std::nullopt, std::nullopt}));
   EXPECT_NE((TrayStatus{Phase::counting, std::nullopt, t}), (TrayStatus{Phase::paused, std::nullopt, t}));
   EXPECT_EQ((TrayStatus{Phase::counting, seconds(75), std::nullopt}).toString(),
             "TrayStatus(Phase.counting, next: 0:01:15.000000, until: null)");
@@ -127,18 +128,21 @@ TEST(FakeServicesTest, StreamsReachQueuedListeners) {
   FakeActivitySource activity;
   QObject receiver;
   std::vector<std::string> got;
-  QObject::connect(&presenter, &BreakPresenter::feedback, &receiver,
-                   [&](const BreakFeedback& fb) { got.push_back(toString(fb)); }, Qt::QueuedConnection);
-  QObject::connect(&tray, &TrayService::commands, &receiver,
-                   [&](TrayCommand c) { got.push_back(toString(c)); }, Qt::QueuedConnection);
-  QObject::connect(&notices, &NotificationService::actions, &receiver,
-                   [&](const NoticeAction& a) { got.push_back(a.toString()); }, Qt::QueuedConnection);
-  QObject::connect(&monitor, &MonitorBridge::snapshots, &receiver,
-                   [&](const MonitorSnapshot& s) { got.push_back(s.running ? "running" : "stopped"); },
-                   Qt::QueuedConnection);
-  QObject::connect(&activity, &ActivitySource::samples, &receiver,
-                   [&](const ActivitySample& s) { got.push_back(s.locked ? "locked" : "unlocked"); },
-                   Qt::QueuedConnection);
+  QObject::connect(
+      &presenter, &BreakPresenter::feedback, &receiver, [&](const BreakFeedback& fb) { got.push_back(toString(fb)); },
+      Qt::QueuedConnection);
+  QObject::connect(
+      &tray, &TrayService::commands, &receiver, [&](TrayCommand c) { got.push_back(toString(c)); },
+      Qt::QueuedConnection);
+  QObject::connect(
+      &notices, &NotificationService::actions, &receiver, [&](const NoticeAction& a) { got.push_back(a.toString()); },
+      Qt::QueuedConnection);
+  QObject::connect(
+      &monitor, &MonitorBridge::snapshots, &receiver,
+      [&](const MonitorSnapshot& s) { got.push_back(s.running ? "running" : "stopped"); }, Qt::QueuedConnection);
+  QObject::connect(
+      &activity, &ActivitySource::samples, &receiver,
+      [&](const ActivitySample& s) { got.push_back(s.locked ? "locked" : "unlocked"); }, Qt::QueuedConnection);
 
   presenter.report(FeedbackSkipped{BreakKind::micro});
   tray.click(TrayCommand::quit);

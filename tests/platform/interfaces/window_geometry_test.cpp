@@ -108,7 +108,11 @@ TEST(WindowGeometry, ForegroundFullscreen) {
   };
   const Case cases[] = {
       {"borderless exact", [](ForegroundInfo&) {}, true},
-      {"larger than monitor", [](ForegroundInfo& f) { f.windowRect = {-8, -8, 1928, 1088}; }, true},
+      {"larger than monitor",
+       [](ForegroundInfo& f) {
+         f.windowRect = {-8, -8, 1928, 1088};
+       },
+       true},
       {"captioned maximised", [](ForegroundInfo& f) { f.captioned = f.zoomed = true; }, false},
       {"captioned only", [](ForegroundInfo& f) { f.captioned = true; }, true},
       {"desktop WorkerW", [](ForegroundInfo& f) { f.className = u"WorkerW"; }, false},
@@ -118,9 +122,17 @@ TEST(WindowGeometry, ForegroundFullscreen) {
       {"invisible", [](ForegroundInfo& f) { f.visible = false; }, false},
       {"iconic", [](ForegroundInfo& f) { f.iconic = true; }, false},
       {"cloaked", [](ForegroundInfo& f) { f.cloaked = true; }, false},
-      {"smaller", [](ForegroundInfo& f) { f.windowRect = {0, 0, 1920, 1079}; }, false},
+      {"smaller",
+       [](ForegroundInfo& f) {
+         f.windowRect = {0, 0, 1920, 1079};
+       },
+       false},
       {"empty monitor", [](ForegroundInfo& f) { f.monitorRect = {}; }, false},
-      {"empty window", [](ForegroundInfo& f) { f.windowRect = {0, 0, 0, 1080}; }, false},
+      {"empty window",
+       [](ForegroundInfo& f) {
+         f.windowRect = {0, 0, 0, 1080};
+       },
+       false},
   };
   for (const auto& c : cases) {
     ForegroundInfo f = base;

@@ -37,8 +37,7 @@ TEST(QtAmbientBackend, PlaysAGeneratedBedPastTheConfirmAndStops) {
   file.close();
 
   std::vector<std::string> logs;
-  MediaAmbientPlayer player(std::make_unique<QtAmbientBackend>(dir.filePath("assets")),
-                            qtTimerSource(),
+  MediaAmbientPlayer player(std::make_unique<QtAmbientBackend>(dir.filePath("assets")), qtTimerSource(),
                             [&logs](const std::string& line) { logs.push_back(line); });
   auto started = player.start("assets/relax/bed.wav");
   ASSERT_TRUE(waitForJob(started, 10000));
@@ -60,8 +59,7 @@ TEST(QtAmbientBackend, PlaysAGeneratedBedPastTheConfirmAndStops) {
 TEST(QtAmbientBackend, AMissingFileLeavesTheBedSilent) {
   QTemporaryDir dir;
   std::vector<std::string> logs;
-  MediaAmbientPlayer player(std::make_unique<QtAmbientBackend>(dir.filePath("assets")),
-                            qtTimerSource(),
+  MediaAmbientPlayer player(std::make_unique<QtAmbientBackend>(dir.filePath("assets")), qtTimerSource(),
                             [&logs](const std::string& line) { logs.push_back(line); });
   auto started = player.start("assets/relax/none.wav");
   ASSERT_TRUE(waitForJob(started, 5000));

@@ -13,7 +13,11 @@ QByteArray header(const char* riff, const char* wave, int total) {
 }
 
 TEST(LooksLikeWav, NeedsRiffWaveAndMoreThanAHeader) {
-  struct Case { QByteArray bytes; bool ok; const char* what; };
+  struct Case {
+    QByteArray bytes;
+    bool ok;
+    const char* what;
+  };
   QByteArray shifted(60, '\0');
   shifted.replace(0, 4, "RIFF");
   shifted.replace(12, 4, "WAVE");

@@ -80,10 +80,10 @@ TEST_F(ActivitySourceTest, StartSamplesAtOnceThenEverySecondAndOnlyOnce) {
   // The reading order: tick, last input, notification state, power state.
   api.clearLog();
   timers.advance(1s);
-  EXPECT_THAT(api.log(), ::testing::ElementsAre(::testing::StartsWith("GetTickCount"),
-                                                ::testing::StartsWith("GetLastInputInfo"),
-                                                ::testing::StartsWith("SHQueryUserNotificationState"),
-                                                ::testing::StartsWith("CallNtPowerInformation")));
+  EXPECT_THAT(api.log(),
+              ::testing::ElementsAre(::testing::StartsWith("GetTickCount"), ::testing::StartsWith("GetLastInputInfo"),
+                                     ::testing::StartsWith("SHQueryUserNotificationState"),
+                                     ::testing::StartsWith("CallNtPowerInformation")));
 }
 
 TEST_F(ActivitySourceTest, StopThenStartSamplesAtOnceAgain) {

@@ -65,9 +65,9 @@ class AutostartTest : public ::testing::Test {
   }
 
   FakeWin32Api api;
-  std::shared_ptr<LaunchAtSignIn> registration = std::make_shared<LaunchAtSignIn>(
-      api, autostart::kAppName, autostartExePath(u"C:\\Program Files\\Pelu\\pelu.exe"),
-      std::vector<std::u16string>{autostart::kHiddenArg});
+  std::shared_ptr<LaunchAtSignIn> registration =
+      std::make_shared<LaunchAtSignIn>(api, autostart::kAppName, autostartExePath(u"C:\\Program Files\\Pelu\\pelu.exe"),
+                                       std::vector<std::u16string>{autostart::kHiddenArg});
   WindowsAutostart service{registration};
 };
 

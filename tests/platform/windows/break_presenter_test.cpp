@@ -22,7 +22,7 @@ using ::testing::IsEmpty;
 // The presenter over a scripted window: every surface change, frame wait and mode change goes
 // into one log, so the order "surface first, window second" can be read off it.
 class PresenterTest : public ::testing::Test {
-  public:
+ public:
   void make(bool appVisible = true) {
     presenter = std::make_unique<WindowsBreakPresenter>(
         appVisible,
@@ -37,9 +37,8 @@ class PresenterTest : public ::testing::Test {
           return Job<void>::fromValue();
         },
         timers);
-    QObject::connect(presenter.get(), &WindowsBreakPresenter::surfaceChanged, [this] {
-      log.push_back("surface " + toString(*presenter->surface()));
-    });
+    QObject::connect(presenter.get(), &WindowsBreakPresenter::surfaceChanged,
+                     [this] { log.push_back("surface " + toString(*presenter->surface())); });
     QObject::connect(presenter.get(), &BreakPresenter::feedback,
                      [this](const BreakFeedback& f) { feedback.push_back(toString(f)); });
     QObject::connect(presenter.get(), &WindowsBreakPresenter::noticeActions,
@@ -78,8 +77,9 @@ class PresenterTest : public ::testing::Test {
 TEST_F(PresenterTest, PresentsTheSurfaceBeforeTheWindowAndRestoresInTheRightOrder) {
   make(true);
   run(presenter->showHeadsUp(BreakKind::micro, 5s));
-  EXPECT_THAT(log, ElementsAre("surface PillSurface(BreakKind.micro, lead: 0:00:05.000000, message: null, notice: null)",
-                               "frame", "mode pill"));
+  EXPECT_THAT(log,
+              ElementsAre("surface PillSurface(BreakKind.micro, lead: 0:00:05.000000, message: null, notice: null)",
+                          "frame", "mode pill"));
   log.clear();
   // Back to a visible app: the app page is drawn before the window grows back.
   run(presenter->hideHeadsUp());
@@ -107,33 +107,47 @@ TEST_F(PresenterTest, TransitionTable) {
       {"heads-up over a notice replaces it",
        [](PresenterTest& t) { t.run(t.presenter->showNotice(notice(NoticeKind::d3dDeferred, "wait"))); },
        [](PresenterTest& t) { t.run(t.presenter->showHeadsUp(BreakKind::short_, 60s)); },
-       "PillSurface(BreakKind.short, lead: 0:01:00", {"mode pill"}},
+       "PillSurface(BreakKind.short, lead: 0:01:00",
+       {"mode pill"}},
       {"heads-up while a break is up changes nothing",
        [](PresenterTest& t) { t.run(t.presenter->showBreak(request())); },
-       [](PresenterTest& t) { t.run(t.presenter->showHeadsUp(BreakKind::micro, 5s)); }, "BreakSurface(", {}},
+       [](PresenterTest& t) { t.run(t.presenter->showHeadsUp(BreakKind::micro, 5s)); },
+       "BreakSurface(",
+       {}},
       {"break replaces a heads-up pill",
        [](PresenterTest& t) { t.run(t.presenter->showHeadsUp(BreakKind::micro, 5s)); },
-       [](PresenterTest& t) { t.run(t.presenter->showBreak(request())); }, "BreakSurface(", {"mode breakOverlay"}},
+       [](PresenterTest& t) { t.run(t.presenter->showBreak(request())); },
+       "BreakSurface(",
+       {"mode breakOverlay"}},
       {"hideHeadsUp leaves a notice in place",
        [](PresenterTest& t) { t.run(t.presenter->showNotice(notice(NoticeKind::preBreakToast, "n"))); },
-       [](PresenterTest& t) { t.run(t.presenter->hideHeadsUp()); }, "PillSurface(BreakKind.short, lead: 0:00:00.000000, message: n", {}},
+       [](PresenterTest& t) { t.run(t.presenter->hideHeadsUp()); },
+       "PillSurface(BreakKind.short, lead: 0:00:00.000000, message: n",
+       {}},
       {"dismissBreak without a break does nothing",
        [](PresenterTest& t) { t.run(t.presenter->showHeadsUp(BreakKind::micro, 5s)); },
-       [](PresenterTest& t) { t.run(t.presenter->dismissBreak()); }, "PillSurface(BreakKind.micro", {}},
+       [](PresenterTest& t) { t.run(t.presenter->dismissBreak()); },
+       "PillSurface(BreakKind.micro",
+       {}},
       {"notice while a heads-up is up is dropped",
        [](PresenterTest& t) { t.run(t.presenter->showHeadsUp(BreakKind::micro, 5s)); },
        [](PresenterTest& t) { t.run(t.presenter->showNotice(notice(NoticeKind::preBreakToast, "n"))); },
-       "PillSurface(BreakKind.micro, lead: 0:00:05", {}},
+       "PillSurface(BreakKind.micro, lead: 0:00:05",
+       {}},
       {"notice while a break is up is dropped",
        [](PresenterTest& t) { t.run(t.presenter->showBreak(request())); },
        [](PresenterTest& t) { t.run(t.presenter->showNotice(notice(NoticeKind::preBreakToast, "n"))); },
-       "BreakSurface(", {}},
+       "BreakSurface(",
+       {}},
       {"cancelNotice of another kind leaves the notice",
        [](PresenterTest& t) { t.run(t.presenter->showNotice(notice(NoticeKind::preBreakToast, "n"))); },
-       [](PresenterTest& t) { t.run(t.presenter->cancelNotice(NoticeKind::d3dDeferred)); }, "PillSurface(", {}},
+       [](PresenterTest& t) { t.run(t.presenter->cancelNotice(NoticeKind::d3dDeferred)); },
+       "PillSurface(",
+       {}},
       {"cancelNotice of its kind removes it",
        [](PresenterTest& t) { t.run(t.presenter->showNotice(notice(NoticeKind::preBreakToast, "n"))); },
-       [](PresenterTest& t) { t.run(t.presenter->cancelNotice(NoticeKind::preBreakToast)); }, "NoSurface()",
+       [](PresenterTest& t) { t.run(t.presenter->cancelNotice(NoticeKind::preBreakToast)); },
+       "NoSurface()",
        {"mode app"}},
   };
   for (const Row& row : rows) {
@@ -196,8 +210,9 @@ TEST_F(PresenterTest, ReportEmitsShownOnceAndOneFinalReportThenRestoresTheApp) {
   presenter->report(FeedbackCompleted{BreakKind::micro, 20, 20, false, false});
   EXPECT_EQ(feedback.size(), 2u);  // emitted at once
   settle();
-  EXPECT_THAT(feedback, ElementsAre("FeedbackShown(BreakKind.micro)",
-                                    "FeedbackCompleted(BreakKind.micro, actual: 20, far: 20, blinkSet: false, auto: false)"));
+  EXPECT_THAT(feedback,
+              ElementsAre("FeedbackShown(BreakKind.micro)",
+                          "FeedbackCompleted(BreakKind.micro, actual: 20, far: 20, blinkSet: false, auto: false)"));
   EXPECT_THAT(log, ElementsAre("surface NoSurface()", "frame", "mode app"));
   // A late second report is passed on but changes nothing on screen.
   log.clear();
@@ -291,8 +306,10 @@ TEST(OverlaySurfaceTest, ValuesTextsAndPostponeButton) {
   EXPECT_TRUE(pre.showsPostpone());
   EXPECT_FALSE(d3d.showsPostpone());
   EXPECT_FALSE(label.showsPostpone());
-  EXPECT_EQ(label.toString(), "PillSurface(BreakKind.short, lead: 0:00:00.000000, message: Postponed 45 s, notice: null)");
-  EXPECT_EQ(pre.toString(), "PillSurface(BreakKind.short, lead: 0:00:00.000000, message: x, notice: NoticeKind.preBreakToast)");
+  EXPECT_EQ(label.toString(),
+            "PillSurface(BreakKind.short, lead: 0:00:00.000000, message: Postponed 45 s, notice: null)");
+  EXPECT_EQ(pre.toString(),
+            "PillSurface(BreakKind.short, lead: 0:00:00.000000, message: x, notice: NoticeKind.preBreakToast)");
   EXPECT_EQ(std::hash<PillSurface>{}(pre), std::hash<PillSurface>{}(PillSurface(pre)));
   EXPECT_NE(pre, d3d);
   EXPECT_EQ(OverlaySurface(NoSurface{}), OverlaySurface(NoSurface{}));
@@ -302,9 +319,10 @@ TEST(OverlaySurfaceTest, ValuesTextsAndPostponeButton) {
     Micros d;
     const char* text;
   };
-  for (const Label& l : {Label{std::chrono::seconds(0), "Postponed 0 s"}, Label{std::chrono::milliseconds(59999), "Postponed 59 s"},
-                         Label{std::chrono::seconds(60), "Postponed 1 min"}, Label{std::chrono::seconds(299), "Postponed 4 min"},
-                         Label{std::chrono::minutes(10), "Postponed 10 min"}})
+  for (const Label& l :
+       {Label{std::chrono::seconds(0), "Postponed 0 s"}, Label{std::chrono::milliseconds(59999), "Postponed 59 s"},
+        Label{std::chrono::seconds(60), "Postponed 1 min"}, Label{std::chrono::seconds(299), "Postponed 4 min"},
+        Label{std::chrono::minutes(10), "Postponed 10 min"}})
     EXPECT_EQ(postponedLabel(l.d), l.text);
 }
 
@@ -318,15 +336,18 @@ TEST_F(PresenterTest, NoticeServiceTextsAndDrops) {
   auto shared = std::shared_ptr<WindowsBreakPresenter>(presenter.get(), [](WindowsBreakPresenter*) {});
   WindowsNotificationService notices(shared);
   std::vector<std::string> passedOn;
-  QObject::connect(&notices, &NotificationService::actions, [&](const NoticeAction& a) { passedOn.push_back(a.toString()); });
+  QObject::connect(&notices, &NotificationService::actions,
+                   [&](const NoticeAction& a) { passedOn.push_back(a.toString()); });
   EXPECT_TRUE(notices.requestPermission().value());
   run(notices.show(NoticeKind::phonePrompt, BreakKind::short_, 5));
   EXPECT_EQ(surface(), "NoSurface()");
   run(notices.show(NoticeKind::preBreakToast, BreakKind::short_, 5));
-  EXPECT_EQ(surface(), "PillSurface(BreakKind.short, lead: 0:00:00.000000, message: 5-minute rest break in 1 minute., "
-                       "notice: NoticeKind.preBreakToast)");
+  EXPECT_EQ(surface(),
+            "PillSurface(BreakKind.short, lead: 0:00:00.000000, message: 5-minute rest break in 1 minute., "
+            "notice: NoticeKind.preBreakToast)");
   presenter->noticeAction();
-  EXPECT_THAT(passedOn, ElementsAre("NoticeAction(NoticeKind.preBreakToast, NoticeActionId.postpone, BreakKind.short)"));
+  EXPECT_THAT(passedOn,
+              ElementsAre("NoticeAction(NoticeKind.preBreakToast, NoticeActionId.postpone, BreakKind.short)"));
   settle();
   // A pre-break notice that arrives while the heads-up pill is up is lost.
   run(presenter->showHeadsUp(BreakKind::short_, 60s));

@@ -28,8 +28,8 @@ TEST(DimAlpha, FadeCurve) {
     std::chrono::microseconds t;
     int alpha;
   };
-  const Case cases[] = {{-5ms, 0}, {0ms, 0}, {16ms, 8}, {200ms, 100}, {399ms, 200}, {398ms, 199},
-                        {1us, 0},  {1000us, 1}, {400ms, 200}, {5s, 200}};
+  const Case cases[] = {{-5ms, 0},    {0ms, 0}, {16ms, 8},   {200ms, 100}, {399ms, 200},
+                        {398ms, 199}, {1us, 0}, {1000us, 1}, {400ms, 200}, {5s, 200}};
   for (const auto& c : cases) EXPECT_EQ(DimWindows::dimAlphaAt(c.t), c.alpha) << c.t.count();
   // 200 × 1 ms / 400 ms = 0.5: halves round away from zero.
   EXPECT_EQ(DimWindows::dimAlphaAt(1000us), 1);
@@ -38,24 +38,25 @@ TEST(DimAlpha, FadeCurve) {
 
 TEST_F(DimWindowsTest, ShowCreatesRegistersAndFades) {
   dims.show({{1920, 0, 3840, 1080}, {-1280, 0, 0, 1024}});
-  EXPECT_THAT(api.log({"RegisterClassW", "CreateWindowExW", "SetLayeredWindowAttributes", "ShowWindow",
-                       "SetWindowPos"}),
-              ElementsAre("RegisterClassW(0x0, 0x7180, 4194304, 32772, \"PeluPeluDimWindow\")",
-                          "CreateWindowExW(0x8080088, \"PeluPeluDimWindow\", \"Pelu Pelu dim\", 0x80000000, 1920, 0, "
-                          "1920, 1080, 0, 0, 4194304)",
-                          "SetLayeredWindowAttributes(256, 0, 0, 2)", "ShowWindow(256, 4)",
-                          "SetWindowPos(256, -1, 1920, 0, 1920, 1080, 0x50)",
-                          "CreateWindowExW(0x8080088, \"PeluPeluDimWindow\", \"Pelu Pelu dim\", 0x80000000, -1280, 0, "
-                          "1280, 1024, 0, 0, 4194304)",
-                          "SetLayeredWindowAttributes(257, 0, 0, 2)", "ShowWindow(257, 4)",
-                          "SetWindowPos(257, -1, -1280, 0, 1280, 1024, 0x50)"));
+  EXPECT_THAT(
+      api.log({"RegisterClassW", "CreateWindowExW", "SetLayeredWindowAttributes", "ShowWindow", "SetWindowPos"}),
+      ElementsAre("RegisterClassW(0x0, 0x7180, 4194304, 32772, \"PeluPeluDimWindow\")",
+                  "CreateWindowExW(0x8080088, \"PeluPeluDimWindow\", \"Pelu Pelu dim\", 0x80000000, 1920, 0, "
+                  "1920, 1080, 0, 0, 4194304)",
+                  "SetLayeredWindowAttributes(256, 0, 0, 2)", "ShowWindow(256, 4)",
+                  "SetWindowPos(256, -1, 1920, 0, 1920, 1080, 0x50)",
+                  "CreateWindowExW(0x8080088, \"PeluPeluDimWindow\", \"Pelu Pelu dim\", 0x80000000, -1280, 0, "
+                  "1280, 1024, 0, 0, 4194304)",
+                  "SetLayeredWindowAttributes(257, 0, 0, 2)", "ShowWindow(257, 4)",
+                  "SetWindowPos(257, -1, -1280, 0, 1280, 1024, 0x50)"));
   ASSERT_EQ(dims.windows().size(), 2u);
   EXPECT_TRUE(dims.fading());
 
   // The fade: each 16 ms tick sets the alpha on every window; it stops once 200 is set.
   api.clearLog();
   timers.advance(16ms);
-  EXPECT_THAT(api.log(), ElementsAre("SetLayeredWindowAttributes(256, 0, 8, 2)", "SetLayeredWindowAttributes(257, 0, 8, 2)"));
+  EXPECT_THAT(api.log(),
+              ElementsAre("SetLayeredWindowAttributes(256, 0, 8, 2)", "SetLayeredWindowAttributes(257, 0, 8, 2)"));
   timers.advance(184ms);  // last tick at 192 ms
   EXPECT_EQ(api.window(256).alpha, 96);
   timers.advance(200ms);
@@ -106,7 +107,8 @@ TEST_F(DimWindowsTest, ReassertAndDismiss) {
   dims.show({{0, 0, 100, 100}, {100, 0, 200, 100}});
   api.clearLog();
   dims.reassertTopmost();
-  EXPECT_THAT(api.log(), ElementsAre("SetWindowPos(256, -1, 0, 0, 0, 0, 0x53)", "SetWindowPos(257, -1, 0, 0, 0, 0, 0x53)"));
+  EXPECT_THAT(api.log(),
+              ElementsAre("SetWindowPos(256, -1, 0, 0, 0, 0, 0x53)", "SetWindowPos(257, -1, 0, 0, 0, 0, 0x53)"));
   api.clearLog();
   dims.dismiss();
   EXPECT_THAT(api.log(), ElementsAre("DestroyWindow(256)", "DestroyWindow(257)"));

@@ -27,7 +27,7 @@ TEST(PortalUiState, AppearanceKeyWinsThenGnomeThenDefaults) {
       {std::nullopt, true, std::nullopt, {false, 1.0}},
       {0u, false, std::nullopt, {false, 1.0}},  // the appearance key answers: no preference
       {1u, true, std::nullopt, {true, 1.0}},
-      {2u, std::nullopt, 0.0, {false, 1.0}},    // an unknown value; a scale of 0 is not taken
+      {2u, std::nullopt, 0.0, {false, 1.0}},  // an unknown value; a scale of 0 is not taken
   };
   for (const Case& c : cases) {
     PortalUiState s;

@@ -39,7 +39,11 @@ TEST(WindowsQuietReasonsTest, Table) {
       {fullscreenWindow(), 2, {Q::fullscreen}},
       {fullscreenWindow(), 4, {Q::presentation, Q::fullscreen}},
       {windowed, 3, {Q::d3dExclusive}},
-      {windowed, 5, {}}, {windowed, 6, {}}, {windowed, 7, {}}, {windowed, 1, {}}, {windowed, std::nullopt, {}},
+      {windowed, 5, {}},
+      {windowed, 6, {}},
+      {windowed, 7, {}},
+      {windowed, 1, {}},
+      {windowed, std::nullopt, {}},
       {std::nullopt, std::nullopt, {}},
       {fullscreenWindow(), std::nullopt, {Q::fullscreen}},
   };
@@ -52,8 +56,15 @@ TEST(WindowsQuietReasonsTest, Table) {
 
 TEST(WindowsQuietDetectorTest, AskesTheStateFirstAndAnswersEmptyOnFailure) {
   std::vector<std::string> calls;
-  WindowsQuietDetector ok([&] { calls.push_back("state"); return std::optional<std::int32_t>(4); },
-                          [&] { calls.push_back("foreground"); return std::optional<ForegroundInfo>(); });
+  WindowsQuietDetector ok(
+      [&] {
+        calls.push_back("state");
+        return std::optional<std::int32_t>(4);
+      },
+      [&] {
+        calls.push_back("foreground");
+        return std::optional<ForegroundInfo>();
+      });
   EXPECT_EQ(polled(ok), (QuietSet{Q::presentation}));
   EXPECT_THAT(calls, ::testing::ElementsAre("state", "foreground"));
   WindowsQuietDetector failing([] { return std::optional<std::int32_t>(2); },
@@ -106,8 +117,10 @@ TEST(AnyCaptureInUseTest, Table) {
   };
   for (const Row& r : rows) EXPECT_EQ(anyCaptureInUse({r.e}, exe), r.inUse) << r.e.toString();
   EXPECT_EQ(consentKeyForExe(u"C:\\Tools\\App.exe"), u"C:#Tools#App.exe");
-  EXPECT_EQ(entry(false, 5, 0).toString(), "ConsentEntry(microphone, C:#Tools#Other.exe, packaged: false, start: 5, stop: 0)");
-  EXPECT_EQ(entry(true, std::nullopt, 0).toString(), "ConsentEntry(microphone, C:#Tools#Other.exe, packaged: true, start: null, stop: 0)");
+  EXPECT_EQ(entry(false, 5, 0).toString(),
+            "ConsentEntry(microphone, C:#Tools#Other.exe, packaged: false, start: 5, stop: 0)");
+  EXPECT_EQ(entry(true, std::nullopt, 0).toString(),
+            "ConsentEntry(microphone, C:#Tools#Other.exe, packaged: true, start: null, stop: 0)");
 }
 
 TEST(MeetingDetectorTest, ReadsTheStoreAtMostEveryFiveSeconds) {
@@ -151,7 +164,8 @@ class ConsentStoreTest : public ::testing::Test {
     for (int i = 0; i < 4; ++i) out.data.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     return out;
   }
-  void app(const std::u16string& path, std::optional<Win32RegistryValue> start, std::optional<Win32RegistryValue> stop) {
+  void app(const std::u16string& path, std::optional<Win32RegistryValue> start,
+           std::optional<Win32RegistryValue> stop) {
     const std::u16string full = std::u16string(consent::kStorePath) + u"\\" + path;
     api.registry.createKey(win32::kHkeyCurrentUser, full);
     auto open = api.registry.open(win32::kHkeyCurrentUser, full);
@@ -170,11 +184,11 @@ TEST_F(ConsentStoreTest, ReadsBothCapabilitiesInOrderAndClosesEveryKey) {
   const auto entries = RegistryConsentStoreReader(api).read();
   std::vector<std::string> texts;
   for (const auto& e : entries) texts.push_back(e.toString());
-  EXPECT_THAT(texts, ::testing::ElementsAre(
-                         "ConsentEntry(microphone, Mic.App_1, packaged: true, start: 5, stop: 6)",
-                         "ConsentEntry(microphone, C:#Tools#App.exe, packaged: false, start: 9, stop: 0)",
-                         "ConsentEntry(microphone, Odd.App, packaged: true, start: null, stop: 0)",
-                         "ConsentEntry(webcam, Cam.App_1, packaged: true, start: 7, stop: 0)"));
+  EXPECT_THAT(texts,
+              ::testing::ElementsAre("ConsentEntry(microphone, Mic.App_1, packaged: true, start: 5, stop: 6)",
+                                     "ConsentEntry(microphone, C:#Tools#App.exe, packaged: false, start: 9, stop: 0)",
+                                     "ConsentEntry(microphone, Odd.App, packaged: true, start: null, stop: 0)",
+                                     "ConsentEntry(webcam, Cam.App_1, packaged: true, start: 7, stop: 0)"));
   EXPECT_EQ(api.registry.openKeys(), 0);
   // The camera app counts; our own microphone use does not.
   EXPECT_TRUE(anyCaptureInUse(entries, u"C:\\Tools\\App.exe"));

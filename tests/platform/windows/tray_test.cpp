@@ -37,7 +37,8 @@ struct LocalZoneGuard : pelu::testing::ZoneGuard {
   LocalZoneGuard() : ZoneGuard(3600) {}
 };
 
-TrayStatus status(Phase phase, std::optional<Micros> next = std::nullopt, std::optional<WallTime> until = std::nullopt) {
+TrayStatus status(Phase phase, std::optional<Micros> next = std::nullopt,
+                  std::optional<WallTime> until = std::nullopt) {
   return TrayStatus{phase, next, until};
 }
 
@@ -61,7 +62,8 @@ TEST(TrayStatusLabel, FollowsThePhaseTheNextBreakAndThePauseEnd) {
       {status(Phase::inBreak, 5min), "Break in progress"},
       {status(Phase::paused), "Paused"},
       {status(Phase::paused, 5min, pelu::testing::fromLocal(2024, 3, 5, 23, 59)), "Paused until 23:59"},
-      {status(Phase::paused, std::nullopt, pelu::testing::fromLocal(2024, 3, 5, 9, 5)), "Paused until 09:05"},  // earlier today
+      {status(Phase::paused, std::nullopt, pelu::testing::fromLocal(2024, 3, 5, 9, 5)),
+       "Paused until 09:05"},  // earlier today
       {status(Phase::paused, std::nullopt, pelu::testing::fromLocal(2024, 3, 6, 0, 10)), "Paused until tomorrow"},
       {status(Phase::paused, std::nullopt, pelu::testing::fromLocal(2024, 4, 5, 14, 30)), "Paused until tomorrow"},
       {status(Phase::paused, std::nullopt, pelu::testing::fromLocal(2023, 3, 5, 14, 30)), "Paused until tomorrow"},
@@ -75,9 +77,9 @@ TEST(TrayMenu, ElevenLinesWithThePhaseDecidingWhatIsEnabled) {
   const WallTime now = pelu::testing::fromLocal(2024, 3, 5, 14, 0);
   std::vector<std::string> lines;
   for (const auto& e : trayMenuEntries(status(Phase::counting, 90s), now)) lines.push_back(e.toString());
-  EXPECT_THAT(lines, ElementsAre("Next break in 2 min (disabled)", "---", "Take a break now", "---", "Pause 30 min",
-                                 "Pause 1 hour", "Pause until tomorrow", "Resume (disabled)", "---", "Open Pelu Pelu",
-                                 "Quit"));
+  EXPECT_THAT(
+      lines, ElementsAre("Next break in 2 min (disabled)", "---", "Take a break now", "---", "Pause 30 min",
+                         "Pause 1 hour", "Pause until tomorrow", "Resume (disabled)", "---", "Open Pelu Pelu", "Quit"));
 
   struct Case {
     Phase phase;
@@ -155,8 +157,8 @@ TEST_F(WindowsTrayTest, AStatusSetBeforeInitIsShownByInit) {
   EXPECT_TRUE(backend_->calls.empty());
 
   EXPECT_TRUE(settle(tray_->init()).isOk());
-  EXPECT_THAT(backend_->calls, ElementsAre("setIcon(assets/tray/tray_paused.ico)", "setToolTip(Pelu Pelu \u00b7 Paused)",
-                                           "setContextMenu(11)"));
+  EXPECT_THAT(backend_->calls, ElementsAre("setIcon(assets/tray/tray_paused.ico)",
+                                           "setToolTip(Pelu Pelu \u00b7 Paused)", "setContextMenu(11)"));
   ASSERT_EQ(backend_->menu.size(), 11u);
   EXPECT_EQ(backend_->menu[1], (TrayMenuItem{1, true, "", "", true}));
   EXPECT_EQ(backend_->menu[7], (TrayMenuItem{7, false, "resume", "Resume", false}));
@@ -181,22 +183,22 @@ TEST_F(WindowsTrayTest, SendsOnlyWhatChanged) {
 
   backend_->calls.clear();
   settle(tray_->setStatus(status(Phase::paused, std::nullopt, pelu::testing::fromLocal(2024, 3, 5, 15, 0))));
-  EXPECT_THAT(backend_->calls,
-              ElementsAre("setIcon(assets/tray/tray_paused.ico)", "setToolTip(Pelu Pelu \u00b7 Paused until 15:00)",
-                          "setContextMenu(11)"));
+  EXPECT_THAT(backend_->calls, ElementsAre("setIcon(assets/tray/tray_paused.ico)",
+                                           "setToolTip(Pelu Pelu \u00b7 Paused until 15:00)", "setContextMenu(11)"));
 }
 
 TEST_F(WindowsTrayTest, AFailedCallFailsTheCallerAndIsSentAgainNextTime) {
   backend_->failing = {"setToolTip"};
   auto first = settle(tray_->init());
   EXPECT_TRUE(first.isFailed());
-  EXPECT_THAT(backend_->calls, ElementsAre("setIcon(assets/tray/tray.ico)", "setToolTip(Pelu Pelu \u00b7 Next break soon)"));
+  EXPECT_THAT(backend_->calls,
+              ElementsAre("setIcon(assets/tray/tray.ico)", "setToolTip(Pelu Pelu \u00b7 Next break soon)"));
 
   backend_->failing.clear();
   backend_->throwing = {"setContextMenu"};
   backend_->calls.clear();
   auto second = settle(tray_->setStatus(status(Phase::counting)));  // same status
-  EXPECT_TRUE(second.isFailed());                                    // a throwing call fails the job too
+  EXPECT_TRUE(second.isFailed());                                   // a throwing call fails the job too
   EXPECT_THAT(backend_->calls, ElementsAre("setToolTip(Pelu Pelu \u00b7 Next break soon)", "setContextMenu(11)"));
 
   backend_->throwing.clear();
@@ -212,8 +214,8 @@ TEST_F(WindowsTrayTest, AFailedCallFailsTheCallerAndIsSentAgainNextTime) {
   backend_->failing.clear();
   backend_->calls.clear();
   settle(tray_->setStatus(status(Phase::paused)));
-  EXPECT_THAT(backend_->calls, ElementsAre("setIcon(assets/tray/tray_paused.ico)", "setToolTip(Pelu Pelu \u00b7 Paused)",
-                                           "setContextMenu(11)"));
+  EXPECT_THAT(backend_->calls, ElementsAre("setIcon(assets/tray/tray_paused.ico)",
+                                           "setToolTip(Pelu Pelu \u00b7 Paused)", "setContextMenu(11)"));
 }
 
 TEST_F(WindowsTrayTest, ABurstOfStatusesShowsTheLatest) {
@@ -269,8 +271,8 @@ TEST_F(WindowsTrayTest, DisposeRemovesTheIconAndALaterInitShowsItAgain) {
   backend_->failing.clear();
   backend_->calls.clear();
   settle(tray_->init());
-  EXPECT_THAT(backend_->calls, ElementsAre("setIcon(assets/tray/tray.ico)", "setToolTip(Pelu Pelu \u00b7 Next break soon)",
-                                           "setContextMenu(11)"));
+  EXPECT_THAT(backend_->calls, ElementsAre("setIcon(assets/tray/tray.ico)",
+                                           "setToolTip(Pelu Pelu \u00b7 Next break soon)", "setContextMenu(11)"));
 }
 
 // --- the Qt tray icon ------------------------------------------------------------------------
@@ -287,9 +289,8 @@ TEST(QtTrayIconBackend, BuildsTheMenuWithKeysAndReportsClicksById) {
   EXPECT_TRUE(backend.setIcon("assets/tray/missing.ico").isFailed());
   EXPECT_TRUE(backend.setToolTip("Pelu Pelu \u00b7 Paused").isOk());
 
-  const std::vector<TrayMenuItem> items = {{0, false, "status", "Paused", true},
-                                           {1, true, "", "", true},
-                                           {2, false, "quit", "Quit", false}};
+  const std::vector<TrayMenuItem> items = {
+      {0, false, "status", "Paused", true}, {1, true, "", "", true}, {2, false, "quit", "Quit", false}};
   ASSERT_TRUE(backend.setContextMenu(items).isOk());
   ASSERT_TRUE(backend.setContextMenu(items).isOk());  // rebuilt, not appended
   const auto actions = backend.menu()->actions();

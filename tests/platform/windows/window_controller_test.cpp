@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const std::set<std::string> kChanges = {"SetWindowLongPtrW", "SetWindowPos", "ShowWindow", "SetWindowRgn",
+const std::set<std::string> kChanges = {"SetWindowLongPtrW",     "SetWindowPos",    "ShowWindow",   "SetWindowRgn",
                                         "DwmSetWindowAttribute", "CreateWindowExW", "DestroyWindow"};
 
 constexpr IntRect kPrimary{0, 0, 1920, 1080};
@@ -132,12 +132,12 @@ TEST_F(WindowControllerTest, AppToPillSequence) {
   // Back to the app: saved bounds, no region, default corners, not topmost, activated.
   api.clearLog();
   modeOk(WindowMode::app, true);
-  EXPECT_THAT(api.log(kChanges),
-              ElementsAre("ShowWindow(256, 0)", "SetWindowLongPtrW(256, -16, 0xcf0000)",
-                          "SetWindowLongPtrW(256, -20, 0x40000)", "SetWindowRgn(256, 0, 1)",
-                          "DwmSetWindowAttribute(256, 33, 0x0)", "DwmSetWindowAttribute(256, 34, 0xffffffff)",
-                          "SetWindowPos(256, -2, 720, 140, 480, 760, 0x30)",
-                          "SetWindowPos(256, -2, 720, 140, 480, 760, 0x10)", "ShowWindow(256, 1)"));
+  EXPECT_THAT(
+      api.log(kChanges),
+      ElementsAre("ShowWindow(256, 0)", "SetWindowLongPtrW(256, -16, 0xcf0000)", "SetWindowLongPtrW(256, -20, 0x40000)",
+                  "SetWindowRgn(256, 0, 1)", "DwmSetWindowAttribute(256, 33, 0x0)",
+                  "DwmSetWindowAttribute(256, 34, 0xffffffff)", "SetWindowPos(256, -2, 720, 140, 480, 760, 0x30)",
+                  "SetWindowPos(256, -2, 720, 140, 480, 760, 0x10)", "ShowWindow(256, 1)"));
   EXPECT_FALSE(win().topmost);
   EXPECT_TRUE(win().region.empty());
   EXPECT_EQ(api.foreground, app);
@@ -165,13 +165,13 @@ TEST_F(WindowControllerTest, BreakOverlayDimsOtherMonitorsAndReassertsEverySecon
   api.foreground = app;
   api.clearLog();
   timers.advance(1s);
-  EXPECT_THAT(api.log({"SetWindowPos"}), ElementsAre("SetWindowPos(256, -1, 0, 0, 1920, 1080, 0x50)",
-                                                     "SetWindowPos(257, -1, 0, 0, 0, 0, 0x53)"));
+  EXPECT_THAT(api.log({"SetWindowPos"}),
+              ElementsAre("SetWindowPos(256, -1, 0, 0, 1920, 1080, 0x50)", "SetWindowPos(257, -1, 0, 0, 0, 0, 0x53)"));
   api.foreground = 0x999;
   api.clearLog();
   timers.advance(1s);
-  EXPECT_THAT(api.log({"SetWindowPos"}), ElementsAre("SetWindowPos(256, -1, 0, 0, 1920, 1080, 0x40)",
-                                                     "SetWindowPos(257, -1, 0, 0, 0, 0, 0x53)"));
+  EXPECT_THAT(api.log({"SetWindowPos"}),
+              ElementsAre("SetWindowPos(256, -1, 0, 0, 1920, 1080, 0x40)", "SetWindowPos(257, -1, 0, 0, 0, 0, 0x53)"));
 
   // Break → pill: dims gone, re-assertion stopped.
   modeOk(WindowMode::pill);

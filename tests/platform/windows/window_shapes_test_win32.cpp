@@ -65,9 +65,9 @@ class WindowModesUnderWine : public ::testing::Test {
     ASSERT_TRUE(primary.has_value());
     home = *primary;
     SetCursorPos(home.rect.left + 50, home.rect.top + 60);
-    window = reinterpret_cast<Handle>(CreateWindowExW(
-        WS_EX_APPWINDOW, reinterpret_cast<const wchar_t*>(user32::kRunnerWindowClass), L"Pelu Pelu",
-        WS_OVERLAPPEDWINDOW, 200, 150, 480, 760, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+    window = reinterpret_cast<Handle>(
+        CreateWindowExW(WS_EX_APPWINDOW, reinterpret_cast<const wchar_t*>(user32::kRunnerWindowClass), L"Pelu Pelu",
+                        WS_OVERLAPPEDWINDOW, 200, 150, 480, 760, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
     ASSERT_NE(window, 0);
     ShowWindow(hwnd(window), SW_SHOWNORMAL);
     ASSERT_EQ(user32::findOwnRunnerWindow(api), window);

@@ -84,10 +84,10 @@ TEST(CueWavCheck, AcceptsOnlyRiffWaveLongerThanTheHeader) {
     bool ok;
   };
   const std::vector<Case> cases = {
-      {wavBytes(0), false},                        // exactly 44 bytes
-      {wavBytes(1), true},                         // one byte more
-      {wavBytes(16, "RIFX"), false},               // big-endian RIFF is not accepted
-      {wavBytes(16, "RIFF", "AVI "), false},       // another form
+      {wavBytes(0), false},                                                  // exactly 44 bytes
+      {wavBytes(1), true},                                                   // one byte more
+      {wavBytes(16, "RIFX"), false},                                         // big-endian RIFF is not accepted
+      {wavBytes(16, "RIFF", "AVI "), false},                                 // another form
       {QByteArray("RIFF\0\0\0\0\0WAVE", 13) + QByteArray(40, '\0'), false},  // WAVE one byte late
       {QByteArray(), false},
   };

@@ -26,7 +26,9 @@ namespace pelu {
 namespace {
 
 QString root() { return QCoreApplication::applicationDirPath(); }
-QString assetPath(std::string_view asset) { return root() + "/" + QString::fromUtf8(asset.data(), static_cast<int>(asset.size())); }
+QString assetPath(std::string_view asset) {
+  return root() + "/" + QString::fromUtf8(asset.data(), static_cast<int>(asset.size()));
+}
 
 QImage load(std::string_view asset) {
   QImageReader reader(assetPath(asset));
@@ -44,9 +46,7 @@ QByteArray bytesOf(std::string_view asset) {
 int alphaAt(const QImage& img, int x, int y) { return qAlpha(img.pixel(x, y)); }
 
 // The cool near-black of the pupils, told apart from the warm ink of the outlines.
-bool isPupil(QRgb p) {
-  return qAlpha(p) == 255 && qBlue(p) < 70 && qBlue(p) > qRed(p) + 8 && qRed(p) < 50;
-}
+bool isPupil(QRgb p) { return qAlpha(p) == 255 && qBlue(p) < 70 && qBlue(p) > qRed(p) + 8 && qRed(p) < 50; }
 
 struct Blob {
   double count = 0, sx = 0, sy = 0;
@@ -141,7 +141,8 @@ TEST_F(CatSheets, PupilsFollowGazeAndShrinkAsTheLidCloses) {
   EXPECT_NEAR(centre.cx(), CatFrames::kEyeX - CatSheetLayout::head().cellLeft, 3);
   EXPECT_NEAR(centre.cy(), CatFrames::kEyeY, 4);
   // Faces without open eyes show no pupils.
-  for (int i : {CatFrames::kHappy, CatFrames::kSqueeze, CatFrames::kNapFirst}) EXPECT_EQ(pupils(*head_, i).count, 0) << i;
+  for (int i : {CatFrames::kHappy, CatFrames::kSqueeze, CatFrames::kNapFirst})
+    EXPECT_EQ(pupils(*head_, i).count, 0) << i;
 }
 
 TEST_F(CatSheets, GazeAndLidFramesDifferOnlyAroundTheEyes) {
@@ -152,7 +153,8 @@ TEST_F(CatSheets, GazeAndLidFramesDifferOnlyAroundTheEyes) {
     int differing = 0;
     for (int y = 0; y < r.height(); ++y)
       for (int x = 0; x < r.width(); ++x)
-        if (!eyes.contains(x, y) && head_->pixel(r.left() + x, r.top() + y) != head_->pixel(first.left() + x, first.top() + y))
+        if (!eyes.contains(x, y) &&
+            head_->pixel(r.left() + x, r.top() + y) != head_->pixel(first.left() + x, first.top() + y))
           ++differing;
     ASSERT_EQ(differing, 0) << CatFrames::frameKey(i);
   }
@@ -245,9 +247,15 @@ TEST(LandscapeLayers, EveryFileHasItsLayersSizeAndFramesChangeSubtly) {
 
 // Rows (in stage units) from which a layer must be opaque at every x.
 TEST(LandscapeLayers, NearerLayersCoverTheEdgesBehindThem) {
-  struct Rule { SceneLayer layer; double fromStageY; };
-  const Rule rules[] = {{SceneLayer::sky, 0}, {SceneLayer::mountainsMid, 640}, {SceneLayer::hills, 680},
-                        {SceneLayer::meadow, 900}, {SceneLayer::meadow, 846}};
+  struct Rule {
+    SceneLayer layer;
+    double fromStageY;
+  };
+  const Rule rules[] = {{SceneLayer::sky, 0},
+                        {SceneLayer::mountainsMid, 640},
+                        {SceneLayer::hills, 680},
+                        {SceneLayer::meadow, 900},
+                        {SceneLayer::meadow, 846}};
   for (SceneTheme theme : {SceneTheme::sunny, SceneTheme::night}) {
     for (const Rule& rule : rules) {
       for (int frame = 0; frame < sceneLayerFrameCount(rule.layer, theme); ++frame) {
@@ -270,7 +278,8 @@ TEST(LandscapeLayers, CloudsTileSeamlesslyAndTheWindmillMeetsItsSails) {
     int cutRows = 0, opaqueRows = 0;
     for (int y = 0; y < clouds.height(); ++y) {
       const QRgb a = clouds.pixel(clouds.width() - 1, y), b = clouds.pixel(0, y);
-      const int step = std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)), std::abs(qBlue(a) - qBlue(b))});
+      const int step =
+          std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)), std::abs(qBlue(a) - qBlue(b))});
       if (step > 64) ++cutRows;
       if (qAlpha(b) > 0) ++opaqueRows;
     }
@@ -372,7 +381,8 @@ TEST(Sounds, NatureLoopIsLongAndSeamless) {
     return s / 64;
   };
   std::vector<double> steps;
-  for (int start = 0; start + 128 < frames; start += 64) steps.push_back(std::abs(blockMean(start + 64) - blockMean(start)));
+  for (int start = 0; start + 128 < frames; start += 64)
+    steps.push_back(std::abs(blockMean(start + 64) - blockMean(start)));
   std::sort(steps.begin(), steps.end());
   const double p99 = steps[steps.size() * 99 / 100];
   EXPECT_LE(std::abs(blockMean(0) - blockMean(-64)), p99);
@@ -404,7 +414,8 @@ TEST(TrayIcons, HoldFourSizesAndThePausedOneDiffers) {
 
 TEST(RestScenes, ManifestNamesMediaThatExist) {
   const QByteArray text = bytesOf(kSceneManifestAsset);
-  const SceneManifest m = SceneManifest::parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+  const SceneManifest m =
+      SceneManifest::parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
   ASSERT_EQ(m.scenes().size(), 2u);
   const SceneAssets* lawn = m["lawn"];
   const SceneAssets* tree = m["tree"];

@@ -52,7 +52,8 @@ struct ScreenRig {
   QPointer<BreakScreen> screen;
   bool removeOnFinal = false;
 
-  ScreenRig(BreakRequest request, BreakScreenOptions options = {}, std::shared_ptr<const Exercise> exercise = shortExercise(),
+  ScreenRig(BreakRequest request, BreakScreenOptions options = {},
+            std::shared_ptr<const Exercise> exercise = shortExercise(),
             ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows)) {
     options.ticker = time.tickers();
     screen = new BreakScreen(
@@ -96,12 +97,36 @@ TEST(BreakScreenTest, ButtonsFollowFrictionKindAndCanSnooze) {
     std::vector<const char*> shownAt5;
   };
   const Row rows[] = {
-      {Friction::gentle, BreakKind::micro, true, {"break.snooze.300", "break.skip"}, {"break.snooze.60", "break.escape"}, {}},
-      {Friction::balanced, BreakKind::micro, true, {"break.snooze.60", "break.snooze.300"}, {"break.skip", "break.escape"},
+      {Friction::gentle,
+       BreakKind::micro,
+       true,
+       {"break.snooze.300", "break.skip"},
+       {"break.snooze.60", "break.escape"},
+       {}},
+      {Friction::balanced,
+       BreakKind::micro,
+       true,
+       {"break.snooze.60", "break.snooze.300"},
+       {"break.skip", "break.escape"},
        {"break.skip"}},
-      {Friction::balanced, BreakKind::short_, true, {"break.snooze.300"}, {"break.snooze.60", "break.skip"}, {"break.skip"}},
-      {Friction::balanced, BreakKind::micro, false, {}, {"break.snooze.60", "break.snooze.300", "break.skip"}, {"break.skip"}},
-      {Friction::strict, BreakKind::micro, true, {"break.escape"}, {"break.snooze.60", "break.snooze.300", "break.skip"}, {}},
+      {Friction::balanced,
+       BreakKind::short_,
+       true,
+       {"break.snooze.300"},
+       {"break.snooze.60", "break.skip"},
+       {"break.skip"}},
+      {Friction::balanced,
+       BreakKind::micro,
+       false,
+       {},
+       {"break.snooze.60", "break.snooze.300", "break.skip"},
+       {"break.skip"}},
+      {Friction::strict,
+       BreakKind::micro,
+       true,
+       {"break.escape"},
+       {"break.snooze.60", "break.snooze.300", "break.skip"},
+       {}},
       {Friction::strict, BreakKind::short_, true, {"break.snooze.300", "break.escape"}, {"break.skip"}, {}},
   };
   for (const Row& r : rows) {
@@ -132,7 +157,8 @@ TEST(BreakScreenTest, ShownAfterTheFirstFrameThenOneSkipAfterTheFade) {
   rig.key(Qt::Key_Escape);
   EXPECT_EQ(rig.reports.size(), 1u) << "reported only after the 400 ms fade";
   rig.time.advance(420ms);
-  EXPECT_EQ(rig.reports, (std::vector<std::string>{"FeedbackShown(BreakKind.micro)", "FeedbackSkipped(BreakKind.micro)"}));
+  EXPECT_EQ(rig.reports,
+            (std::vector<std::string>{"FeedbackShown(BreakKind.micro)", "FeedbackSkipped(BreakKind.micro)"}));
   rig.finish();
   EXPECT_EQ(rig.reports.size(), 2u);
 }

@@ -41,19 +41,36 @@ TEST(CueScheduleTest, StartCueTable) {
     std::optional<S> cue;
   };
   const Row rows[] = {
-      {K::farIntro, std::nullopt, S::far},   {K::far, K::farIntro, std::nullopt}, {K::far, K::blink2, S::far},
-      {K::far, std::nullopt, S::far},        {K::blink2, K::far, S::next},        {K::blink2, K::focusFar, S::next},
-      {K::blink2, K::farIntro, S::next},     {K::blink2, K::close, std::nullopt}, {K::blink2, std::nullopt, std::nullopt},
-      {K::close, std::nullopt, S::close},    {K::squeeze, K::close, S::squeeze},  {K::holdClosed, K::close, S::hold},
-      {K::open, K::close, S::open},          {K::eyesClosed, K::squeeze, S::hold}, {K::eyesClosed, std::nullopt, S::close},
-      {K::eyesClosed, K::open, S::close},    {K::gazeLeft, std::nullopt, S::left}, {K::gazeRight, std::nullopt, S::right},
-      {K::gazeUp, std::nullopt, S::up},      {K::gazeDown, std::nullopt, S::down}, {K::centreBlink, std::nullopt, S::centre},
-      {K::focusFar, std::nullopt, S::far},   {K::focusNear, std::nullopt, S::near}, {K::stretch, std::nullopt, S::stretch},
-      {K::dimTimer, std::nullopt, S::next},  {K::rest, std::nullopt, std::nullopt},
+      {K::farIntro, std::nullopt, S::far},
+      {K::far, K::farIntro, std::nullopt},
+      {K::far, K::blink2, S::far},
+      {K::far, std::nullopt, S::far},
+      {K::blink2, K::far, S::next},
+      {K::blink2, K::focusFar, S::next},
+      {K::blink2, K::farIntro, S::next},
+      {K::blink2, K::close, std::nullopt},
+      {K::blink2, std::nullopt, std::nullopt},
+      {K::close, std::nullopt, S::close},
+      {K::squeeze, K::close, S::squeeze},
+      {K::holdClosed, K::close, S::hold},
+      {K::open, K::close, S::open},
+      {K::eyesClosed, K::squeeze, S::hold},
+      {K::eyesClosed, std::nullopt, S::close},
+      {K::eyesClosed, K::open, S::close},
+      {K::gazeLeft, std::nullopt, S::left},
+      {K::gazeRight, std::nullopt, S::right},
+      {K::gazeUp, std::nullopt, S::up},
+      {K::gazeDown, std::nullopt, S::down},
+      {K::centreBlink, std::nullopt, S::centre},
+      {K::focusFar, std::nullopt, S::far},
+      {K::focusNear, std::nullopt, S::near},
+      {K::stretch, std::nullopt, S::stretch},
+      {K::dimTimer, std::nullopt, S::next},
+      {K::rest, std::nullopt, std::nullopt},
   };
   for (const Row& r : rows)
-    EXPECT_EQ(CueSchedule::startCue(r.kind, r.prev), r.cue) << enumName(r.kind) << " after "
-                                                            << (r.prev ? enumName(*r.prev) : "none");
+    EXPECT_EQ(CueSchedule::startCue(r.kind, r.prev), r.cue)
+        << enumName(r.kind) << " after " << (r.prev ? enumName(*r.prev) : "none");
 }
 
 TEST(CueScheduleTest, StepRules) {
@@ -97,10 +114,10 @@ TEST(CueScheduleTest, ResolveMovesKeepsAndDrops) {
   const Row rows[] = {
       {{}, ""},
       // blink is 100 ms long: the next earliest is 600 + 100 + 20 = 720.
-      {{at(S::blink, 600), at(S::left, 720)}, "blink@600 left@720"},   // exactly at earliest: kept
-      {{at(S::far, 600), at(S::left, 1470)}, "far@600 left@1720"},     // 250 ms early: moved
-      {{at(S::far, 600), at(S::left, 1469)}, "far@600"},               // 251 ms early: dropped
-      {{at(S::far, 600), at(S::done, 700)}, "far@600 done@1720"},      // done moves however far
+      {{at(S::blink, 600), at(S::left, 720)}, "blink@600 left@720"},  // exactly at earliest: kept
+      {{at(S::far, 600), at(S::left, 1470)}, "far@600 left@1720"},    // 250 ms early: moved
+      {{at(S::far, 600), at(S::left, 1469)}, "far@600"},              // 251 ms early: dropped
+      {{at(S::far, 600), at(S::done, 700)}, "far@600 done@1720"},     // done moves however far
       {{at(S::far, 600), at(S::close, 650), at(S::open, 700)}, "far@600 close@1720 open@2160"},
       // Equal times keep the input order.
       {{at(S::blink, 900), at(S::close, 900)}, "blink@900 close@1020"},

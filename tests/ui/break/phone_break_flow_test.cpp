@@ -100,7 +100,8 @@ TEST(PhoneBreakFlowTest, WhichReportsEarnTheOffer) {
     bool offer;
   };
   const Row rows[] = {
-      {"completed micro, slot due", FeedbackCompleted{BreakKind::micro, 4, 4, false, false}, BreakKind::micro, 600, true},
+      {"completed micro, slot due", FeedbackCompleted{BreakKind::micro, 4, 4, false, false}, BreakKind::micro, 600,
+       true},
       {"no slot due", FeedbackCompleted{BreakKind::micro, 4, 4, false, false}, BreakKind::micro, std::nullopt, false},
       {"already a blink set", FeedbackCompleted{BreakKind::micro, 94, 4, true, false}, BreakKind::micro, 600, false},
       {"hourly rest", FeedbackCompleted{BreakKind::short_, 300, 0, false, false}, BreakKind::short_, 600, false},
@@ -119,8 +120,12 @@ TEST(PhoneBreakFlowTest, MergedReportSumsSecondsAndKeepsTheMainBreaksAuto) {
     FeedbackCompleted main, set, merged;
   };
   const Row rows[] = {
-      {{BreakKind::micro, 20, 14, false, true}, {BreakKind::micro, 90, 0, true, false}, {BreakKind::micro, 110, 14, true, true}},
-      {{BreakKind::micro, 25, 10, false, false}, {BreakKind::micro, 61, 3, true, true}, {BreakKind::micro, 86, 13, true, false}},
+      {{BreakKind::micro, 20, 14, false, true},
+       {BreakKind::micro, 90, 0, true, false},
+       {BreakKind::micro, 110, 14, true, true}},
+      {{BreakKind::micro, 25, 10, false, false},
+       {BreakKind::micro, 61, 3, true, true},
+       {BreakKind::micro, 86, 13, true, false}},
   };
   for (const Row& r : rows) EXPECT_EQ(PhoneBreakFlow::merge(r.main, r.set), r.merged);
 }
@@ -155,7 +160,8 @@ TEST(PhoneBreakFlowTest, ACompletedMicroBreakWithADueSlotWaitsForAnAnswer) {
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->text(), "Full blink set, 90 s?");
   EXPECT_TRUE(title->isHeader());
-  EXPECT_EQ(rig.flow->offer()->findChild<PeluLabel*>("offer.body")->text(), "Slow, complete blinks. One of three today.");
+  EXPECT_EQ(rig.flow->offer()->findChild<PeluLabel*>("offer.body")->text(),
+            "Slow, complete blinks. One of three today.");
   EXPECT_EQ(rig.flow->offer()->cat()->catWidth(), 150);
   ASSERT_NE(rig.control("offer.start"), nullptr);
   ASSERT_NE(rig.control("offer.notNow"), nullptr);

@@ -17,7 +17,8 @@ using namespace std::chrono_literals;
 TEST(HeadsUpPillTest, CountsDownWholeSecondsAndBlinksOnceAtZero) {
   testing::BreakTime time;
   QWidget window;
-  auto* pill = new HeadsUpPill(BreakKind::micro, 10s, [] {}, time.tickers(), &window);
+  auto* pill = new HeadsUpPill(
+      BreakKind::micro, 10s, [] {}, time.tickers(), &window);
   pill->resize(320, 68);
   window.show();
   EXPECT_EQ(pill->text(), "Eye break in 10 s");

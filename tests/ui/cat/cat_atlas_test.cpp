@@ -21,7 +21,7 @@ TEST(CatAtlasTier, FollowsThePhysicalWidth) {
     CatTier tier;
   };
   const Case cases[] = {
-      {CatVariant::full, 215, 1, CatTier::half}, {CatVariant::full, 216, 1, CatTier::one},
+      {CatVariant::full, 215, 1, CatTier::half},  {CatVariant::full, 216, 1, CatTier::one},
       {CatVariant::head, 88, 1.5, CatTier::half}, {CatVariant::head, 88, 2, CatTier::one},
       {CatVariant::head, 134, 1, CatTier::half},  {CatVariant::full, NAN, 1, CatTier::one},
   };

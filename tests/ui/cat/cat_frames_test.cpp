@@ -47,11 +47,9 @@ TEST(CatFrames, SlotsAndKeysNumberEveryFrame) {
   EXPECT_EQ(CatFrames::slotOf(23), (CatSlot{CatSheet::body, 23}));
   EXPECT_EQ(CatFrames::slotOf(24), (CatSlot{CatSheet::head, 0}));
   EXPECT_EQ(CatFrames::slotOf(156), (CatSlot{CatSheet::head, 132}));
-  const std::pair<int, const char*> keys[] = {{0, "body0"},   {23, "body23"},    {24, "h000"},
-                                              {84, "h220"},   {88, "h224"},      {148, "h444"},
-                                              {25, "h001"},   {29, "h100"},      {49, "h010"},
-                                              {149, "happy"}, {150, "squeeze"},  {151, "nap0"},
-                                              {156, "nap5"}};
+  const std::pair<int, const char*> keys[] = {
+      {0, "body0"}, {23, "body23"}, {24, "h000"},   {84, "h220"},     {88, "h224"},  {148, "h444"}, {25, "h001"},
+      {29, "h100"}, {49, "h010"},   {149, "happy"}, {150, "squeeze"}, {151, "nap0"}, {156, "nap5"}};
   for (const auto& [i, key] : keys) EXPECT_EQ(CatFrames::frameKey(i), key) << i;
   // Keys are unique over all 157 frames.
   std::unordered_set<std::string> seen;

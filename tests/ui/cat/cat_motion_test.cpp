@@ -150,7 +150,8 @@ TEST(CatMotionTest, DotSlidesFadesAndStaysInside) {
 
 TEST(CatMotionTest, PoseTextAndEquality) {
   EXPECT_EQ(CatPose::neutral().toString(), "CatPose(gx: 0.0, gy: 0.0, lid: 0.0, CatFace.eyes)");
-  EXPECT_EQ((CatPose{0.5, -1, 1, CatFace::squeeze}).toString(), "CatPose(gx: 0.5, gy: -1.0, lid: 1.0, CatFace.squeeze)");
+  EXPECT_EQ((CatPose{0.5, -1, 1, CatFace::squeeze}).toString(),
+            "CatPose(gx: 0.5, gy: -1.0, lid: 1.0, CatFace.squeeze)");
   EXPECT_EQ(std::hash<CatPose>()(CatPose{}), std::hash<CatPose>()(CatPose::neutral()));
 }
 

@@ -37,7 +37,7 @@ TEST(CatPainterTest, FullCatDrawsShadowBodyAndHeadInTheirPlaces) {
   EXPECT_EQ(image.pixelColor(at(CatFrames::headDst(kWidth, 0).center())).red(), 200);
   const QRectF shadow = CatFrames::shadowDst(kWidth);
   EXPECT_GT(image.pixelColor(at(QPointF(shadow.right() - 6, shadow.center().y()))).alpha(), 0);
-  EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);                                        // corners stay clear
+  EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);  // corners stay clear
   EXPECT_EQ(image.pixelColor(image.width() - 1, 0).alpha(), 0);
 }
 
@@ -52,7 +52,7 @@ TEST(CatPainterTest, RimOnlyWithAnOutlineColour) {
                              dark ? std::optional<QColor>(QColor(0, 255, 0)) : std::nullopt, Qt::transparent);
     const QImage image = render(painter, box);
     EXPECT_EQ(image.pixelColor(40, 100).red(), 200);  // inside the picture
-    const QColor rim = image.pixelColor(33, 100);      // 1 px outside its left edge
+    const QColor rim = image.pixelColor(33, 100);     // 1 px outside its left edge
     if (dark) {
       EXPECT_GT(rim.green(), 200);
       EXPECT_EQ(rim.red(), 0);
@@ -102,7 +102,8 @@ TEST(CatPainterTest, NothingWithoutSheetsOrSize) {
 TEST(CatPainterTest, RepaintsOnlyWhenWhatItShowsChanges) {
   const CatSheets sheets = halfSheets(false);
   const CatPainter a(CatVariant::head, {{CatFrame{0, 84}, 1.0}}, sheets, std::nullopt, Qt::black);
-  EXPECT_FALSE(CatPainter(CatVariant::head, {{CatFrame{0, 84}, 1.0}}, sheets, std::nullopt, Qt::black).shouldRepaint(a));
+  EXPECT_FALSE(
+      CatPainter(CatVariant::head, {{CatFrame{0, 84}, 1.0}}, sheets, std::nullopt, Qt::black).shouldRepaint(a));
   EXPECT_TRUE(CatPainter(CatVariant::head, {{CatFrame{0, 84}, 0.9}}, sheets, std::nullopt, Qt::black).shouldRepaint(a));
   EXPECT_TRUE(CatPainter(CatVariant::head, {{CatFrame{0, 84}, 1.0}}, halfSheets(false), std::nullopt, Qt::black)
                   .shouldRepaint(a));  // other image objects

@@ -55,8 +55,8 @@ TEST(CatScopeTest, ManyMovesInOneFramePublishTheLastOnly) {
   QSignalSpy samples(&w.scope->data(), &CatScopeData::pointerChanged);
   // Deliver ten moves before any frame can run.
   for (int i = 0; i < 10; ++i) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(10 + i, 20), QPointF(10 + i, 20), QPointF(), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(10 + i, 20), QPointF(10 + i, 20), QPointF(), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(w.window.windowHandle(), &move);
   }
   EXPECT_TRUE(w.scope->hasPendingFrame());

@@ -44,7 +44,8 @@ inline SharedImage flatSheet(CatSheet sheet, double scale, QColor color, double 
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter p(&image);
-  for (int slot = 0; slot < layout.frames; ++slot) p.fillRect(layout.slotRect(slot, scale).adjusted(insetX * scale, 0, -insetX * scale, 0), color);
+  for (int slot = 0; slot < layout.frames; ++slot)
+    p.fillRect(layout.slotRect(slot, scale).adjusted(insetX * scale, 0, -insetX * scale, 0), color);
   p.end();
   return std::make_shared<const QImage>(std::move(image));
 }

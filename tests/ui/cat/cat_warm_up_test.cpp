@@ -58,7 +58,8 @@ TEST(CatWarmUpTest, AHiddenStartStaysColdUntilAWindowPaints) {
   for (auto& call : decodes.calls) call.job.complete(tinyImage());
   processPostedEvents();
   EXPECT_TRUE(atlas.hasImage(CatSheet::head, CatTier::half));
-  EXPECT_TRUE(QTest::qWaitFor([] { return qApp->findChild<QObject*>(QStringLiteral("pelu.catWarmUpWatch")) == nullptr; }));
+  EXPECT_TRUE(
+      QTest::qWaitFor([] { return qApp->findChild<QObject*>(QStringLiteral("pelu.catWarmUpWatch")) == nullptr; }));
 }
 
 }  // namespace

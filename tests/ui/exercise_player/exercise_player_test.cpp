@@ -58,7 +58,8 @@ std::shared_ptr<const Exercise> sample() {
 
 TEST(ExercisePlayerTest, AnnouncesCuesAndFinishesOnTheClock) {
   PlayerRig rig(sample(), QStringLiteral("A rising tone tells you to open."));
-  EXPECT_EQ(rig.spoken->texts(), QStringList{"Look far. 10 seconds."}) << "the first step at zero, after the first frame";
+  EXPECT_EQ(rig.spoken->texts(), QStringList{"Look far. 10 seconds."})
+      << "the first step at zero, after the first frame";
   rig.clock.start();
   rig.time.advance(600ms);
   EXPECT_EQ(rig.sounds, std::vector<CueSound>{CueSound::far});
@@ -171,7 +172,8 @@ TEST(ExercisePlayerTest, TheRingOnTheScreenMatchesAFreshRender) {
   const auto same = [&](const char* when) {
     processPostedEvents();
     const QRect r(ring->mapTo(&window, QPoint(0, 0)), ring->size());
-    const QImage screen = window.screen()->grabWindow(window.winId()).toImage().copy(r).convertToFormat(QImage::Format_RGB32);
+    const QImage screen =
+        window.screen()->grabWindow(window.winId()).toImage().copy(r).convertToFormat(QImage::Format_RGB32);
     const QImage render = window.grab(r).toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(screen == render) << when;
   };

@@ -12,8 +12,8 @@ using testing::stepOf;
 
 TEST(ExerciseTextsTest, FormatRemaining) {
   const std::pair<Micros, const char*> rows[] = {
-      {0s, "0:00"},   {-3s, "0:00"}, {200ms, "0:01"}, {400ms, "0:01"}, {59200ms, "1:00"},
-      {61s, "1:01"},  {60s, "1:00"}, {3725s, "62:05"}, {Micros(1), "0:01"},
+      {0s, "0:00"},  {-3s, "0:00"}, {200ms, "0:01"},  {400ms, "0:01"},     {59200ms, "1:00"},
+      {61s, "1:01"}, {60s, "1:00"}, {3725s, "62:05"}, {Micros(1), "0:01"},
   };
   for (const auto& [d, text] : rows) EXPECT_EQ(ExerciseTexts::formatRemaining(d), text) << d.count();
 }
@@ -28,7 +28,8 @@ TEST(ExerciseTextsTest, StepAnnouncement) {
   };
   const std::string buzz = "You'll feel a buzz at the end.";
   const Row rows[] = {
-      {StepKind::eyesClosed, "Close your eyes and rest.", 20000ms, std::nullopt, "Close your eyes and rest. 20 seconds."},
+      {StepKind::eyesClosed, "Close your eyes and rest.", 20000ms, std::nullopt,
+       "Close your eyes and rest. 20 seconds."},
       {StepKind::eyesClosed, "Close your eyes and rest.", 20000ms, buzz,
        "Close your eyes and rest. 20 seconds. You'll feel a buzz at the end."},
       {StepKind::close, "Close your eyes.", 2000ms, buzz, "Close your eyes. 2 seconds."},

@@ -7,14 +7,11 @@ namespace {
 
 TEST(StageGeometryTest, CatWidthTable) {
   const std::pair<QSizeF, double> rows[] = {
-      {{600, 300}, 180},
-      {{100, 40}, (20 - 4) / 0.6757105943152455},
-      {{100, 8}, 0},
-      {{100, 6}, 0},
-      {{50, 1000}, 50},
+      {{600, 300}, 180}, {{100, 40}, (20 - 4) / 0.6757105943152455}, {{100, 8}, 0}, {{100, 6}, 0}, {{50, 1000}, 50},
       {{0, 300}, 0},
   };
-  for (const auto& [size, width] : rows) EXPECT_NEAR(StageGeometry::catWidthFor(size), width, 1e-9) << size.width() << "x" << size.height();
+  for (const auto& [size, width] : rows)
+    EXPECT_NEAR(StageGeometry::catWidthFor(size), width, 1e-9) << size.width() << "x" << size.height();
 }
 
 TEST(StageGeometryTest, SettledEyeOriginAndFarGazeOn600x300) {

@@ -20,10 +20,12 @@ SharedImage flat(QColor color, QSize size = QSize(240, 100)) {
 SceneImages sunnySet(bool withMeadow = true) {
   auto frames = std::make_shared<SceneLayerFrames>();
   for (SceneLayer layer : sceneLayersOf(SceneTheme::sunny)) {
-    if (layer == SceneLayer::sky) (*frames)[layer] = {flat(QColor(0, 0, 255))};
+    if (layer == SceneLayer::sky)
+      (*frames)[layer] = {flat(QColor(0, 0, 255))};
     else if (layer == SceneLayer::meadow) {
       if (withMeadow) (*frames)[layer] = {flat(QColor(0, 100, 0)), flat(QColor(0, 150, 0)), flat(QColor(0, 200, 0))};
-    } else (*frames)[layer] = {flat(Qt::transparent)};
+    } else
+      (*frames)[layer] = {flat(Qt::transparent)};
   }
   return SceneImages{SceneTheme::sunny, SceneTier::half, frames};
 }
@@ -101,13 +103,18 @@ SceneImages structuredSet(SceneTheme theme) {
       for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
           QColor c;
-          if (layer == SceneLayer::sky) c = QColor(10, 40 + y * 3, 200);
+          if (layer == SceneLayer::sky)
+            c = QColor(10, 40 + y * 3, 200);
           else if (layer == SceneLayer::clouds || layer == SceneLayer::stars)
             c = (x / 3) % 4 == 0 ? QColor(255, 255, 255, 180) : QColor(0, 0, 0, 0);
-          else if (layer == SceneLayer::sails) c = (x / 20 == 2 || y / 10 == 2) ? QColor(90, 40, 20) : QColor(0, 0, 0, 0);
-          else if (y < 20) c = QColor(0, 0, 0, 0);
-          else if (y < 30) c = (x + y) % 2 == 0 ? QColor(40 * (salt % 6), 90, 30, 128) : QColor(0, 0, 0, 0);
-          else c = QColor((salt * 37 + x * 2) % 256, (salt * 53) % 256, (x * 5 + y) % 256);
+          else if (layer == SceneLayer::sails)
+            c = (x / 20 == 2 || y / 10 == 2) ? QColor(90, 40, 20) : QColor(0, 0, 0, 0);
+          else if (y < 20)
+            c = QColor(0, 0, 0, 0);
+          else if (y < 30)
+            c = (x + y) % 2 == 0 ? QColor(40 * (salt % 6), 90, 30, 128) : QColor(0, 0, 0, 0);
+          else
+            c = QColor((salt * 37 + x * 2) % 256, (salt * 53) % 256, (x * 5 + y) % 256);
           image.setPixelColor(x, y, c);
         }
       (*frames)[layer].push_back(
@@ -208,7 +215,8 @@ TEST(FarScenePainterTest, TheApproachLooksTheSameDirectComposedApartAndHalved) {
     for (int x = 0; x < size.width(); ++x) {
       const QRgb a = direct.pixel(x, y);
       const QRgb b = halved.pixel(x, y);
-      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      const int d =
+          std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
       if (d > 64) ++far;
       if (std::abs(x - sails.x()) < 40 && std::abs(y - sails.y()) < 40) sum += d;
     }
@@ -286,7 +294,9 @@ TEST(FarScenePainterTest, RepaintingTheChangedPartGivesTheWholeNextFrame) {
   const FarScenePainter a(1000ms, set, false, 1);
   EXPECT_EQ(FarScenePainter(1000ms, set, false, 0.5).changedRect(a, QSizeF(300, 100), 1), QRectF(0, 0, 300, 100));
   EXPECT_EQ(FarScenePainter(1250ms, set, false, 1).changedRect(a, QSizeF(300, 100), 1), QRectF(0, 0, 300, 100));
-  EXPECT_TRUE(FarScenePainter(1000ms, set, true, 1).changedRect(FarScenePainter(9000ms, set, true, 1), QSizeF(300, 100), 1).isEmpty());
+  EXPECT_TRUE(FarScenePainter(1000ms, set, true, 1)
+                  .changedRect(FarScenePainter(9000ms, set, true, 1), QSizeF(300, 100), 1)
+                  .isEmpty());
 }
 
 }  // namespace

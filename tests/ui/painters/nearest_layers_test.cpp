@@ -95,7 +95,8 @@ TEST(NearestLayersTest, MatchesQtsUnfilteredScaling) {
       QImage scaled = backdrop(target);
       QPainter p(&scaled);
       p.setClipRect(c.clip);
-      p.drawImage(c.rect.topLeft(), c.source.scaled(c.rect.toRect().size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+      p.drawImage(c.rect.topLeft(),
+                  c.source.scaled(c.rect.toRect().size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
       p.end();
       EXPECT_EQ(difference(ours, scaled), "same") << "scaled";
     }
@@ -178,8 +179,9 @@ TEST(NearestLayersTest, DoublesWithBilinearFiltering) {
     QPoint origin;
     QRect clip;
   };
-  for (const Case& c : {Case{"whole", QPoint(0, 0), QRect(0, 0, 60, 40)}, Case{"moved, clipped", QPoint(7, 3), QRect(9, 4, 31, 17)},
-                        Case{"origin off the target", QPoint(-11, -5), QRect(0, 0, 60, 40)}}) {
+  for (const Case& c :
+       {Case{"whole", QPoint(0, 0), QRect(0, 0, 60, 40)}, Case{"moved, clipped", QPoint(7, 3), QRect(9, 4, 31, 17)},
+        Case{"origin off the target", QPoint(-11, -5), QRect(0, 0, 60, 40)}}) {
     SCOPED_TRACE(c.name);
     QImage target(60, 40, QImage::Format_RGB32);
     target.fill(Qt::magenta);

@@ -42,7 +42,8 @@ TEST(ProgressRingPainterTest, TrackAndArcFromTheTopClockwise) {
     EXPECT_EQ(image.pixelColor(56, 40).alpha(), 0);
   }
   EXPECT_TRUE(ProgressRingPainter(0.5, Qt::red, Qt::blue).shouldRepaint(ProgressRingPainter(0.4, Qt::red, Qt::blue)));
-  EXPECT_FALSE(ProgressRingPainter(0.5, Qt::red, Qt::blue, 6).shouldRepaint(ProgressRingPainter(0.5, Qt::red, Qt::blue, 9)));
+  EXPECT_FALSE(
+      ProgressRingPainter(0.5, Qt::red, Qt::blue, 6).shouldRepaint(ProgressRingPainter(0.5, Qt::red, Qt::blue, 9)));
 }
 
 TEST(BreathRingPainterTest, BreathCycleAndGeometry) {
@@ -50,8 +51,8 @@ TEST(BreathRingPainterTest, BreathCycleAndGeometry) {
     std::chrono::milliseconds t;
     double breath;
   };
-  for (Case c : {Case{0ms, 0}, Case{2000ms, 0.5}, Case{4000ms, 1}, Case{7000ms, 0.5}, Case{10000ms, 0},
-                 Case{-8000ms, 0.5}}) {
+  for (Case c :
+       {Case{0ms, 0}, Case{2000ms, 0.5}, Case{4000ms, 1}, Case{7000ms, 0.5}, Case{10000ms, 0}, Case{-8000ms, 0.5}}) {
     SCOPED_TRACE(c.t.count());
     EXPECT_NEAR(BreathRingPainter::breathAt(c.t), c.breath, 0.01);  // the sine curve is nearly symmetric
   }

@@ -47,7 +47,10 @@ TEST_F(WeekChartPainterTest, BoxGeometry) {
       // C = 130 − 12 − 6 = 112; nothing offered: 5 px boxes, the divisor being 1.
       {"nothing offered", std::vector<std::array<int, 3>>(7, {0, 0, 0}), {350, 130}, 1, {5, 5, 5, 5, 5, 5, 5}},
       // The tallest day (4 offered) fills C; 2 offered half of it; a snooze is not offered.
-      {"by offered", {{4, 0, 0}, {1, 1, 0}, {0, 0, 3}, {0, 1, 0}, {0, 0, 0}, {2, 2, 0}, {3, 0, 0}}, {350, 130}, 1,
+      {"by offered",
+       {{4, 0, 0}, {1, 1, 0}, {0, 0, 3}, {0, 1, 0}, {0, 0, 0}, {2, 2, 0}, {3, 0, 0}},
+       {350, 130},
+       1,
        {112, 56, 5, 28, 5, 112, 84}},
       // C = 20 − 18 = 2: every box is C high; C = 0: no height at all.
       {"small height", {{4, 0, 0}, {0, 0, 0}}, {100, 20}, 1, {2, 2}},

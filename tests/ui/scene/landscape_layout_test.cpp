@@ -18,8 +18,8 @@ TEST(SceneLayer, LooksListTheirLayersInPaintingOrder) {
   const std::vector<SceneLayer> sunny = sceneLayersOf(SceneTheme::sunny);
   const std::vector<SceneLayer> night = sceneLayersOf(SceneTheme::night);
   EXPECT_EQ(sunny, (std::vector<SceneLayer>{SceneLayer::sky, SceneLayer::clouds, SceneLayer::mountainsFar,
-                                             SceneLayer::mountainsMid, SceneLayer::hills, SceneLayer::sails,
-                                             SceneLayer::meadow}));
+                                            SceneLayer::mountainsMid, SceneLayer::hills, SceneLayer::sails,
+                                            SceneLayer::meadow}));
   EXPECT_EQ(night.size(), 8u);
   EXPECT_EQ(night[1], SceneLayer::stars);
   EXPECT_EQ(sceneLayerFrameCount(SceneLayer::stars, SceneTheme::sunny), 0);
@@ -51,7 +51,11 @@ TEST(LandscapeAssets, NamesFollowLookStemAndFrame) {
 }
 
 TEST(LandscapeLayout, FitCoversTheBox) {
-  struct Case { QSizeF box; double scale; QPointF origin; };
+  struct Case {
+    QSizeF box;
+    double scale;
+    QPointF origin;
+  };
   const Case cases[] = {{{2400, 800}, 1, {0, -116}}, {{1200, 800}, 1, {-600, -116}}, {{4800, 800}, 2, {0, -696}}};
   for (const Case& c : cases) {
     const SceneFit fit = LandscapeLayout::fit(c.box);
@@ -102,14 +106,17 @@ TEST(LandscapeLayout, GroundLineFollowsTheMeadow) {
 
 TEST(LandscapeLayout, GazeTurnsFullyToTheDetailsSide) {
   const QSizeF box(2400, 800);  // detail at (1500, 286)
-  struct Case { QPointF eye; double x, y; };
+  struct Case {
+    QPointF eye;
+    double x, y;
+  };
   const Case cases[] = {
-      {{1500, 600}, 0, -0.95},    // straight below
-      {{1500, 0}, 0, -0.95},      // straight above still looks up
-      {{100, 286}, 0.95, 0},      // far left, level
-      {{2400, 286}, -0.95, 0},    // far right, level
-      {{1400, 386}, 0.95, -0.95}, // slope 1
-      {{1450, 486}, 0.95, -1},    // steeper than 1/0.95 clamps
+      {{1500, 600}, 0, -0.95},     // straight below
+      {{1500, 0}, 0, -0.95},       // straight above still looks up
+      {{100, 286}, 0.95, 0},       // far left, level
+      {{2400, 286}, -0.95, 0},     // far right, level
+      {{1400, 386}, 0.95, -0.95},  // slope 1
+      {{1450, 486}, 0.95, -1},     // steeper than 1/0.95 clamps
       {{1550, 86}, -0.95, 1},
   };
   for (const Case& c : cases) {

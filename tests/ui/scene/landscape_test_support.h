@@ -25,8 +25,10 @@ struct FakeLandscapeDecoder {
     return [this](const std::string& asset, SceneTier tier) {
       Job<SharedImage> job;
       calls.push_back(Call{asset, tier, job});
-      if (missing.contains(asset)) job.fail(std::make_exception_ptr(JobError("Cannot decode " + asset)));
-      else if (immediate) job.complete(flat(Qt::blue));
+      if (missing.contains(asset))
+        job.fail(std::make_exception_ptr(JobError("Cannot decode " + asset)));
+      else if (immediate)
+        job.complete(flat(Qt::blue));
       return job;
     };
   }

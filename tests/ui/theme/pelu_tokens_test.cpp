@@ -233,7 +233,8 @@ TEST(PeluFonts, NunitoFacesResolveByWeight) {
   EXPECT_LT(semi.horizontalAdvance(sample), extra.horizontalAdvance(sample));
   // Tabular figures: every digit on one advance.
   const QFontMetricsF digits(PeluTokens::countdown().font());
-  for (QChar c : QStringLiteral("0123456789")) EXPECT_DOUBLE_EQ(digits.horizontalAdvance(c), digits.horizontalAdvance('0'));
+  for (QChar c : QStringLiteral("0123456789"))
+    EXPECT_DOUBLE_EQ(digits.horizontalAdvance(c), digits.horizontalAdvance('0'));
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ QImage paintEye(bool open, QSize size, QColor white = PeluTokens::light().paleFi
 
 TEST(BlinkSetEyePainter, OpenEyeHasWhiteAndPupilClosedEyeIsDashes) {
   const QImage open = paintEye(true, QSize(30, 24));
-  EXPECT_EQ(open.pixelColor(15, 12), QColor(Qt::red));                 // pupil
-  EXPECT_EQ(open.pixelColor(7, 12), PeluTokens::light().paleFill);      // eye white
+  EXPECT_EQ(open.pixelColor(15, 12), QColor(Qt::red));              // pupil
+  EXPECT_EQ(open.pixelColor(7, 12), PeluTokens::light().paleFill);  // eye white
   const QImage closed = paintEye(false, QSize(30, 24));
-  EXPECT_EQ(closed.pixelColor(15, 12), QColor(Qt::white));              // nothing filled
+  EXPECT_EQ(closed.pixelColor(15, 12), QColor(Qt::white));  // nothing filled
   // Along the top of the outline, dashes and gaps alternate.
   int dark = 0, light = 0;
   for (int x = 6; x < 24; ++x) (closed.pixelColor(x, 3).lightness() < 128 ? dark : light)++;

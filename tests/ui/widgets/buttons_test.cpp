@@ -206,7 +206,8 @@ TEST_F(ButtonsTest, AppBarOrderAndSemantics) {
 TEST_F(ButtonsTest, AccessibleRolesOfTheButtons) {
   auto* primary = new PeluPrimaryButton("I understand", {});
   auto* text = new PeluTextButton("Later", [] {});
-  auto* link = new PeluTextButton("Privacy", [] {}, true);
+  auto* link = new PeluTextButton(
+      "Privacy", [] {}, true);
   auto* icon = new PeluIconButton(PeluIcons::shuffle, "Shuffle scene", {});
   for (QWidget* w : {static_cast<QWidget*>(primary), static_cast<QWidget*>(text), static_cast<QWidget*>(link),
                      static_cast<QWidget*>(icon)})
@@ -218,9 +219,9 @@ TEST_F(ButtonsTest, AccessibleRolesOfTheButtons) {
     QString name;
     bool disabled;
   };
-  for (const Case& c : {Case{primary, QAccessible::Button, "I understand", true},
-                        Case{text, QAccessible::Button, "Later", false}, Case{link, QAccessible::Link, "Privacy", false},
-                        Case{icon, QAccessible::Button, "Shuffle scene", true}}) {
+  for (const Case& c :
+       {Case{primary, QAccessible::Button, "I understand", true}, Case{text, QAccessible::Button, "Later", false},
+        Case{link, QAccessible::Link, "Privacy", false}, Case{icon, QAccessible::Button, "Shuffle scene", true}}) {
     SCOPED_TRACE(c.name.toStdString());
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.w);
     ASSERT_NE(a, nullptr);

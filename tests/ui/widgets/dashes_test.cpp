@@ -23,9 +23,8 @@ TEST(DashPattern, FitsWholeDashesToThePath) {
       {100, 2, true, 6, 4, 10},          // closed: n dashes and n gaps fill the loop
       {100, 3, false, 6, 3.4, 11},       // thick proportions 2t / t
       {10, 2, false, 10, 0, 1},          // too short for two dashes: one solid dash
-      {0, 2, false, 6, 4, 0},
-      {-5, 2, true, 6, 4, 0},
-      {100, 0, false, 0, 0, 0},          // no stroke: no dashes, no division by zero
+      {0, 2, false, 6, 4, 0},           {-5, 2, true, 6, 4, 0},
+      {100, 0, false, 0, 0, 0},  // no stroke: no dashes, no division by zero
       {100, -1, true, 0, 0, 0},
   };
   for (const Case& c : cases) {

@@ -13,9 +13,12 @@ class ListRowTest : public pelu::testing::WidgetFixture {};
 
 TEST_F(ListRowTest, FirstRowIsRoundedLaterRowsAreFlatBelowADivider) {
   int taps = 0;
-  auto* first = new PeluListRow("Stats", [&] { ++taps; }, PeluIcons::stats);
-  auto* second = new PeluListRow("Settings", [&] { ++taps; }, PeluIcons::settings, std::nullopt, true);
-  auto* block = new PeluListRow("Scene", [&] { ++taps; }, std::nullopt, std::nullopt, false, "Meadow", true);
+  auto* first = new PeluListRow(
+      "Stats", [&] { ++taps; }, PeluIcons::stats);
+  auto* second = new PeluListRow(
+      "Settings", [&] { ++taps; }, PeluIcons::settings, std::nullopt, true);
+  auto* block = new PeluListRow(
+      "Scene", [&] { ++taps; }, std::nullopt, std::nullopt, false, "Meadow", true);
   column->setSpacing(0);
   column->addWidget(first);
   column->addWidget(second);
@@ -63,8 +66,9 @@ TEST_F(ListRowTest, DisabledRowIsMutedInertAndReportedDisabled) {
 }
 
 TEST_F(ListRowTest, LongValueTakesAtMostHalfTheRowAndIsReadAsTheValue) {
-  auto* row = new PeluListRow("Scene", [] {}, std::nullopt, "A quiet place",
-                              false, "A very long value that would never fit in half of the row");
+  auto* row = new PeluListRow(
+      "Scene", [] {}, std::nullopt, "A quiet place", false,
+      "A very long value that would never fit in half of the row");
   column->addWidget(row);
   column->addStretch(1);
   showAt(QSize(400, 200));

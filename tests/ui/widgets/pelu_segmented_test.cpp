@@ -22,14 +22,14 @@ TEST(PeluSegmented, SegmentWidths) {
   const Case cases[] = {
       {{50, 60, 70}, inf, {50, 60, 70}},
       {{50, 60, 70}, NAN, {50, 60, 70}},
-      {{50, 60, 70}, 90, {25, 30, 35}},             // overflow: scaled down
-      {{40, 100, 40}, 300, {100, 100, 100}},        // 100 is not above the share
-      {{40, 150, 40}, 300, {75, 150, 75}},          // the wide one keeps its width
-      {{200, 30, 30}, 300, {200, 50, 50}},          // second pass fixes nothing more
+      {{50, 60, 70}, 90, {25, 30, 35}},       // overflow: scaled down
+      {{40, 100, 40}, 300, {100, 100, 100}},  // 100 is not above the share
+      {{40, 150, 40}, 300, {75, 150, 75}},    // the wide one keeps its width
+      {{200, 30, 30}, 300, {200, 50, 50}},    // second pass fixes nothing more
       {{}, 300, {}},
       {{}, inf, {}},
       {{0, 0}, 10, {5, 5}},
-      {{0, 0}, -4, {0, 0}},                         // narrower than the dividers: never negative
+      {{0, 0}, -4, {0, 0}},  // narrower than the dividers: never negative
       {{50, 60, 70}, -6, {0, 0, 0}},
       {{50, 60, 70}, 0, {0, 0, 0}},
   };
@@ -117,8 +117,9 @@ TEST_F(SegmentedTest, SegmentsAreKeyedRadioButtonsWithSemanticLabels) {
   EXPECT_EQ(nature->text(QAccessible::Name), "Nature");
   EXPECT_EQ(music->text(QAccessible::Name), "Music, coming soon");
   EXPECT_TRUE(music->state().disabled);
-  QAccessible::queryAccessibleInterface(s->segment(2))->actionInterface()->doAction(
-      QAccessibleActionInterface::pressAction());
+  QAccessible::queryAccessibleInterface(s->segment(2))
+      ->actionInterface()
+      ->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(changes, std::vector<Sound>{Sound::off});
 }
 

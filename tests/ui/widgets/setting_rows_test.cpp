@@ -21,7 +21,8 @@ TEST(PeluSwitchPainter, KnobSits5Point5FromEitherEnd) {
 class SwitchTest : public pelu::testing::WidgetFixture {};
 
 TEST_F(SwitchTest, KnobAndTrackFollowTheirCurvesOver200Ms) {
-  auto* sw = new PeluSwitch(false, [](bool) {}, "Sound cues");
+  auto* sw = new PeluSwitch(
+      false, [](bool) {}, "Sound cues");
   column->addWidget(sw);
   showAt(QSize(200, 120));
   const PeluTokens& t = PeluTokens::light();
@@ -48,7 +49,8 @@ TEST_F(SwitchTest, KnobAndTrackFollowTheirCurvesOver200Ms) {
 
 TEST_F(SwitchTest, SwitchNeverChangesItselfAndTogglesOncePerInput) {
   std::vector<bool> calls;
-  auto* sw = new PeluSwitch(false, [&](bool v) { calls.push_back(v); }, "Sound cues");
+  auto* sw = new PeluSwitch(
+      false, [&](bool v) { calls.push_back(v); }, "Sound cues");
   auto* fresh = new PeluSwitch(true, [](bool) {});
   column->addWidget(sw);
   column->addWidget(fresh);
@@ -73,8 +75,8 @@ TEST_F(SwitchTest, SwitchNeverChangesItselfAndTogglesOncePerInput) {
 
 TEST_F(SwitchTest, SwitchRowTogglesOnceFromTitleOrSwitch) {
   std::vector<bool> calls;
-  auto* row = new PeluSwitchRow("Sound cues", "A soft sound at each step", false,
-                                [&](bool v) { calls.push_back(v); }, true);
+  auto* row = new PeluSwitchRow(
+      "Sound cues", "A soft sound at each step", false, [&](bool v) { calls.push_back(v); }, true);
   column->addWidget(row);
   column->addStretch(1);
   showAt(QSize(400, 200));
@@ -96,7 +98,8 @@ TEST_F(SwitchTest, SwitchRowTogglesOnceFromTitleOrSwitch) {
 TEST_F(SwitchTest, DisabledSubBlockKeepsItsHeaderLive) {
   bool on = false;
   int rowTaps = 0;
-  auto* headerSwitch = new PeluSwitch(on, [&](bool v) { on = v; }, "Rest breaks");
+  auto* headerSwitch = new PeluSwitch(
+      on, [&](bool v) { on = v; }, "Rest breaks");
   auto* header = new PeluSubHeader("Rest breaks", headerSwitch);
   auto* inner = new PeluSwitchRow("Night rest", std::nullopt, false, [&](bool) { ++rowTaps; });
   auto* block = new PeluSubBlock(header, {inner}, true, true);
@@ -110,7 +113,8 @@ TEST_F(SwitchTest, DisabledSubBlockKeepsItsHeaderLive) {
   EXPECT_EQ(inner->switchControl()->focusPolicy() == Qt::NoFocus || !inner->switchControl()->isEnabled(), true);
   EXPECT_FALSE(inner->switchControl()->isEnabled());
   QAccessibleInterface* ia = QAccessible::queryAccessibleInterface(inner);
-  EXPECT_TRUE(ia->state().disabled) << ia->role() << " " << ia->text(QAccessible::Name).toStdString() << " en=" << inner->isEnabled();
+  EXPECT_TRUE(ia->state().disabled) << ia->role() << " " << ia->text(QAccessible::Name).toStdString()
+                                    << " en=" << inner->isEnabled();
   EXPECT_FALSE(QAccessible::queryAccessibleInterface(headerSwitch)->state().disabled);
   EXPECT_EQ(QAccessible::queryAccessibleInterface(header->titleLabel())->role(), QAccessible::Heading);
   EXPECT_GE(header->height(), 48);

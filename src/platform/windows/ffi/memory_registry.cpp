@@ -133,7 +133,8 @@ std::int32_t MemoryRegistry::remove(win32::Handle key, const std::u16string& nam
   const auto it = open_.find(key);
   if (it == open_.end()) return 6;
   auto& values = keys_.at(it->second).values;
-  const auto found = std::find_if(values.begin(), values.end(), [&](const auto& e) { return fold(e.first) == fold(name); });
+  const auto found =
+      std::find_if(values.begin(), values.end(), [&](const auto& e) { return fold(e.first) == fold(name); });
   if (found == values.end()) return win32::kErrorFileNotFound;
   values.erase(found);
   return win32::kErrorSuccess;
@@ -218,7 +219,8 @@ void MemoryRegistry::loadJson(const nlohmann::json& json) {
       if (!data) continue;
       const std::u16string name = utf16Of(v["name"].get<std::string>());
       const Win32RegistryValue value{v["type"].get<std::uint32_t>(), *data};
-      auto same = std::find_if(k.values.begin(), k.values.end(), [&](const auto& e) { return fold(e.first) == fold(name); });
+      auto same =
+          std::find_if(k.values.begin(), k.values.end(), [&](const auto& e) { return fold(e.first) == fold(name); });
       if (same != k.values.end()) {
         same->second = value;
       } else {

@@ -45,7 +45,9 @@ std::intptr_t asLongPtr(std::uint32_t v) {
 
 }  // namespace
 
-std::uint32_t windowStyle(Win32Api& api, Handle window) { return low32(api.getWindowLongPtr(window, win32::kGwlStyle)); }
+std::uint32_t windowStyle(Win32Api& api, Handle window) {
+  return low32(api.getWindowLongPtr(window, win32::kGwlStyle));
+}
 
 std::uint32_t windowExStyle(Win32Api& api, Handle window) {
   return low32(api.getWindowLongPtr(window, win32::kGwlExStyle));

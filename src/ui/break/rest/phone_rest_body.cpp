@@ -312,7 +312,8 @@ void PhoneRestBody::build() {
   ++builds_;
   const std::int64_t total = wholeMs(in_.total);
   const std::int64_t shown = atEnd_ ? total : second_ * 1000;
-  const double progress = total <= 0 ? 1.0 : std::clamp(static_cast<double>(shown) / static_cast<double>(total), 0.0, 1.0);
+  const double progress =
+      total <= 0 ? 1.0 : std::clamp(static_cast<double>(shown) / static_cast<double>(total), 0.0, 1.0);
   screen_->setProgress(progress);
   screen_->setLabels(QString::fromStdString(restMinLeft(total - shown)),
                      QString::fromStdString(restTimeLeftSemantics(total - shown)));

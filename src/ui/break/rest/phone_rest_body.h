@@ -108,14 +108,14 @@ class PhoneRestScreen final : public QWidget {
 struct PhoneRestInputs {
   std::chrono::microseconds total{0};
   Friction friction = Friction::balanced;
-  RestSound sound = RestSound::nature;        // the break screen passes nature for music
+  RestSound sound = RestSound::nature;  // the break screen passes nature for music
   QString title = QStringLiteral("Phone down. Close your eyes.");
   std::optional<QString> caption;
-  bool active = true;                          // off once the break screen leaves the break
+  bool active = true;  // off once the break screen leaves the break
   std::function<void()> onSkip, onDone, onEscape, onFinished, onReturn;
   std::vector<std::chrono::microseconds> snoozeOptions;  // empty: no snooze offered
   std::function<void(std::chrono::microseconds)> onSnooze;
-  std::optional<QString> doneLabel;            // "Done" when absent
+  std::optional<QString> doneLabel;  // "Done" when absent
 };
 
 class PhoneRestBody final : public QWidget {

@@ -12,8 +12,7 @@
 
 namespace pelu {
 
-QtVideoController::QtVideoController(const QString& path, QObject* parent)
-    : VideoController(parent), path_(path) {
+QtVideoController::QtVideoController(const QString& path, QObject* parent) : VideoController(parent), path_(path) {
   player_ = new QMediaPlayer(this);
   sink_ = new QVideoSink(this);
   player_->setVideoSink(sink_);
@@ -57,8 +56,10 @@ Job<void> QtVideoController::initialize() {
 
 void QtVideoController::settleInit() {
   if (!init_ || init_->isDone()) return;
-  if (error_) init_->fail(*error_);
-  else if (loaded_) init_->complete();
+  if (error_)
+    init_->fail(*error_);
+  else if (loaded_)
+    init_->complete();
 }
 
 VideoValue QtVideoController::value() const {
@@ -67,7 +68,8 @@ VideoValue QtVideoController::value() const {
   v.initialized = loaded_;
   v.playing = player_->playbackState() == QMediaPlayer::PlayingState;
   // A position counts only once a frame has really been delivered.
-  if (frameSeen_) v.position = std::max(std::chrono::microseconds(1), std::chrono::microseconds(player_->position() * 1000));
+  if (frameSeen_)
+    v.position = std::max(std::chrono::microseconds(1), std::chrono::microseconds(player_->position() * 1000));
   v.size = frame_.isValid() ? frame_.size() : QSize();
   v.error = error_;
   return v;
@@ -126,7 +128,8 @@ QImage QtVideoController::imageOf(const QVideoFrame& frame) {
   const QVideoFrameFormat format = frame.surfaceFormat();
   const auto pixelFormat = frame.pixelFormat();
   const bool planar = pixelFormat == QVideoFrameFormat::Format_YUV420P || pixelFormat == QVideoFrameFormat::Format_YV12;
-  const bool interleaved = pixelFormat == QVideoFrameFormat::Format_NV12 || pixelFormat == QVideoFrameFormat::Format_NV21;
+  const bool interleaved =
+      pixelFormat == QVideoFrameFormat::Format_NV12 || pixelFormat == QVideoFrameFormat::Format_NV21;
   // Decoded 4:2:0 frames in memory are converted here; anything else goes through Qt's own
   // conversion.
   if ((planar || interleaved) && frame.handleType() == QVideoFrame::NoHandle && mapped.map(QVideoFrame::ReadOnly)) {
@@ -148,7 +151,7 @@ QImage QtVideoController::imageOf(const QVideoFrame& frame) {
       planes.chromaStep = 2;
     }
     const auto matrix = format.colorSpace() == QVideoFrameFormat::ColorSpace_BT709 ? videopixels::Matrix::bt709
-                                                                                    : videopixels::Matrix::bt601;
+                                                                                   : videopixels::Matrix::bt601;
     QImage image = videopixels::rgbFrom420(planes, matrix, format.colorRange() == QVideoFrameFormat::ColorRange_Full);
     mapped.unmap();
     if (!image.isNull()) return image;

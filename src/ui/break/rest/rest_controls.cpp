@@ -42,15 +42,19 @@ void RestControlsVisibility::onIdle() {
 void RestControlsVisibility::setPointerDown(bool down) {
   if (disposed_ || pointerDown_ == down) return;
   pointerDown_ = down;
-  if (down) activity();
-  else arm();
+  if (down)
+    activity();
+  else
+    arm();
 }
 
 void RestControlsVisibility::setFocusInside(bool inside) {
   if (disposed_ || focusInside_ == inside) return;
   focusInside_ = inside;
-  if (inside) activity();
-  else arm();
+  if (inside)
+    activity();
+  else
+    arm();
 }
 
 void RestControlsVisibility::dispose() {
@@ -147,8 +151,8 @@ void RestControls::rebuild() {
         h->addWidget(b, 0, Qt::AlignVCenter);
       }
       if (state_.showSkip) {
-        auto* skip = new PeluTextButton(QStringLiteral("Skip"), active ? actions_.onSkip : std::function<void()>(), false,
-                                        row);
+        auto* skip =
+            new PeluTextButton(QStringLiteral("Skip"), active ? actions_.onSkip : std::function<void()>(), false, row);
         skip->setObjectName(QStringLiteral("break.skip"));
         h->addWidget(skip, 0, Qt::AlignVCenter);
       }

@@ -77,11 +77,15 @@ Job<void> pushRestPreview(QWidget* context, const ScheduleConfig& config, bool p
       [guard, dismiss = options.dismiss](const BreakFeedback& feedback) {
         if (std::holds_alternative<FeedbackShown>(feedback)) return;
         // Closed after the call returns: the screen touches nothing after calling back.
-        if (guard) QTimer::singleShot(0, guard.data(), [guard, dismiss] {
+        if (guard)
+          QTimer::singleShot(0, guard.data(), [guard, dismiss] {
             if (!guard) return;
-            if (dismiss) dismiss(guard.data());
-            else if (guard->isWindow()) guard->close();
-            else guard->deleteLater();
+            if (dismiss)
+              dismiss(guard.data());
+            else if (guard->isWindow())
+              guard->close();
+            else
+              guard->deleteLater();
           });
       },
       bo, page);
@@ -96,10 +100,13 @@ Job<void> pushRestPreview(QWidget* context, const ScheduleConfig& config, bool p
     screen->setFocus(Qt::OtherFocusReason);
     return gone;
   }
-  QScreen* where = context != nullptr && context->screen() != nullptr ? context->screen() : QGuiApplication::primaryScreen();
+  QScreen* where =
+      context != nullptr && context->screen() != nullptr ? context->screen() : QGuiApplication::primaryScreen();
   if (where != nullptr) page->setGeometry(where->geometry());
-  if (options.fullScreen) page->showFullScreen();
-  else page->show();
+  if (options.fullScreen)
+    page->showFullScreen();
+  else
+    page->show();
   page->raise();
   page->activateWindow();
   return gone;

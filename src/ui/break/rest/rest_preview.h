@@ -37,10 +37,10 @@ class BreakScreen;
 class TickerProvider;
 
 struct RestPreviewOptions {
-  QString assetRoot;                     // default: beside the program
-  VideoControllerFactory videoFactory;   // default: Qt Multimedia
-  TickerProvider* ticker = nullptr;      // default: the frame clock
-  bool fullScreen = true;                // tests may ask for a plain window
+  QString assetRoot;                    // default: beside the program
+  VideoControllerFactory videoFactory;  // default: Qt Multimedia
+  TickerProvider* ticker = nullptr;     // default: the frame clock
+  bool fullScreen = true;               // tests may ask for a plain window
   // Where the page goes. Unset: a window of its own, as above. Set: `present` takes the page (a
   // page stack's push, which owns it from then on) and `dismiss` takes it away again when the
   // break reports its end (a report after the page left the stack changes nothing).

@@ -53,14 +53,18 @@ QColor blend(const QColor& a, const QColor& b, double t) {
   t = std::clamp(t, 0.0, 1.0);
   auto mix = [t](double x, double y) { return x + (y - x) * t; };
   return QColor::fromRgbF(static_cast<float>(mix(a.redF(), b.redF())), static_cast<float>(mix(a.greenF(), b.greenF())),
-                          static_cast<float>(mix(a.blueF(), b.blueF())), static_cast<float>(mix(a.alphaF(), b.alphaF())));
+                          static_cast<float>(mix(a.blueF(), b.blueF())),
+                          static_cast<float>(mix(a.alphaF(), b.alphaF())));
 }
 
 QString soundLabel(RestSound s) {
   switch (s) {
-    case RestSound::nature: return QStringLiteral("Nature");
-    case RestSound::music: return QStringLiteral("Music");
-    case RestSound::off: return QStringLiteral("Sound off");
+    case RestSound::nature:
+      return QStringLiteral("Nature");
+    case RestSound::music:
+      return QStringLiteral("Music");
+    case RestSound::off:
+      return QStringLiteral("Sound off");
   }
   return QStringLiteral("Nature");
 }
@@ -236,7 +240,8 @@ class RestTopBlock final : public QWidget {
     const double checkOpacity = body_->check_->value();
     if (checkOpacity > 0) {
       p.setOpacity(topOpacity * checkOpacity);
-      CheckPainter{body_->checkProgress(), tokens.accent, tokens.outline, QColor::fromRgba(0xFF231A15)}.paint(&p, g.ring);
+      CheckPainter{body_->checkProgress(), tokens.accent, tokens.outline, QColor::fromRgba(0xFF231A15)}.paint(&p,
+                                                                                                              g.ring);
     }
 
     // The sound pill (tone: pale while resting).
@@ -256,17 +261,16 @@ class RestTopBlock final : public QWidget {
     PeluText pill(soundLabel(body_->in_.sound), PeluTokens::hint(), ts);
     pill.setWrap(false);
     pill.layout(-1);
-    pill.paint(&p,
-               QPointF(g.pill.left() + SoundPill::kBorder + SoundPill::kPadLeft + SoundGlyphPainter::kWidth + SoundPill::kGap,
-                       g.pill.top() + (g.pill.height() - pill.size().height()) / 2),
-               c.content);
+    pill.paint(
+        &p,
+        QPointF(g.pill.left() + SoundPill::kBorder + SoundPill::kPadLeft + SoundGlyphPainter::kWidth + SoundPill::kGap,
+                g.pill.top() + (g.pill.height() - pill.size().height()) / 2),
+        c.content);
   }
 
  private:
   // The copy's box holds the longer of the two texts it shows, so the return never moves it.
-  QString longestCopy() const {
-    return body_->in_.copy.size() >= kBackToIt.size() ? body_->in_.copy : kBackToIt;
-  }
+  QString longestCopy() const { return body_->in_.copy.size() >= kBackToIt.size() ? body_->in_.copy : kBackToIt; }
   double pillWidth() const {
     const double text = PeluText::measure(soundLabel(body_->in_.sound), PeluTokens::hint()).width() * textScale();
     return SoundPill::kBorder * 2 + SoundPill::kPadLeft + SoundGlyphPainter::kWidth + SoundPill::kGap + text +
@@ -308,7 +312,8 @@ class RestLayers final : public QWidget {
         // The gradient is drawn once into a picture and blitted on every repaint.
         const int h = std::max(1, static_cast<int>(std::ceil(scrimTop + scrimHeight)));
         const QSize want(width(), std::min(h, height()));
-        if (scrim_.size() != want || scrimColor_ != tokens.panel.rgba() || scrimFor_ != QPointF(scrimTop, scrimHeight)) {
+        if (scrim_.size() != want || scrimColor_ != tokens.panel.rgba() ||
+            scrimFor_ != QPointF(scrimTop, scrimHeight)) {
           scrimColor_ = tokens.panel.rgba();
           scrimFor_ = QPointF(scrimTop, scrimHeight);
           scrim_ = QImage(want, QImage::Format_ARGB32_Premultiplied);
@@ -424,9 +429,8 @@ RestSceneBody::RestSceneBody(RestSceneInputs inputs, ExerciseClock* clock, Video
   applyPhase(true);
   if (clock_) connect(clock_, &ExerciseClock::elapsedChanged, this, [this] { onTick(); });
   qApp->installEventFilter(this);
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    visibility_->setFocusInside(now != nullptr && panel_->isAncestorOf(now));
-  });
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget* now) { visibility_->setFocusInside(now != nullptr && panel_->isAncestorOf(now)); });
 
   // The phase entry of the first frame, once it has been drawn.
   QTimer::singleShot(0, this, [self] {
@@ -499,13 +503,20 @@ void RestSceneBody::entered(const RestFrame& frame) {
     announcedOnce_ = true;
     const QString spoken = QString::fromStdString(frame.semanticsLabel);
     switch (frame.phase) {
-      case RestPhase::arrive: announce(in_.title + ". " + in_.copy + " " + spoken); break;
-      case RestPhase::rest:
-        if (in_.phone) announce(in_.phoneTitle + " " + in_.phoneCaption + " " + spoken + ".");
-        else announce(QStringLiteral("Screen dimmed. ") + spoken + ".");
+      case RestPhase::arrive:
+        announce(in_.title + ". " + in_.copy + " " + spoken);
         break;
-      case RestPhase::ret: announce(kBackToIt); break;
-      case RestPhase::done: break;
+      case RestPhase::rest:
+        if (in_.phone)
+          announce(in_.phoneTitle + " " + in_.phoneCaption + " " + spoken + ".");
+        else
+          announce(QStringLiteral("Screen dimmed. ") + spoken + ".");
+        break;
+      case RestPhase::ret:
+        announce(kBackToIt);
+        break;
+      case RestPhase::done:
+        break;
     }
   }
   QPointer<RestSceneBody> self(this);
@@ -610,8 +621,10 @@ void RestSceneBody::applyPhase(bool instant) {
   const bool resting = phase == RestPhase::rest;
   const bool returning = phase == RestPhase::ret || phase == RestPhase::done;
   auto go = [instant](AnimationController* a, double target, int ms) {
-    if (instant) a->setValue(target);
-    else if (a->value() != target || a->isAnimating()) a->animateTo(target, ms, &soft());
+    if (instant)
+      a->setValue(target);
+    else if (a->value() != target || a->isAnimating())
+      a->animateTo(target, ms, &soft());
   };
   go(text_, resting ? 0.0 : 1.0, kTextFadeMs);
   go(dim_, resting ? 1.0 : 0.0, resting ? kDimInMs : kDimOutMs);
@@ -630,16 +643,20 @@ void RestSceneBody::applyPhase(bool instant) {
       player_->setPaused(false);
     }
   }
-  if (phase == RestPhase::done || previous == RestPhase::done) refreshControls();
-  else if (in_.friction == Friction::strict) refreshControls();
+  if (phase == RestPhase::done || previous == RestPhase::done)
+    refreshControls();
+  else if (in_.friction == Friction::strict)
+    refreshControls();
   top_->update();
   layers_->update();
   syncDarkScreen();
 }
 
 void RestSceneBody::onVisibility(bool) {
-  if (controlsVisible()) interactive_ = true;
-  else if (UiEnvironment::instance().reducedMotion()) interactive_ = false;
+  if (controlsVisible())
+    interactive_ = true;
+  else if (UiEnvironment::instance().reducedMotion())
+    interactive_ = false;
   refreshControls();
 }
 
@@ -689,8 +706,10 @@ void RestSceneBody::refreshCursor() {
   const bool hide = pointerHidden();
   const bool hidden = testAttribute(Qt::WA_SetCursor) && cursor().shape() == Qt::BlankCursor;
   if (hide == hidden) return;
-  if (hide) setCursor(Qt::BlankCursor);
-  else unsetCursor();
+  if (hide)
+    setCursor(Qt::BlankCursor);
+  else
+    unsetCursor();
 }
 
 void RestSceneBody::rebuildScene() {
@@ -812,8 +831,10 @@ void RestSceneBody::relayout() {
   if (column_) column_->raise();
   if (hint_) hint_->raise();
   if (!columnMode_) panel_->raise();
-  if (!wide) scheduleColumnCheck();
-  else if (columnMode_) setColumnMode(false);
+  if (!wide)
+    scheduleColumnCheck();
+  else if (columnMode_)
+    setColumnMode(false);
 }
 
 void RestSceneBody::scheduleColumnCheck() {
@@ -902,8 +923,7 @@ void RestSceneBody::pointerTravel(const QPointF& global, qint64 stamp) {
 
 bool RestSceneBody::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
-    return false;
+  if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
   auto* w = qobject_cast<QWidget*>(watched);
   if (w == nullptr || !(w == this || isAncestorOf(w))) return false;
   try {

@@ -169,7 +169,7 @@ class RestSceneBody final : public QWidget {
   QWidget* sceneView_ = nullptr;
   ScenePlayer* player_ = nullptr;
   RestLayers* layers_ = nullptr;
-  PhoneRestScreen* dark_ = nullptr;           // the phone's dark screen (phones only)
+  PhoneRestScreen* dark_ = nullptr;  // the phone's dark screen (phones only)
   QGraphicsOpacityEffect* darkFade_ = nullptr;
   RestTopBlock* top_ = nullptr;
   HintChip* hint_ = nullptr;
@@ -177,11 +177,11 @@ class RestSceneBody final : public QWidget {
   RestControls* controls_ = nullptr;
   QScrollArea* column_ = nullptr;
 
-  AnimationController* text_ = nullptr;    // title and copy, scrim
-  AnimationController* dim_ = nullptr;     // dim layer / phone dark screen
-  AnimationController* night_ = nullptr;   // the ring's and the pill's pale colours
-  AnimationController* ring_ = nullptr;    // ring layer
-  AnimationController* check_ = nullptr;   // check layer
+  AnimationController* text_ = nullptr;   // title and copy, scrim
+  AnimationController* dim_ = nullptr;    // dim layer / phone dark screen
+  AnimationController* night_ = nullptr;  // the ring's and the pill's pale colours
+  AnimationController* ring_ = nullptr;   // ring layer
+  AnimationController* check_ = nullptr;  // check layer
   AnimationController* panelFade_ = nullptr;
 
   bool interactive_ = false;

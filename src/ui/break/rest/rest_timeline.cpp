@@ -50,10 +50,14 @@ std::pair<std::int64_t, bool> leftAmount(std::int64_t left) {
 
 std::string toString(RestPhase phase) {
   switch (phase) {
-    case RestPhase::arrive: return "RestPhase.arrive";
-    case RestPhase::rest: return "RestPhase.rest";
-    case RestPhase::ret: return "RestPhase.ret";
-    case RestPhase::done: return "RestPhase.done";
+    case RestPhase::arrive:
+      return "RestPhase.arrive";
+    case RestPhase::rest:
+      return "RestPhase.rest";
+    case RestPhase::ret:
+      return "RestPhase.ret";
+    case RestPhase::done:
+      return "RestPhase.done";
   }
   return "RestPhase.arrive";
 }
@@ -78,20 +82,28 @@ Micros RestTimeline::end() const {
 
 Micros RestTimeline::phaseStart(RestPhase phase) const {
   switch (phase) {
-    case RestPhase::arrive: return Micros(0);
-    case RestPhase::rest: return std::min(arriveEnd(), returnStart());
-    case RestPhase::ret: return returnStart();
-    case RestPhase::done: return end();
+    case RestPhase::arrive:
+      return Micros(0);
+    case RestPhase::rest:
+      return std::min(arriveEnd(), returnStart());
+    case RestPhase::ret:
+      return returnStart();
+    case RestPhase::done:
+      return end();
   }
   return Micros(0);
 }
 
 Micros RestTimeline::phaseEnd(RestPhase phase) const {
   switch (phase) {
-    case RestPhase::arrive: return std::min(arriveEnd(), returnStart());
-    case RestPhase::rest: return returnStart();
-    case RestPhase::ret: return end();
-    case RestPhase::done: return end();
+    case RestPhase::arrive:
+      return std::min(arriveEnd(), returnStart());
+    case RestPhase::rest:
+      return returnStart();
+    case RestPhase::ret:
+      return end();
+    case RestPhase::done:
+      return end();
   }
   return Micros(0);
 }
@@ -120,8 +132,8 @@ std::string RestTimeline::toString() const {
 }
 
 std::string RestFrame::toString() const {
-  return "RestFrame(" + pelu::toString(phase) + ", p: " + doubleText(p) + ", phaseT: " + doubleText(phaseT) +
-         ", \"" + label + "\", entered: " + (entered ? "true" : "false") + ")";
+  return "RestFrame(" + pelu::toString(phase) + ", p: " + doubleText(p) + ", phaseT: " + doubleText(phaseT) + ", \"" +
+         label + "\", entered: " + (entered ? "true" : "false") + ")";
 }
 
 RestFrame RestPhaseClock::at(Micros elapsed) {

@@ -63,8 +63,8 @@ class RestTimeline {
 // What one tick of the clock reports.
 struct RestFrame {
   RestPhase phase = RestPhase::arrive;
-  double p = 0;       // progress through the whole break, against its total
-  double phaseT = 0;  // progress through the current phase
+  double p = 0;                // progress through the whole break, against its total
+  double phaseT = 0;           // progress through the current phase
   std::string label;           // restMinLeft of the time left
   std::string semanticsLabel;  // restTimeLeftSemantics of the time left
   bool entered = false;        // the phase differs from the previous frame's

@@ -165,9 +165,7 @@ std::optional<std::string> SceneAssets::stillFor(std::string_view platformKey) c
   return still;
 }
 
-std::optional<std::string> SceneAssets::videoFor(std::string_view platformKey) const {
-  return video.find(platformKey);
-}
+std::optional<std::string> SceneAssets::videoFor(std::string_view platformKey) const { return video.find(platformKey); }
 
 std::optional<std::string> SceneAssets::ambientFor(RestSound sound) const {
   if (sound == RestSound::off) return std::nullopt;
@@ -220,8 +218,8 @@ namespace {
 
 // Reads and parses the manifest under a root; any failure gives the empty manifest and a line.
 std::shared_ptr<const SceneManifest> readManifest(const QString& assetRoot) {
-  QFile file(QDir(assetRoot).filePath(QString::fromUtf8(kSceneManifestAsset.data(),
-                                                        static_cast<int>(kSceneManifestAsset.size()))));
+  QFile file(QDir(assetRoot).filePath(
+      QString::fromUtf8(kSceneManifestAsset.data(), static_cast<int>(kSceneManifestAsset.size()))));
   if (!file.open(QIODevice::ReadOnly)) {
     qDebug().noquote() << "Rest scene manifest failed to load: " + file.errorString();
     return SceneManifest::empty();
@@ -254,8 +252,10 @@ std::shared_ptr<const SceneManifest> SceneManifest::load(const QString& assetRoo
   const auto it = cache.find(assetRoot);
   if (it != cache.end() && it->second.isDone()) return it->second.value();
   auto result = readManifest(assetRoot);
-  if (it == cache.end()) cache.emplace(assetRoot, Job<std::shared_ptr<const SceneManifest>>::fromValue(result));
-  else it->second.complete(result);  // a pending read answers with this one; its own result is dropped
+  if (it == cache.end())
+    cache.emplace(assetRoot, Job<std::shared_ptr<const SceneManifest>>::fromValue(result));
+  else
+    it->second.complete(result);  // a pending read answers with this one; its own result is dropped
   return result;
 }
 
@@ -268,15 +268,16 @@ Job<std::shared_ptr<const SceneManifest>> SceneManifest::loadAsync(const QString
   QThreadPool::globalInstance()->start([assetRoot, job, app] {
     auto result = readManifest(assetRoot);
     if (!app) return;
-    QMetaObject::invokeMethod(app, [job, result] { job.complete(result); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [job, result] { job.complete(result); }, Qt::QueuedConnection);
   });
   return job;
 }
 
 QString SceneManifest::defaultAssetRoot() {
   const QString beside = QCoreApplication::applicationDirPath();
-  if (QFile::exists(QDir(beside).filePath(QString::fromUtf8(kSceneManifestAsset.data(),
-                                                           static_cast<int>(kSceneManifestAsset.size())))))
+  if (QFile::exists(QDir(beside).filePath(
+          QString::fromUtf8(kSceneManifestAsset.data(), static_cast<int>(kSceneManifestAsset.size())))))
     return beside;
   return QDir::currentPath();
 }

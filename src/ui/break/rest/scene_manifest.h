@@ -90,8 +90,7 @@ struct SceneAssets {
 class SceneManifest {
  public:
   SceneManifest() = default;
-  SceneManifest(std::optional<std::int64_t> v, std::vector<SceneAssets> scenes)
-      : v_(v), scenes_(std::move(scenes)) {}
+  SceneManifest(std::optional<std::int64_t> v, std::vector<SceneAssets> scenes) : v_(v), scenes_(std::move(scenes)) {}
 
   const std::optional<std::int64_t>& v() const { return v_; }
   const std::vector<SceneAssets>& scenes() const { return scenes_; }

@@ -174,8 +174,10 @@ void ScenePlayer::reconcile() {
     auto run = [self, generation] {
       if (self) self->start(generation);
     };
-    if (painted_) QTimer::singleShot(0, this, run);
-    else update();  // paintEvent queues the start
+    if (painted_)
+      QTimer::singleShot(0, this, run);
+    else
+      update();  // paintEvent queues the start
   } else if (!want && controller_) {
     teardown();
   }
@@ -242,8 +244,10 @@ void ScenePlayer::start(unsigned generation) {
       q.initialising_ = false;
       q.ready_ = true;
       std::optional<QString> error;
-      if (j.isFailed()) error = QString::fromStdString(j.errorText());
-      else if (auto v = c->value(); v.error) error = QString::fromStdString(*v.error);
+      if (j.isFailed())
+        error = QString::fromStdString(j.errorText());
+      else if (auto v = c->value(); v.error)
+        error = QString::fromStdString(*v.error);
       if (error) {
         log(QStringLiteral("Rest scene video: initialize failed: ") + *error);
         if (q.controller_ == c) {
@@ -369,8 +373,10 @@ void ScenePlayer::release(const std::shared_ptr<VideoController>& controller) {
 void ScenePlayer::applyPaused() {
   if (!controller_ || !ready_ || !visible_ || !controller_->value().initialized) return;
   try {
-    if (paused_) controller_->pause();
-    else controller_->play();
+    if (paused_)
+      controller_->pause();
+    else
+      controller_->play();
   } catch (...) {
     log(QStringLiteral("Rest scene video: ") + (paused_ ? QStringLiteral("pause") : QStringLiteral("resume")) +
         QStringLiteral(" failed: ") + describe(std::current_exception()));
@@ -394,8 +400,10 @@ void ScenePlayer::setVisibleVideo(bool on) {
   if (visible_ == on) return;
   visible_ = on;
   if (on) {
-    if (reduced_) fade_->setValue(1);
-    else fade_->animateTo(1, kFadeMs, &CubicEasing::softInOut());
+    if (reduced_)
+      fade_->setValue(1);
+    else
+      fade_->animateTo(1, kFadeMs, &CubicEasing::softInOut());
   } else {
     fade_->setValue(0);
   }

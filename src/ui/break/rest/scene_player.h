@@ -116,10 +116,10 @@ class ScenePlayer final : public QWidget {
 
   QImage still_;
   std::optional<std::string> stillAsset_;
-  QImage stillScaled_;      // the still cover-scaled to the widget at its device size
-  double stillScale_ = 0;   // the scale of the decode last asked for
-  QImage frameShown_;       // the video frame on show, cover-scaled to the widget at its device size
-  qint64 frameKey_ = 0;     // the cache key of the frame it was scaled from
+  QImage stillScaled_;     // the still cover-scaled to the widget at its device size
+  double stillScale_ = 0;  // the scale of the decode last asked for
+  QImage frameShown_;      // the video frame on show, cover-scaled to the widget at its device size
+  qint64 frameKey_ = 0;    // the cache key of the frame it was scaled from
 };
 
 }  // namespace pelu

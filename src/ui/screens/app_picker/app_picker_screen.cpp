@@ -47,9 +47,9 @@ AppCheckRow::AppCheckRow(const AppInfo& app, bool ticked, std::function<void(boo
   // The icon comes from the phone host: decoded only within the size caps, at twice the size
   // it is drawn (sharp on high-density screens).
   if (app.iconPng && app.iconPng->size() <= std::size_t(kOutsideImageMaxBytes))
-    icon_ = decodeOutsideImage(QByteArray(reinterpret_cast<const char*>(app.iconPng->data()),
-                                          qsizetype(app.iconPng->size())),
-                               QSize(kIcon * 2, kIcon * 2));
+    icon_ = decodeOutsideImage(
+        QByteArray(reinterpret_cast<const char*>(app.iconPng->data()), qsizetype(app.iconPng->size())),
+        QSize(kIcon * 2, kIcon * 2));
   setOnPressed([this, onToggle = std::move(onToggle)] {
     const bool next = !ticked_;
     setTicked(next);
@@ -96,8 +96,8 @@ void AppCheckRow::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(box, 6, 6);
   if (ticked_) {
     p.setPen(QPen(t.onPrimary, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF({box.topLeft() + QPointF(6, 12.5), box.topLeft() + QPointF(10.5, 17),
-                              box.topLeft() + QPointF(18, 8)}));
+    p.drawPolyline(QPolygonF(
+        {box.topLeft() + QPointF(6, 12.5), box.topLeft() + QPointF(10.5, 17), box.topLeft() + QPointF(18, 8)}));
   }
   if (hasFocus()) {
     p.setPen(QPen(t.outline, 1.5, Qt::DashLine));

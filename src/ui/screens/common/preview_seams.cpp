@@ -34,8 +34,10 @@ void openRestPreview(QWidget* from, const RestPreviewRequest& request) {
   if (PageNavigator* nav = PageNavigator::of(from)) {
     QPointer<PageNavigator> navigator(nav);
     options.present = [navigator](QWidget* page) {
-      if (navigator) navigator->push(page);
-      else delete page;
+      if (navigator)
+        navigator->push(page);
+      else
+        delete page;
     };
     options.dismiss = [navigator](QWidget* page) {
       if (navigator) navigator->remove(page);

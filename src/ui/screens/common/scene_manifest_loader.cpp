@@ -26,8 +26,8 @@ std::map<QString, Entry>& cache() {
 }
 
 std::shared_ptr<const SceneManifest> readManifest(const QString& root) {
-  QFile file(QDir(root).filePath(QString::fromUtf8(kSceneManifestAsset.data(),
-                                                   static_cast<int>(kSceneManifestAsset.size()))));
+  QFile file(
+      QDir(root).filePath(QString::fromUtf8(kSceneManifestAsset.data(), static_cast<int>(kSceneManifestAsset.size()))));
   if (file.size() > 4 * 1024 * 1024) {
     qDebug().noquote() << "Rest scene manifest is too large: " + file.fileName();
     return SceneManifest::empty();

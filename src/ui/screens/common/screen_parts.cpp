@@ -55,8 +55,8 @@ QWidget* plainPage(const QString& title, const QString& line) {
   layout->setContentsMargins(0, 0, 0, 0);
   auto* scroll = new ScreenScroll(QMargins(20, 4, 20, 28), false, page);
   scroll->column()->addWidget(new PeluAppBar(title, true));
-  scroll->column()->addWidget(sectionCard(textLine(line, PeluTokens::body(), &PeluTokens::inkMuted), std::nullopt,
-                                          QMarginsF(16, 16, 16, 16)));
+  scroll->column()->addWidget(
+      sectionCard(textLine(line, PeluTokens::body(), &PeluTokens::inkMuted), std::nullopt, QMarginsF(16, 16, 16, 16)));
   scroll->column()->addStretch(1);
   layout->addWidget(scroll);
   return page;

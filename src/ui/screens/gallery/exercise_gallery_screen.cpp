@@ -112,8 +112,9 @@ QWidget* ExerciseGalleryScreen::buildBody() {
   r->setSpacing(0);
   for (std::size_t i = 0; i < exercises_.size(); ++i) {
     const Exercise& e = exercises_[i];
-    auto* row = new PeluListRow(QString::fromStdString(e.title), [this, i] { play(exercises_[i]); }, std::nullopt,
-                                galleryExerciseSubtitle(e), i > 0);
+    auto* row = new PeluListRow(
+        QString::fromStdString(e.title), [this, i] { play(exercises_[i]); }, std::nullopt, galleryExerciseSubtitle(e),
+        i > 0);
     row->setObjectName(QStringLiteral("gallery.") + QString::fromStdString(e.exerciseId));
     r->addWidget(row);
   }
@@ -130,8 +131,11 @@ QWidget* ExerciseGalleryScreen::buildBody() {
       const SceneAssets* entry = manifest_ ? (*manifest_)[info.id] : nullptr;
       QWidget* leading = nullptr;
       const std::optional<std::string> still = entry != nullptr ? entry->stillFor() : std::nullopt;
-      if (still) leading = new SceneThumbnail(QString::fromStdString(*still), true);
-      else leading = new SceneColorTile(entry != nullptr ? entry->fallbackColor : QColor::fromRgba(kSceneFallbackColor), true);
+      if (still)
+        leading = new SceneThumbnail(QString::fromStdString(*still), true);
+      else
+        leading =
+            new SceneColorTile(entry != nullptr ? entry->fallbackColor : QColor::fromRgba(kSceneFallbackColor), true);
       card = new SceneCard(title, leading);
       card->setSubtitle(entry != nullptr && entry->gallerySubtitle ? QString::fromStdString(*entry->gallerySubtitle)
                                                                    : QStringLiteral("Preview the scene and its sound"));
@@ -151,11 +155,10 @@ QWidget* ExerciseGalleryScreen::buildBody() {
   auto* p = new QVBoxLayout(preview);
   p->setContentsMargins(0, 0, 0, 0);
   p->setSpacing(12);
-  auto* friction = new PeluSegmented<Friction>(
-      {{Friction::gentle, frictionName(Friction::gentle)},
-       {Friction::balanced, frictionName(Friction::balanced)},
-       {Friction::strict, frictionName(Friction::strict)}},
-      friction_, [this](const Friction& f) { setFriction(f); });
+  auto* friction = new PeluSegmented<Friction>({{Friction::gentle, frictionName(Friction::gentle)},
+                                                {Friction::balanced, frictionName(Friction::balanced)},
+                                                {Friction::strict, frictionName(Friction::strict)}},
+                                               friction_, [this](const Friction& f) { setFriction(f); });
   friction->setObjectName(QStringLiteral("gallery.friction"));
   p->addWidget(friction);
   auto* cues = new PeluSwitchRow(QStringLiteral("Phone cues (haptics)"), std::nullopt, phoneCues_,
@@ -170,8 +173,8 @@ QWidget* ExerciseGalleryScreen::buildBody() {
 
 void ExerciseGalleryScreen::play(const Exercise& exercise) {
   try {
-    openExercisePreview(this, ExercisePreviewRequest{galleryRequest(exercise, friction_), exercise, previewConfig(),
-                                                     phoneCues_});
+    openExercisePreview(
+        this, ExercisePreviewRequest{galleryRequest(exercise, friction_), exercise, previewConfig(), phoneCues_});
   } catch (...) {
     reportFailure(std::current_exception());
   }

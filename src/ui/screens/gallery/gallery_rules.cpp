@@ -15,8 +15,9 @@ std::int64_t wholeSeconds(const Exercise& e) {
 }  // namespace
 
 QString galleryExerciseSubtitle(const Exercise& e) {
-  QString text = QString::fromStdString(e.exerciseId) + QString::fromUtf8(" \u00b7 ") + QString::number(wholeSeconds(e)) +
-                 QString::fromUtf8(" s \u00b7 ") + QString::number(e.steps.size()) + QStringLiteral(" steps");
+  QString text = QString::fromStdString(e.exerciseId) + QString::fromUtf8(" \u00b7 ") +
+                 QString::number(wholeSeconds(e)) + QString::fromUtf8(" s \u00b7 ") + QString::number(e.steps.size()) +
+                 QStringLiteral(" steps");
   if (e.offScreen) text += QString::fromUtf8(" \u00b7 off-screen");
   return text;
 }

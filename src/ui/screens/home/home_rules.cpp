@@ -37,7 +37,8 @@ HomeFacts homeFactsOf(const SchedulerController& scheduler) {
     facts.restIn = restDueIn(state);
   } else if (const auto* android = dynamic_cast<const AndroidSchedulerController*>(&scheduler)) {
     const WallTime now = scheduler.clock().wall;
-    if (android->pausedUntil() && *android->pausedUntil() > now) facts.pauseEnd = systemZone()->toLocal(*android->pausedUntil());
+    if (android->pausedUntil() && *android->pausedUntil() > now)
+      facts.pauseEnd = systemZone()->toLocal(*android->pausedUntil());
     if (facts.phase != Phase::paused) facts.next = android->latest().next;
     facts.quiet = android->latest().quiet;
   } else if (const auto* ios = dynamic_cast<const IosSchedulerController*>(&scheduler)) {
@@ -68,13 +69,20 @@ std::optional<Micros> restDueIn(const SchedulerState& state) {
 
 std::string quietPhrase(QuietReason reason) {
   switch (reason) {
-    case QuietReason::fullscreen: return "a fullscreen app";
-    case QuietReason::presentation: return "presentation mode";
-    case QuietReason::d3dExclusive: return "a fullscreen game or video";
-    case QuietReason::micCam: return "your call or camera";
-    case QuietReason::call: return "your call";
-    case QuietReason::landscape: return "landscape mode";
-    case QuietReason::deferApp: return "the app you are using";
+    case QuietReason::fullscreen:
+      return "a fullscreen app";
+    case QuietReason::presentation:
+      return "presentation mode";
+    case QuietReason::d3dExclusive:
+      return "a fullscreen game or video";
+    case QuietReason::micCam:
+      return "your call or camera";
+    case QuietReason::call:
+      return "your call";
+    case QuietReason::landscape:
+      return "landscape mode";
+    case QuietReason::deferApp:
+      return "the app you are using";
   }
   return "the app you are using";
 }
@@ -86,9 +94,12 @@ std::string homeHeadline(const HomeFacts& facts) {
     case Phase::headsUp:
     case Phase::snoozed:
       return facts.next ? "Next break in " + display::formatDuration(*facts.next) : "Counting";
-    case Phase::deferred: return "Break waiting";
-    case Phase::inBreak: return "Break in progress";
-    case Phase::paused: return facts.pauseEnd ? "Paused until " + display::formatClock(*facts.pauseEnd) : "Paused";
+    case Phase::deferred:
+      return "Break waiting";
+    case Phase::inBreak:
+      return "Break in progress";
+    case Phase::paused:
+      return facts.pauseEnd ? "Paused until " + display::formatClock(*facts.pauseEnd) : "Paused";
   }
   return "Counting";
 }
@@ -99,9 +110,12 @@ std::optional<std::string> homeDetail(const HomeFacts& facts) {
     return "Waiting for " + quietPhrase(facts.quiet.toVector().front()) + " to finish.";
   if (facts.phase == Phase::paused) return std::nullopt;
   switch (facts.platform) {
-    case PlatformKind::android: return "Counts screen-on time.";
-    case PlatformKind::ios: return "Counts time in the apps you track.";
-    default: return "Counts active time at the computer.";
+    case PlatformKind::android:
+      return "Counts screen-on time.";
+    case PlatformKind::ios:
+      return "Counts time in the apps you track.";
+    default:
+      return "Counts active time at the computer.";
   }
 }
 
@@ -125,9 +139,9 @@ TodayLines todayLines(const DayStats& today, const ScheduleConfig& config) {
   const KindStats micro = today.of(BreakKind::micro);
   const KindStats rests = today.of(BreakKind::short_) + today.of(BreakKind::long_);
   const bool anything = today.offered() > 0;
-  lines.breaks = anything ? std::to_string(micro.completed) + " of " + std::to_string(micro.offered()) +
-                                " eye breaks taken"
-                          : "No breaks yet today.";
+  lines.breaks = anything
+                     ? std::to_string(micro.completed) + " of " + std::to_string(micro.offered()) + " eye breaks taken"
+                     : "No breaks yet today.";
   const bool restsOn = config.shortEvery.has_value() || config.longEvery.has_value();
   if (anything && (restsOn || rests.offered() > 0))
     lines.rest = std::to_string(rests.completed) + " of " + std::to_string(rests.offered()) + " rest breaks taken";
@@ -155,9 +169,9 @@ std::vector<Exercise> homeGalleryCatalog(const ScheduleConfig& config, WallTime 
     bool onPhones;
   };
   const Entry entries[] = {
-      {"far_look_blinks", micro, true}, {"kim_far", micro, true},      {"eyes_closed_rest", micro, true},
+      {"far_look_blinks", micro, true}, {"kim_far", micro, true},       {"eyes_closed_rest", micro, true},
       {"kim_closed", micro, true},      {"eye_movement", micro, false}, {"blink_set", 90, true},
-      {"focus_shift", 100, true},       {"short_break", hourly, true}, {"long_break", longer, true},
+      {"focus_shift", 100, true},       {"short_break", hourly, true},  {"long_break", longer, true},
       {"phone_short", hourly, true},
   };
   std::vector<Exercise> out;

@@ -25,12 +25,12 @@ class SchedulerController;
 struct HomeFacts {
   PlatformKind platform = PlatformKind::windows;
   bool running = false;
-  Phase phase = Phase::counting;       // the home phase
-  bool paused = false;                 // the controller's isPaused (the pause buttons follow it)
-  std::optional<Micros> next;          // time to the next break, when known
+  Phase phase = Phase::counting;          // the home phase
+  bool paused = false;                    // the controller's isPaused (the pause buttons follow it)
+  std::optional<Micros> next;             // time to the next break, when known
   std::optional<LocalDateTime> pauseEnd;  // the pause end in local time
-  QuietSet quiet;                      // the quiet reasons behind a deferred break
-  std::optional<Micros> restIn;        // desktop: time to the next hourly or longer rest
+  QuietSet quiet;                         // the quiet reasons behind a deferred break
+  std::optional<Micros> restIn;           // desktop: time to the next hourly or longer rest
 };
 
 // The facts of the scheduler as it stands. The desktop kind: its state, the monotonic time of
@@ -70,11 +70,11 @@ HomeButtons homeButtons(const HomeFacts& facts);
 
 // The today card's lines.
 struct TodayLines {
-  std::string breaks;                    // "home.todayBreaks"
-  std::optional<std::string> rest;       // "home.todayRest"
-  std::optional<std::string> snoozes;    // "1 snoozed · 0 skipped"
-  int blinkSetsShown = 0;                // open eyes, 0..3
-  std::string blinkSets;                 // "home.blinkSets"
+  std::string breaks;                  // "home.todayBreaks"
+  std::optional<std::string> rest;     // "home.todayRest"
+  std::optional<std::string> snoozes;  // "1 snoozed · 0 skipped"
+  int blinkSetsShown = 0;              // open eyes, 0..3
+  std::string blinkSets;               // "home.blinkSets"
 };
 TodayLines todayLines(const DayStats& today, const ScheduleConfig& config);
 

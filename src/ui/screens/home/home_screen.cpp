@@ -163,8 +163,8 @@ QWidget* HomeScreen::buildActions() {
   pauseTomorrow_ = new PeluTextButton(QStringLiteral("Until tomorrow"),
                                       command([](SchedulerController& s) { return s.pauseUntilTomorrow(); }));
   pauseTomorrow_->setObjectName(QStringLiteral("home.pauseTomorrow"));
-  for (QWidget* b : {static_cast<QWidget*>(resume_), static_cast<QWidget*>(pause30_),
-                     static_cast<QWidget*>(pause60_), static_cast<QWidget*>(pauseTomorrow_)})
+  for (QWidget* b : {static_cast<QWidget*>(resume_), static_cast<QWidget*>(pause30_), static_cast<QWidget*>(pause60_),
+                     static_cast<QWidget*>(pauseTomorrow_)})
     flow->addWidget(b);
   column->addWidget(buttonRow_);
   return actions;
@@ -175,13 +175,15 @@ QWidget* HomeScreen::buildNavCard() {
   auto* column = new QVBoxLayout(rows);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(navRow(PeluIcons::stats, QStringLiteral("Stats"), [this] { openStats(); }, false, "home.stats"));
-  column->addWidget(
-      navRow(PeluIcons::eye, QStringLiteral("Exercise gallery"), [this] { openGallery(); }, true, "home.gallery"));
+  column->addWidget(navRow(
+      PeluIcons::stats, QStringLiteral("Stats"), [this] { openStats(); }, false, "home.stats"));
+  column->addWidget(navRow(
+      PeluIcons::eye, QStringLiteral("Exercise gallery"), [this] { openGallery(); }, true, "home.gallery"));
   if (controllers_->scheduler()->services().kind == PlatformKind::ios)
-    column->addWidget(
-        navRow(PeluIcons::bolt, QStringLiteral("Shortcut setup"), [this] { openIosGuide(); }, true, "home.iosGuide"));
-  column->addWidget(navRow(PeluIcons::settings, QStringLiteral("Settings"), [this] { openSettings(); }, true));
+    column->addWidget(navRow(
+        PeluIcons::bolt, QStringLiteral("Shortcut setup"), [this] { openIosGuide(); }, true, "home.iosGuide"));
+  column->addWidget(navRow(
+      PeluIcons::settings, QStringLiteral("Settings"), [this] { openSettings(); }, true));
   return sectionCard(rows, std::nullopt, QMarginsF(10, 6, 10, 6));
 }
 
@@ -228,8 +230,8 @@ void HomeScreen::refresh() {
   };
   setShown(buttonRow_, buttons != HomeButtons::none);
   setShown(resume_, buttons == HomeButtons::resume);
-  for (QWidget* b : {static_cast<QWidget*>(pause30_), static_cast<QWidget*>(pause60_),
-                     static_cast<QWidget*>(pauseTomorrow_)})
+  for (QWidget* b :
+       {static_cast<QWidget*>(pause30_), static_cast<QWidget*>(pause60_), static_cast<QWidget*>(pauseTomorrow_)})
     setShown(b, buttons == HomeButtons::pauses);
 
   changed |= today_->show(todayLines(controllers_->stats()->today(), controllers_->settings()->config()));

@@ -120,8 +120,7 @@ void IosShortcutGuideScreen::rebuild() {
   }
   if (!selected.scheme) {
     gap(16);
-    auto* closing = new PeluLabel(q("After a break from " + selected.label + ", you will see \"") + kReturnHint +
-                                      "\"",
+    auto* closing = new PeluLabel(q("After a break from " + selected.label + ", you will see \"") + kReturnHint + "\"",
                                   PeluTokens::caption(), &PeluTokens::inkMuted);
     closing->setObjectName("guide.returnHint");
     add(closing);

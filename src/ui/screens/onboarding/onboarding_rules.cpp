@@ -29,53 +29,92 @@ const StepRow kSteps[] = {
       "don't improve, see an optometrist or ophthalmologist. If you've recently had eye surgery or have glaucoma, "
       "skip the \"squeeze\" step and check with your eye doctor.",
       nullptr},
-     OnboardingAction::none, "", "", std::nullopt, nullptr},
+     OnboardingAction::none,
+     "",
+     "",
+     std::nullopt,
+     nullptr},
     {OnboardingStep::howItWorks,
      "How it works",
      {"Every so often, Pelu Pelu asks you to look far away and do a few full blinks. The 20-20-20 rhythm is a habit "
       "cue, not a cure.",
       "On screens we blink less often and less completely. Short breaks with full blinks and a far look can make "
       "long screen days more comfortable. Three times a day there is a 90-second full blink set."},
-     OnboardingAction::none, "", "", std::nullopt, nullptr},
+     OnboardingAction::none,
+     "",
+     "",
+     std::nullopt,
+     nullptr},
     {OnboardingStep::squeeze,
      "The squeeze step",
      {"Some exercises ask for a gentle-firm squeeze of closed eyes. Recent eye surgery or glaucoma? Turn off squeeze.",
       nullptr},
-     OnboardingAction::squeezeSwitch, "Include the squeeze", "", std::nullopt, nullptr},
+     OnboardingAction::squeezeSwitch,
+     "Include the squeeze",
+     "",
+     std::nullopt,
+     nullptr},
     {OnboardingStep::autostart,
      "Start with Windows",
      {"Pelu Pelu lives in the tray, so breaks keep coming after a restart.", nullptr},
-     OnboardingAction::autostartSwitch, "Open in the tray when I sign in", "", std::nullopt, nullptr},
+     OnboardingAction::autostartSwitch,
+     "Open in the tray when I sign in",
+     "",
+     std::nullopt,
+     nullptr},
     {OnboardingStep::notifications,
      "Notifications",
      {"Pelu Pelu shows a quiet ongoing notice and a fallback when the break screen can't open.", nullptr},
-     OnboardingAction::permission, "Allow notifications", "notifications", PermissionKind::notifications,
+     OnboardingAction::permission,
+     "Allow notifications",
+     "notifications",
+     PermissionKind::notifications,
      "A time-sensitive nudge tells you when a break is due while you stay in an app."},
     {OnboardingStep::overlay,
      "Show breaks over other apps",
      {"Android needs \"Display over other apps\" to open the break screen while you use another app.", nullptr},
-     OnboardingAction::permission, "Open settings", "overlay", PermissionKind::overlay, nullptr},
+     OnboardingAction::permission,
+     "Open settings",
+     "overlay",
+     PermissionKind::overlay,
+     nullptr},
     {OnboardingStep::usageAccess,
      "Usage Access (optional)",
      {"Only needed to count selected apps or to hold breaks in maps, camera and calls. Whole-phone mode works "
       "without it.",
       nullptr},
-     OnboardingAction::permission, "Open Usage Access", "usageAccess", PermissionKind::usageAccess, nullptr},
+     OnboardingAction::permission,
+     "Open Usage Access",
+     "usageAccess",
+     PermissionKind::usageAccess,
+     nullptr},
     {OnboardingStep::battery,
      "Battery",
      {"Set battery use to \"Unrestricted\" so Android doesn't stop the break timer.", nullptr},
-     OnboardingAction::permission, "Open battery settings", "battery", PermissionKind::batteryUnrestricted, nullptr},
+     OnboardingAction::permission,
+     "Open battery settings",
+     "battery",
+     PermissionKind::batteryUnrestricted,
+     nullptr},
     {OnboardingStep::oemNote,
      "Xiaomi, Redmi or POCO?",
      {"Also allow \"Display pop-up windows while running in the background\" under Other permissions. If a break "
       "can't open, a notification appears instead.",
       nullptr},
-     OnboardingAction::oemLink, "Open app permissions", "", PermissionKind::overlay, nullptr},
+     OnboardingAction::oemLink,
+     "Open app permissions",
+     "",
+     PermissionKind::overlay,
+     nullptr},
     {OnboardingStep::iosShortcuts,
      "Set up Shortcuts",
      {"iOS lets Pelu Pelu react only when an app you choose opens or closes. Two small automations per app do this.",
       nullptr},
-     OnboardingAction::iosGuideLink, "Open the setup guide", "", std::nullopt, nullptr},
+     OnboardingAction::iosGuideLink,
+     "Open the setup guide",
+     "",
+     std::nullopt,
+     nullptr},
 };
 
 const StepRow& rowOf(OnboardingStep step) {
@@ -118,10 +157,14 @@ std::string onboardingBodyKey(OnboardingStep step) { return "onboarding.body." +
 bool onboardingGranted(const OnboardingController& controller, PermissionKind permission) {
   const PermissionSnapshot& s = controller.permissions();
   switch (permission) {
-    case PermissionKind::notifications: return controller.notificationsGranted().value_or(false);
-    case PermissionKind::overlay: return s.overlay;
-    case PermissionKind::usageAccess: return s.usageAccess;
-    case PermissionKind::batteryUnrestricted: return s.batteryUnrestricted;
+    case PermissionKind::notifications:
+      return controller.notificationsGranted().value_or(false);
+    case PermissionKind::overlay:
+      return s.overlay;
+    case PermissionKind::usageAccess:
+      return s.usageAccess;
+    case PermissionKind::batteryUnrestricted:
+      return s.batteryUnrestricted;
   }
   return false;
 }

@@ -13,11 +13,11 @@ namespace pelu {
 
 enum class OnboardingAction {
   none,
-  squeezeSwitch,     // "Include the squeeze"
-  autostartSwitch,   // "Open in the tray when I sign in"
-  permission,        // "Done" or an open link, and the system-settings note
-  oemLink,           // "Open app permissions"
-  iosGuideLink,      // "Open the setup guide"
+  squeezeSwitch,    // "Include the squeeze"
+  autostartSwitch,  // "Open in the tray when I sign in"
+  permission,       // "Done" or an open link, and the system-settings note
+  oemLink,          // "Open app permissions"
+  iosGuideLink,     // "Open the setup guide"
 };
 
 struct OnboardingContent {
@@ -40,8 +40,8 @@ OnboardingContent onboardingContent(OnboardingStep step, PlatformKind platform);
 std::string onboardingCounter(int index, int count);
 
 struct OnboardingPrimary {
-  std::string label;  // "I understand", "Next" or "Start"
-  std::string key;    // "onboarding.accept" or "onboarding.next"
+  std::string label;      // "I understand", "Next" or "Start"
+  std::string key;        // "onboarding.accept" or "onboarding.next"
   bool accepts = false;   // runs the acceptance, then moves on
   bool finishes = false;  // the last page: finishes onboarding
   friend bool operator==(const OnboardingPrimary&, const OnboardingPrimary&) = default;

@@ -94,8 +94,8 @@ void OnboardingScreen::refresh() {
   primary_->setLabel(q(primary.label));
   primary_->setObjectName(q(primary.key));
   const bool enabled = !busy_ && (primary.accepts || onboarding.canAdvance());
-  if (primary_->hasAction() != enabled) primary_->setOnPressed(enabled ? std::function<void()>([this] { onPrimary(); })
-                                                                       : std::function<void()>());
+  if (primary_->hasAction() != enabled)
+    primary_->setOnPressed(enabled ? std::function<void()>([this] { onPrimary(); }) : std::function<void()>());
   back_->setVisible(onboardingShowsBack(step, index));
 }
 
@@ -123,24 +123,27 @@ void OnboardingScreen::buildStep() {
   action_ = nullptr;
   std::weak_ptr<AppControllers> weak = controllers_;
   switch (content.action) {
-    case OnboardingAction::none: break;
+    case OnboardingAction::none:
+      break;
     case OnboardingAction::squeezeSwitch:
-      action_ = switchRow(q(content.actionLabel), controllers_->settings()->config().squeezeEnabled,
-                          [weak](bool on) {
-                            auto c = weak.lock();
-                            if (!c) return;
-                            ScheduleConfig::Changes change;
-                            change.squeezeEnabled = on;
-                            c->settings()->change(change).onFailure(reportFailure);
-                          },
-                          "onboarding.squeeze");
+      action_ = switchRow(
+          q(content.actionLabel), controllers_->settings()->config().squeezeEnabled,
+          [weak](bool on) {
+            auto c = weak.lock();
+            if (!c) return;
+            ScheduleConfig::Changes change;
+            change.squeezeEnabled = on;
+            c->settings()->change(change).onFailure(reportFailure);
+          },
+          "onboarding.squeeze");
       break;
     case OnboardingAction::autostartSwitch:
-      action_ = switchRow(q(content.actionLabel), controllers_->onboarding()->autostartEnabled(),
-                          [weak](bool on) {
-                            if (auto c = weak.lock()) c->onboarding()->setAutostart(on).onFailure(reportFailure);
-                          },
-                          "onboarding.autostart");
+      action_ = switchRow(
+          q(content.actionLabel), controllers_->onboarding()->autostartEnabled(),
+          [weak](bool on) {
+            if (auto c = weak.lock()) c->onboarding()->setAutostart(on).onFailure(reportFailure);
+          },
+          "onboarding.autostart");
       break;
     case OnboardingAction::permission: {
       action_ = new QWidget;
@@ -156,12 +159,12 @@ void OnboardingScreen::buildStep() {
       doneLayout->setContentsMargins(0, 16, 0, 0);
       doneLayout->addWidget(done);
       const PermissionKind permission = content.permission.value_or(PermissionKind::notifications);
-      auto* open = new PeluTextButton(q(content.actionLabel),
-                                      [weak, permission] {
-                                        if (auto c = weak.lock())
-                                          onboardingAskFor(*c->onboarding(), permission).onFailure(reportFailure);
-                                      },
-                                      true);
+      auto* open = new PeluTextButton(
+          q(content.actionLabel),
+          [weak, permission] {
+            if (auto c = weak.lock()) onboardingAskFor(*c->onboarding(), permission).onFailure(reportFailure);
+          },
+          true);
       open->setObjectName(q("onboarding." + key + ".open"));
       auto* openBox = new QWidget;
       openBox->setObjectName(QStringLiteral("onboarding.permission.open"));
@@ -220,15 +223,15 @@ void OnboardingScreen::updateAction() {
       setSwitchRowValue(action_, onboarding.autostartEnabled());
       break;
     case OnboardingAction::permission: {
-      const bool granted =
-          content.permission.has_value() && onboardingGranted(onboarding, *content.permission);
+      const bool granted = content.permission.has_value() && onboardingGranted(onboarding, *content.permission);
       if (auto* done = action_->findChild<QWidget*>(QStringLiteral("onboarding.permission.done")))
         done->setVisible(granted);
       if (auto* open = action_->findChild<QWidget*>(QStringLiteral("onboarding.permission.open")))
         open->setVisible(!granted);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -96,8 +96,7 @@ void ChoiceChip::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(r.adjusted(-0.5, -0.5, 0.5, 0.5), r.height() / 2, r.height() / 2);
   }
-  PeluText::paint(&p, QRectF(rect()), label_, PeluTokens::chip(), selected_ ? t.onPrimary : t.ink,
-                  Qt::AlignCenter);
+  PeluText::paint(&p, QRectF(rect()), label_, PeluTokens::chip(), selected_ ? t.onPrimary : t.ink, Qt::AlignCenter);
 }
 
 WrapRow::WrapRow(int hGap, int vGap, QWidget* parent) : QWidget(parent), hGap_(hGap), vGap_(vGap) {
@@ -195,8 +194,8 @@ void TickRow::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(box, 6, 6);
     if (ticked_) {
       p.setPen(QPen(t.onPrimary, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-      p.drawPolyline(QPolygonF({box.topLeft() + QPointF(6, 12.5), box.topLeft() + QPointF(10.5, 17),
-                                box.topLeft() + QPointF(18, 8)}));
+      p.drawPolyline(QPolygonF(
+          {box.topLeft() + QPointF(6, 12.5), box.topLeft() + QPointF(10.5, 17), box.topLeft() + QPointF(18, 8)}));
     }
   }
   if (hasFocus()) {

@@ -85,8 +85,8 @@ class TickRow : public PeluControl {
   Q_OBJECT
  public:
   enum class Kind { radio, check };
-  TickRow(Kind kind, const QString& title, std::optional<QString> subtitle, bool ticked,
-          std::function<void()> onTap, QWidget* parent = nullptr);
+  TickRow(Kind kind, const QString& title, std::optional<QString> subtitle, bool ticked, std::function<void()> onTap,
+          QWidget* parent = nullptr);
   bool isTicked() const { return ticked_; }
   QString title() const { return title_; }
   std::optional<QString> subtitle() const { return subtitle_; }

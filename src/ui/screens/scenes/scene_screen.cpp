@@ -114,16 +114,19 @@ QWidget* SceneScreen::buildGroup() {
   c->addWidget(new SectionHeader(QStringLiteral("Scenes"), QMargins(4, 22, 4, 0)));
   for (const RestSceneInfo& info : kRestScenes) {
     const SceneAssets* entry = manifest_ ? (*manifest_)[info.id] : nullptr;
-    QString subtitle = entry != nullptr && entry->subtitle ? QString::fromStdString(*entry->subtitle)
-                                                           : builtInDescription(info.id);
+    QString subtitle =
+        entry != nullptr && entry->subtitle ? QString::fromStdString(*entry->subtitle) : builtInDescription(info.id);
     const QString title = fromView(info.title);
     const auto value = enumByNameOrNull<RestScenePref>(info.id);
     c->addSpacing(14);
     if (info.available && value) {
       QWidget* leading = nullptr;
       const std::optional<std::string> still = entry != nullptr ? entry->still : std::nullopt;
-      if (still) leading = new SceneThumbnail(QString::fromStdString(*still), false);
-      else leading = new SceneColorTile(entry != nullptr ? entry->fallbackColor : QColor::fromRgba(kSceneFallbackColor), false);
+      if (still)
+        leading = new SceneThumbnail(QString::fromStdString(*still), false);
+      else
+        leading =
+            new SceneColorTile(entry != nullptr ? entry->fallbackColor : QColor::fromRgba(kSceneFallbackColor), false);
       c->addWidget(radioCard(*value, title, subtitle, leading));
     } else {
       auto* card = new SceneCard(title, new SceneThumbnail(std::nullopt, false));
@@ -170,15 +173,21 @@ bool SceneScreen::eventFilter(QObject* watched, QEvent* event) {
   int step = 0;
   switch (key->key()) {
     case Qt::Key_Down:
-    case Qt::Key_Right: step = 1; break;
+    case Qt::Key_Right:
+      step = 1;
+      break;
     case Qt::Key_Up:
-    case Qt::Key_Left: step = -1; break;
-    default: return QWidget::eventFilter(watched, event);
+    case Qt::Key_Left:
+      step = -1;
+      break;
+    default:
+      return QWidget::eventFilter(watched, event);
   }
   const std::vector<RestScenePref> values = order();
   int at = -1;
   for (std::size_t i = 0; i < values.size(); ++i)
-    if (SceneCard* card = cardOf(values[i]); card != nullptr && window()->focusWidget() == card) at = static_cast<int>(i);
+    if (SceneCard* card = cardOf(values[i]); card != nullptr && window()->focusWidget() == card)
+      at = static_cast<int>(i);
   if (at < 0) {
     const RestScenePref selected = effectiveScenePref(settings_->config().restScene);
     at = static_cast<int>(std::find(values.begin(), values.end(), selected) - values.begin());

@@ -10,15 +10,19 @@ namespace pelu {
 
 QString nightSubtitle(int nightStart, int nightEnd) {
   return QString::fromStdString(display::formatMinuteOfDay(nightStart)) + QString::fromUtf8("\u2013") +
-         QString::fromStdString(display::formatMinuteOfDay(nightEnd)) + QString::fromUtf8(" \u00b7 eyes-closed rests only");
+         QString::fromStdString(display::formatMinuteOfDay(nightEnd)) +
+         QString::fromUtf8(" \u00b7 eyes-closed rests only");
 }
 
 QString frictionCaption(Friction friction, bool ios) {
   if (ios) return QStringLiteral("iOS uses Gentle for now. Skip any time. Snooze 5 min as often as you like.");
   switch (friction) {
-    case Friction::gentle: return QStringLiteral("Skip any time. Snooze 5 min as often as you like.");
-    case Friction::balanced: return QStringLiteral("Skip after 5 s. Snooze 1 or 5 min, twice in a row at most.");
-    case Friction::strict: return QStringLiteral("No skip until the timer ends. Hold \"I need to go\" for 3 s to leave.");
+    case Friction::gentle:
+      return QStringLiteral("Skip any time. Snooze 5 min as often as you like.");
+    case Friction::balanced:
+      return QStringLiteral("Skip after 5 s. Snooze 1 or 5 min, twice in a row at most.");
+    case Friction::strict:
+      return QStringLiteral("No skip until the timer ends. Hold \"I need to go\" for 3 s to leave.");
   }
   return {};
 }
@@ -27,9 +31,7 @@ int wholeSecondsOf(Micros d) { return static_cast<int>(std::chrono::duration_cas
 
 int minutesOf(Micros d) { return static_cast<int>(std::round(static_cast<double>(wholeSecondsOf(d)) / 60.0)); }
 
-int wholeMinutesOf(Micros d) {
-  return static_cast<int>(std::chrono::duration_cast<std::chrono::minutes>(d).count());
-}
+int wholeMinutesOf(Micros d) { return static_cast<int>(std::chrono::duration_cast<std::chrono::minutes>(d).count()); }
 
 bool sceneInUse(const ScheduleConfig& c) {
   return (c.shortEvery.has_value() && c.shortMode == ShortRestMode::scene) ||
@@ -44,14 +46,24 @@ int sliderDivisions(const IntRange& range, int step) {
 }
 
 const RestTierSpec& hourlyTier() {
-  static const RestTierSpec tier{BreakKind::short_, "settings.rest.short", QStringLiteral("Hourly rest"), 60,
-                                 settings_ranges::kShortEveryMin, 5, settings_ranges::kShortDurationMin};
+  static const RestTierSpec tier{BreakKind::short_,
+                                 "settings.rest.short",
+                                 QStringLiteral("Hourly rest"),
+                                 60,
+                                 settings_ranges::kShortEveryMin,
+                                 5,
+                                 settings_ranges::kShortDurationMin};
   return tier;
 }
 
 const RestTierSpec& longerTier() {
-  static const RestTierSpec tier{BreakKind::long_, "settings.rest.long", QStringLiteral("Longer rest"), 120,
-                                 settings_ranges::kLongEveryMin, 10, settings_ranges::kLongDurationMin};
+  static const RestTierSpec tier{BreakKind::long_,
+                                 "settings.rest.long",
+                                 QStringLiteral("Longer rest"),
+                                 120,
+                                 settings_ranges::kLongEveryMin,
+                                 10,
+                                 settings_ranges::kLongDurationMin};
   return tier;
 }
 

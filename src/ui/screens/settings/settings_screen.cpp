@@ -92,12 +92,13 @@ QWidget* labelledGroup(QWidget* child, const QString& name, int top, int bottom)
 PeluSwitchRow* switchRowOf(const QString& title, std::optional<QString> subtitle, bool value,
                            std::function<void(bool)> onChanged, bool divider, const QString& key) {
   auto holder = std::make_shared<QPointer<PeluSwitchRow>>();
-  auto* row = new PeluSwitchRow(title, std::move(subtitle), value,
-                                [holder, onChanged = std::move(onChanged)](bool v) {
-                                  if (*holder) (*holder)->setValue(v);
-                                  onChanged(v);
-                                },
-                                divider);
+  auto* row = new PeluSwitchRow(
+      title, std::move(subtitle), value,
+      [holder, onChanged = std::move(onChanged)](bool v) {
+        if (*holder) (*holder)->setValue(v);
+        onChanged(v);
+      },
+      divider);
   *holder = row;
   row->setObjectName(key);
   return row;
@@ -216,13 +217,13 @@ QWidget* SettingsScreen::buildBody() {
 QWidget* SettingsScreen::eyeBreaksCard(const ScheduleConfig& config, bool withCat) {
   auto* content = new QWidget;
   auto* c = columnOf(content);
-  auto* every = new RangeSliderTile(QStringLiteral("Every"), QStringLiteral("min"), settings_ranges::kMicroEveryMin, 1,
-                                    wholeMinutesOf(config.microEvery),
-                                    [this](int v) { set({.microEvery = minutes(v)}); });
+  auto* every =
+      new RangeSliderTile(QStringLiteral("Every"), QStringLiteral("min"), settings_ranges::kMicroEveryMin, 1,
+                          wholeMinutesOf(config.microEvery), [this](int v) { set({.microEvery = minutes(v)}); });
   every->setObjectName(QStringLiteral("settings.microEvery"));
-  auto* length = new RangeSliderTile(QStringLiteral("Length"), QStringLiteral("s"), settings_ranges::kMicroDurationSec,
-                                     5, wholeSecondsOf(config.microDuration),
-                                     [this](int v) { set({.microDuration = seconds(v)}); });
+  auto* length =
+      new RangeSliderTile(QStringLiteral("Length"), QStringLiteral("s"), settings_ranges::kMicroDurationSec, 5,
+                          wholeSecondsOf(config.microDuration), [this](int v) { set({.microDuration = seconds(v)}); });
   length->setObjectName(QStringLiteral("settings.microDuration"));
   c->addWidget(every);
   c->addWidget(length);
@@ -249,14 +250,17 @@ QWidget* SettingsScreen::restBreaksCard(const ScheduleConfig& config) {
     const int defaultEvery = tier.defaultEveryMin;
     auto toggle = [this, isLong, defaultEvery](bool next) {
       ScheduleConfig::Changes ch;
-      if (next) (isLong ? ch.longEvery : ch.shortEvery) = minutes(defaultEvery);
-      else (isLong ? ch.clearLongEvery : ch.clearShortEvery) = true;
+      if (next)
+        (isLong ? ch.longEvery : ch.shortEvery) = minutes(defaultEvery);
+      else
+        (isLong ? ch.clearLongEvery : ch.clearShortEvery) = true;
       set(ch);
     };
     // Flips what the controller holds now, not what this build saw: two quick taps cancel out.
     const BreakKind kind = tier.kind;
     auto flip = [this, toggle, kind] { toggle(!tierEvery(controllers_->settings()->config(), kind).has_value()); };
-    auto* sw = new PeluSwitch(on, [flip](bool) { flip(); }, tier.title);
+    auto* sw = new PeluSwitch(
+        on, [flip](bool) { flip(); }, tier.title);
     sw->setObjectName(prefix + QStringLiteral(".switch"));
     auto* header = new TapArea(new PeluSubHeader(tier.title, sw), flip);
     header->setObjectName(prefix + QStringLiteral(".on"));
@@ -285,7 +289,8 @@ QWidget* SettingsScreen::restBreaksCard(const ScheduleConfig& config) {
   };
 
   auto* shortMode = new PeluSegmented<ShortRestMode>(
-      {{ShortRestMode::scene, QStringLiteral("Rest scene")}, {ShortRestMode::eyeRoutine, QStringLiteral("Eye routine")}},
+      {{ShortRestMode::scene, QStringLiteral("Rest scene")},
+       {ShortRestMode::eyeRoutine, QStringLiteral("Eye routine")}},
       config.shortMode, [this](const ShortRestMode& m) { set({.shortMode = m}); }, true);
   shortMode->setObjectName(QStringLiteral("settings.rest.short.mode"));
   auto* longMode = new PeluSegmented<LongRestMode>(
@@ -315,24 +320,27 @@ QWidget* SettingsScreen::hourlyPromptCard(const ScheduleConfig& config) {
       QStringLiteral("On"), std::nullopt, on,
       [this](bool v) {
         ScheduleConfig::Changes ch;
-        if (v) ch.shortEvery = minutes(hourlyTier().defaultEveryMin);
-        else ch.clearShortEvery = true;
+        if (v)
+          ch.shortEvery = minutes(hourlyTier().defaultEveryMin);
+        else
+          ch.clearShortEvery = true;
         set(ch);
       },
       false, QStringLiteral("settings.short.on")));
   if (on) {
-    auto* every = new RangeSliderTile(QStringLiteral("Every"), QStringLiteral("min"), hourlyTier().every,
-                                      hourlyTier().everyStep, wholeMinutesOf(*config.shortEvery),
-                                      [this](int v) { set({.shortEvery = minutes(v)}); });
+    auto* every =
+        new RangeSliderTile(QStringLiteral("Every"), QStringLiteral("min"), hourlyTier().every, hourlyTier().everyStep,
+                            wholeMinutesOf(*config.shortEvery), [this](int v) { set({.shortEvery = minutes(v)}); });
     every->setObjectName(QStringLiteral("settings.short.every"));
-    auto* length = new RangeSliderTile(QStringLiteral("Length"), QStringLiteral("min"), hourlyTier().length, 1,
-                                       minutesOf(config.shortDuration),
-                                       [this](int v) { set({.shortDuration = minutes(v)}); });
+    auto* length =
+        new RangeSliderTile(QStringLiteral("Length"), QStringLiteral("min"), hourlyTier().length, 1,
+                            minutesOf(config.shortDuration), [this](int v) { set({.shortDuration = minutes(v)}); });
     length->setObjectName(QStringLiteral("settings.short.length"));
     c->addWidget(every);
     c->addWidget(length);
     auto* mode = new PeluSegmented<ShortRestMode>(
-        {{ShortRestMode::scene, QStringLiteral("Rest scene")}, {ShortRestMode::eyeRoutine, QStringLiteral("Sound only")}},
+        {{ShortRestMode::scene, QStringLiteral("Rest scene")},
+         {ShortRestMode::eyeRoutine, QStringLiteral("Sound only")}},
         config.shortMode, [this](const ShortRestMode& m) { set({.shortMode = m}); }, true);
     mode->setObjectName(QStringLiteral("settings.rest.short.mode"));
     c->addWidget(labelledGroup(mode, QStringLiteral("Hourly prompt type"), 8, 6));
@@ -348,8 +356,9 @@ QWidget* SettingsScreen::hourlyPromptCard(const ScheduleConfig& config) {
 }
 
 QWidget* SettingsScreen::sceneBlock(const ScheduleConfig& config, bool enabled) {
-  auto* sceneRow = new PeluListRow(QStringLiteral("Scene"), [this] { openScene(); }, std::nullopt, std::nullopt, false,
-                                   restScenePrefLabel(config.restScene), true);
+  auto* sceneRow = new PeluListRow(
+      QStringLiteral("Scene"), [this] { openScene(); }, std::nullopt, std::nullopt, false,
+      restScenePrefLabel(config.restScene), true);
   sceneRow->setObjectName(QStringLiteral("settings.rest.scene"));
   auto* block = new PeluSubBlock(nullptr, {sceneRow}, false, !enabled);
   block->setObjectName(QStringLiteral("settings.rest.scene.block"));
@@ -363,10 +372,11 @@ QWidget* SettingsScreen::soundBlock(const ScheduleConfig& config, bool disabled)
   columnOf(soundHead)->setContentsMargins(0, 8, 0, 8);
   soundHead->layout()->addWidget(soundHeader);
   auto* sound = new PeluSegmented<RestSound>(
-      {{RestSound::nature, QStringLiteral("Nature")}, {RestSound::music, QStringLiteral("Music")},
+      {{RestSound::nature, QStringLiteral("Nature")},
+       {RestSound::music, QStringLiteral("Music")},
        {RestSound::off, QStringLiteral("Off")}},
-      shownRestSound(config.restSound), [this](const RestSound& s) { set({.restSound = s}); }, true,
-      {RestSound::music}, {{RestSound::music, QStringLiteral("Music, coming soon")}});
+      shownRestSound(config.restSound), [this](const RestSound& s) { set({.restSound = s}); }, true, {RestSound::music},
+      {{RestSound::music, QStringLiteral("Music, coming soon")}});
   sound->setObjectName(QStringLiteral("settings.rest.sound"));
   auto* soon = new QWidget;
   columnOf(soon)->setContentsMargins(0, 6, 0, 4);
@@ -379,7 +389,8 @@ QWidget* SettingsScreen::soundBlock(const ScheduleConfig& config, bool disabled)
 }
 
 QWidget* SettingsScreen::previewLink() {
-  auto* preview = new PeluTextButton(QStringLiteral("Preview a rest break"), [this] { previewRest(); }, true);
+  auto* preview = new PeluTextButton(
+      QStringLiteral("Preview a rest break"), [this] { previewRest(); }, true);
   preview->setObjectName(QStringLiteral("settings.rest.preview"));
   return preview;
 }
@@ -390,8 +401,10 @@ QWidget* SettingsScreen::trackedAppsCard(PlatformKind platform) {
   QPointer<SettingsScreen> self(this);
   PushPage push = [self](QWidget* page) {
     PageNavigator* nav = self ? PageNavigator::of(self) : nullptr;
-    if (nav != nullptr) nav->push(page);
-    else delete page;
+    if (nav != nullptr)
+      nav->push(page);
+    else
+      delete page;
   };
   if (platform == PlatformKind::android) return new AndroidAppsCard(controllers_, push, nullptr, false);
   return new IosAppsCard(controllers_, push, nullptr, false);
@@ -401,7 +414,8 @@ QWidget* SettingsScreen::frictionCard(const ScheduleConfig& config, bool ios) {
   auto* content = new QWidget;
   auto* c = columnOf(content, 10);
   std::vector<PeluSegmented<Friction>::Segment> segments;
-  if (ios) segments = {{Friction::gentle, QStringLiteral("Gentle")}};
+  if (ios)
+    segments = {{Friction::gentle, QStringLiteral("Gentle")}};
   else
     segments = {{Friction::gentle, QStringLiteral("Gentle")},
                 {Friction::balanced, QStringLiteral("Balanced")},
@@ -418,12 +432,13 @@ QWidget* SettingsScreen::frictionCard(const ScheduleConfig& config, bool ios) {
 QWidget* SettingsScreen::exercisesCard(const ScheduleConfig& config, bool phone) {
   auto* content = new QWidget;
   auto* c = columnOf(content);
-  c->addWidget(switchRowOf(QStringLiteral("Squeeze step"),
-                           QStringLiteral("Recent eye surgery or glaucoma? Turn off squeeze."), config.squeezeEnabled,
-                           [this](bool v) { set({.squeezeEnabled = v}); }, false, QStringLiteral("settings.squeeze")));
-  c->addWidget(switchRowOf(QStringLiteral("No far view"), QStringLiteral("Use eyes-closed rests instead of far looks."),
-                           config.noFarView, [this](bool v) { set({.noFarView = v}); }, true,
-                           QStringLiteral("settings.noFarView")));
+  c->addWidget(switchRowOf(
+      QStringLiteral("Squeeze step"), QStringLiteral("Recent eye surgery or glaucoma? Turn off squeeze."),
+      config.squeezeEnabled, [this](bool v) { set({.squeezeEnabled = v}); }, false,
+      QStringLiteral("settings.squeeze")));
+  c->addWidget(switchRowOf(
+      QStringLiteral("No far view"), QStringLiteral("Use eyes-closed rests instead of far looks."), config.noFarView,
+      [this](bool v) { set({.noFarView = v}); }, true, QStringLiteral("settings.noFarView")));
 
   auto* times = new QWidget;
   auto* h = new QHBoxLayout(times);
@@ -439,8 +454,8 @@ QWidget* SettingsScreen::exercisesCard(const ScheduleConfig& config, bool phone)
   end->setObjectName(QStringLiteral("settings.night.end"));
   h->addWidget(start);
   h->addWidget(end);
-  c->addWidget(named(new PeluSettingRow(QStringLiteral("Night window"), nightSubtitle(config.nightStart, config.nightEnd),
-                                        times, true),
+  c->addWidget(named(new PeluSettingRow(QStringLiteral("Night window"),
+                                        nightSubtitle(config.nightStart, config.nightEnd), times, true),
                      QStringLiteral("settings.night")));
   if (phone) {
     std::weak_ptr<SettingsController> weak = controllers_->settings();
@@ -452,11 +467,11 @@ QWidget* SettingsScreen::exercisesCard(const ScheduleConfig& config, bool phone)
         },
         true, QStringLiteral("settings.haptics")));
   } else {
-    c->addWidget(switchRowOf(QStringLiteral("Sound cues"),
-                             QStringLiteral("Soft sounds tell you when to close, open and look."), config.soundCues,
-                             [this](bool v) { set({.soundCues = v}); }, true, QStringLiteral("settings.sound")));
-    auto* hear = new PeluListRow(QStringLiteral("Hear the sounds"), [this] { openSoundCues(); }, std::nullopt,
-                                 std::nullopt, true);
+    c->addWidget(switchRowOf(
+        QStringLiteral("Sound cues"), QStringLiteral("Soft sounds tell you when to close, open and look."),
+        config.soundCues, [this](bool v) { set({.soundCues = v}); }, true, QStringLiteral("settings.sound")));
+    auto* hear = new PeluListRow(
+        QStringLiteral("Hear the sounds"), [this] { openSoundCues(); }, std::nullopt, std::nullopt, true);
     hear->setObjectName(QStringLiteral("settings.hearSounds"));
     c->addWidget(hear);
   }
@@ -465,13 +480,12 @@ QWidget* SettingsScreen::exercisesCard(const ScheduleConfig& config, bool phone)
 
 QWidget* SettingsScreen::appearanceCard() {
   std::weak_ptr<SettingsController> weak = controllers_->settings();
-  auto* theme = new PeluSegmented<ThemePreference>(
-      {{ThemePreference::light, QStringLiteral("Sunny")},
-       {ThemePreference::dark, QStringLiteral("Night")},
-       {ThemePreference::system, QStringLiteral("System")}},
-      controllers_->settings()->theme(), [weak](const ThemePreference& t) {
-        if (auto s = weak.lock()) s->setTheme(t).onFailure(reportFailure);
-      });
+  auto* theme = new PeluSegmented<ThemePreference>({{ThemePreference::light, QStringLiteral("Sunny")},
+                                                    {ThemePreference::dark, QStringLiteral("Night")},
+                                                    {ThemePreference::system, QStringLiteral("System")}},
+                                                   controllers_->settings()->theme(), [weak](const ThemePreference& t) {
+                                                     if (auto s = weak.lock()) s->setTheme(t).onFailure(reportFailure);
+                                                   });
   theme->setObjectName(QStringLiteral("settings.theme"));
   return new SectionCard(theme, QStringLiteral("Appearance"));
 }

@@ -77,9 +77,10 @@ TimeOfDayDialog::TimeOfDayDialog(QWidget* window, int minuteOfDay, std::function
   auto* clock = new QHBoxLayout;
   clock->setSpacing(12);
   clock->addStretch(1);
-  hourColumn_ = makeColumn(hourLabel_, "timePicker.hour", QStringLiteral("hour"), [this](int by) { stepHour(by); }, 1);
-  minuteColumn_ =
-      makeColumn(minuteLabel_, "timePicker.minute", QStringLiteral("minute"), [this](int by) { stepMinute(by); }, 5);
+  hourColumn_ = makeColumn(
+      hourLabel_, "timePicker.hour", QStringLiteral("hour"), [this](int by) { stepHour(by); }, 1);
+  minuteColumn_ = makeColumn(
+      minuteLabel_, "timePicker.minute", QStringLiteral("minute"), [this](int by) { stepMinute(by); }, 5);
   clock->addWidget(hourColumn_);
   auto* colon = new PeluLabel(QStringLiteral(":"), PeluTokens::countdown(), &PeluTokens::ink);
   colon->setWrap(false);
@@ -159,10 +160,15 @@ void TimeOfDayDialog::paintEvent(QPaintEvent*) {
 
 void TimeOfDayDialog::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
-    case Qt::Key_Escape: reject(); return;
+    case Qt::Key_Escape:
+      reject();
+      return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: accept(); return;
-    default: QWidget::keyPressEvent(e);
+    case Qt::Key_Enter:
+      accept();
+      return;
+    default:
+      QWidget::keyPressEvent(e);
   }
 }
 
@@ -178,8 +184,10 @@ bool TimeOfDayDialog::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const int by = key->key() == Qt::Key_Up ? 1 : key->key() == Qt::Key_Down ? -1 : 0;
     if (by != 0) {
-      if (watched == hourColumn_) stepHour(by);
-      else stepMinute(by);
+      if (watched == hourColumn_)
+        stepHour(by);
+      else
+        stepMinute(by);
       return true;
     }
   } else if ((watched == hourColumn_ || watched == minuteColumn_) &&

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 
-
 #include "app/app_controllers.h"
 #include "base/error_reporter.h"
 #include "platform/interfaces/in_app_presenter.h"
@@ -14,9 +13,8 @@
 
 namespace pelu {
 
-BreakOverlayHost::BreakOverlayHost(std::shared_ptr<AppControllers> controllers,
-                                   std::shared_ptr<OverlayHost> presenter, QWidget* pageContent,
-                                   QWidget* parent)
+BreakOverlayHost::BreakOverlayHost(std::shared_ptr<AppControllers> controllers, std::shared_ptr<OverlayHost> presenter,
+                                   QWidget* pageContent, QWidget* parent)
     : QWidget(parent), controllers_(std::move(controllers)), presenter_(std::move(presenter)), pages_(pageContent) {
   setObjectName(QStringLiteral("app.overlayHost"));
   pages_->setParent(this);
@@ -98,10 +96,10 @@ QWidget* BreakOverlayHost::buildPill(const PillSurface& pill) {
       if (auto p = presenter.lock()) p->noticeAction();
     };
   }
-  QWidget* view = plan.kind == PillKind::headsUp
-                      ? createHeadsUpPill(pill.kind, pill.lead, std::move(onPostpone))
-                      : createNoticePill(QString::fromStdString(pill.message.value_or(std::string())),
-                                         std::move(onPostpone));
+  QWidget* view =
+      plan.kind == PillKind::headsUp
+          ? createHeadsUpPill(pill.kind, pill.lead, std::move(onPostpone))
+          : createNoticePill(QString::fromStdString(pill.message.value_or(std::string())), std::move(onPostpone));
   if (!plan.key.empty()) view->setObjectName(QString::fromStdString(plan.key));
   return wrapPillWindow(view);
 }

@@ -99,8 +99,8 @@ PageNavigator* PageNavigator::of(const QWidget* widget) {
 }
 
 void PageNavigator::keyPressEvent(QKeyEvent* event) {
-  const bool back = event->key() == Qt::Key_Escape ||
-                    (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
+  const bool back =
+      event->key() == Qt::Key_Escape || (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
   if (back && pop()) return;
   QWidget::keyPressEvent(event);
 }

@@ -20,8 +20,7 @@
 
 namespace pelu {
 
-PeluPeluApp::PeluPeluApp(QWidget* parent)
-    : QWidget(parent) {
+PeluPeluApp::PeluPeluApp(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Pelu Pelu"));
   setObjectName(QStringLiteral("app.window"));
   const QLocale english(QLocale::English, QLocale::UnitedStates);

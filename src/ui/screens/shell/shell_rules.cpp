@@ -62,9 +62,12 @@ bool gateShowsHome(bool onboarded, const std::optional<WallTime>& disclaimerAcce
 
 bool themeIsDark(ThemePreference preference, bool platformDark) {
   switch (preference) {
-    case ThemePreference::dark: return true;
-    case ThemePreference::light: return false;
-    case ThemePreference::system: return platformDark;
+    case ThemePreference::dark:
+      return true;
+    case ThemePreference::light:
+      return false;
+    case ThemePreference::system:
+      return platformDark;
   }
   return platformDark;
 }

@@ -16,8 +16,7 @@ namespace pelu {
 
 QString SoundCuesScreen::playLabel(CueSound cue) {
   const std::string_view label = cueSoundLabel(cue);
-  return QStringLiteral("Play \"") + QString::fromUtf8(label.data(), static_cast<int>(label.size())) +
-         QLatin1Char('"');
+  return QStringLiteral("Play \"") + QString::fromUtf8(label.data(), static_cast<int>(label.size())) + QLatin1Char('"');
 }
 
 void SoundCuesScreen::play(CueSound cue) {

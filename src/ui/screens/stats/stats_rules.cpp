@@ -25,27 +25,36 @@ std::vector<BreakKind> statsShownKinds(const ScheduleConfig& config, const DaySt
 
 QString statsRowLabel(BreakKind kind) {
   switch (kind) {
-    case BreakKind::micro: return QStringLiteral("Eye");
-    case BreakKind::short_: return QStringLiteral("Hourly");
-    case BreakKind::long_: return QStringLiteral("Longer");
+    case BreakKind::micro:
+      return QStringLiteral("Eye");
+    case BreakKind::short_:
+      return QStringLiteral("Hourly");
+    case BreakKind::long_:
+      return QStringLiteral("Longer");
   }
   return {};
 }
 
 QString statsHeading(BreakKind kind) {
   switch (kind) {
-    case BreakKind::micro: return QStringLiteral("Eye");
-    case BreakKind::short_: return QStringLiteral("Hourly rest");
-    case BreakKind::long_: return QStringLiteral("Longer rest");
+    case BreakKind::micro:
+      return QStringLiteral("Eye");
+    case BreakKind::short_:
+      return QStringLiteral("Hourly rest");
+    case BreakKind::long_:
+      return QStringLiteral("Longer rest");
   }
   return {};
 }
 
 QString statsSemanticLabel(BreakKind kind) {
   switch (kind) {
-    case BreakKind::micro: return QStringLiteral("Eye breaks");
-    case BreakKind::short_: return QStringLiteral("Hourly rest");
-    case BreakKind::long_: return QStringLiteral("Longer rest");
+    case BreakKind::micro:
+      return QStringLiteral("Eye breaks");
+    case BreakKind::short_:
+      return QStringLiteral("Hourly rest");
+    case BreakKind::long_:
+      return QStringLiteral("Longer rest");
   }
   return {};
 }

@@ -108,9 +108,15 @@ void StatsKindTable::rebuildIfNeeded(bool force) {
   builtScale_ = scale;
   QWidget* body = nullptr;
   switch (layout_) {
-    case StatsTableLayout::inlineTable: body = buildTable(widths, false); break;
-    case StatsTableLayout::stacked: body = buildTable(widths, true); break;
-    case StatsTableLayout::list: body = buildList(); break;
+    case StatsTableLayout::inlineTable:
+      body = buildTable(widths, false);
+      break;
+    case StatsTableLayout::stacked:
+      body = buildTable(widths, true);
+      break;
+    case StatsTableLayout::list:
+      body = buildList();
+      break;
   }
   if (body_ != nullptr) {
     box_->removeWidget(body_);
@@ -130,8 +136,8 @@ QWidget* StatsKindTable::headRow(const std::array<double, 4>& widths) {
   h->setSpacing(0);
   h->addStretch(1);
   for (int c = 0; c < 4; ++c) {
-    auto* head = cell(statsColumnHeaders()[static_cast<std::size_t>(c)], PeluTokens::tableHead(),
-                      &PeluTokens::inkMuted, Qt::AlignRight);
+    auto* head = cell(statsColumnHeaders()[static_cast<std::size_t>(c)], PeluTokens::tableHead(), &PeluTokens::inkMuted,
+                      Qt::AlignRight);
     head->setFixedWidth(static_cast<int>(std::ceil(widths[static_cast<std::size_t>(c)])));
     head->setContentsMargins(static_cast<int>(kColumnGap), 0, 0, 0);
     h->addWidget(head);
@@ -139,8 +145,8 @@ QWidget* StatsKindTable::headRow(const std::array<double, 4>& widths) {
   return row;
 }
 
-QWidget* StatsKindTable::countsRow(BreakKind kind, const std::array<double, 4>& widths, const QString& label,
-                                   int top, int bottom) {
+QWidget* StatsKindTable::countsRow(BreakKind kind, const std::array<double, 4>& widths, const QString& label, int top,
+                                   int bottom) {
   auto* row = new QWidget;
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, top, 0, bottom);
@@ -154,8 +160,8 @@ QWidget* StatsKindTable::countsRow(BreakKind kind, const std::array<double, 4>& 
   }
   const auto values = statsColumnValues(today_.of(kind));
   for (int c = 0; c < 4; ++c) {
-    auto* count = cell(QString::number(values[static_cast<std::size_t>(c)]), PeluTokens::tableCell(),
-                       &PeluTokens::ink, Qt::AlignRight);
+    auto* count = cell(QString::number(values[static_cast<std::size_t>(c)]), PeluTokens::tableCell(), &PeluTokens::ink,
+                       Qt::AlignRight);
     count->setFixedWidth(static_cast<int>(std::ceil(widths[static_cast<std::size_t>(c)])));
     count->setContentsMargins(static_cast<int>(kColumnGap), 0, 0, 0);
     count->setAccessibleName(statsColumnHeaders()[static_cast<std::size_t>(c)]);

@@ -48,7 +48,8 @@ TrackedAppsCardBase::TrackedAppsCardBase(std::shared_ptr<AppControllers> app, Pu
 void TrackedAppsCardBase::rebuildSoon() {
   if (pending_) return;
   pending_ = true;
-  QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
 void TrackedAppsCardBase::rebuild() {
@@ -89,27 +90,28 @@ SectionCard* AndroidAppsCard::build() {
       send(next);
     };
   };
-  auto* wholeRow = new TickRow(TickRow::Kind::radio, "Whole phone", QString("All screen-on time counts."), shownWhole,
-                               choose(true));
+  auto* wholeRow =
+      new TickRow(TickRow::Kind::radio, "Whole phone", QString("All screen-on time counts."), shownWhole, choose(true));
   wholeRow->setObjectName("settings.wholePhone");
   col->addWidget(wholeRow);
   col->addWidget(new DashedDivider);
-  auto* tracked = new TickRow(
-      TickRow::Kind::radio, "Only the apps I pick",
-      usage ? QString::number(config.trackedApps.size()) + " apps selected." : QString(kNeedsUsage), !shownWhole,
-      usage ? choose(false) : std::function<void()>());
+  auto* tracked =
+      new TickRow(TickRow::Kind::radio, "Only the apps I pick",
+                  usage ? QString::number(config.trackedApps.size()) + " apps selected." : QString(kNeedsUsage),
+                  !shownWhole, usage ? choose(false) : std::function<void()>());
   tracked->setObjectName("settings.trackedMode");
   col->addWidget(tracked);
 
   std::function<void()> pick;
   if (usage && !whole)
     pick = [this, config] {
-      openPicker("Apps that count", config.trackedApps,
-                 [](ScheduleConfig c, std::vector<std::string> ids) {
-                   c.trackedApps = std::move(ids);
-                   return c;
-                 },
-                 "Time in these apps counts toward your next break.");
+      openPicker(
+          "Apps that count", config.trackedApps,
+          [](ScheduleConfig c, std::vector<std::string> ids) {
+            c.trackedApps = std::move(ids);
+            return c;
+          },
+          "Time in these apps counts toward your next break.");
     };
   auto* pickRow = new PeluListRow("Pick apps", pick, std::nullopt, std::nullopt, /*divider=*/true);
   pickRow->setObjectName("settings.trackedApps");
@@ -118,12 +120,13 @@ SectionCard* AndroidAppsCard::build() {
   std::function<void()> deferPick;
   if (usage)
     deferPick = [this, config] {
-      openPicker("Hold breaks in", config.deferApps,
-                 [](ScheduleConfig c, std::vector<std::string> ids) {
-                   c.deferApps = std::move(ids);
-                   return c;
-                 },
-                 "Breaks wait while one of these apps is open.");
+      openPicker(
+          "Hold breaks in", config.deferApps,
+          [](ScheduleConfig c, std::vector<std::string> ids) {
+            c.deferApps = std::move(ids);
+            return c;
+          },
+          "Breaks wait while one of these apps is open.");
     };
   auto* deferRow = new PeluListRow(
       "Hold breaks in these apps", deferPick, std::nullopt,
@@ -136,8 +139,9 @@ SectionCard* AndroidAppsCard::build() {
     auto* link = new PeluTextButton(
         "Open Usage Access",
         [this] {
-          invokeJob([&] { return app_->onboarding()->openPermission(PermissionKind::usageAccess); })
-              .onFailure([](std::exception_ptr e) { ErrorReporter::report(e, "tracked apps: opening Usage Access"); });
+          invokeJob([&] {
+            return app_->onboarding()->openPermission(PermissionKind::usageAccess);
+          }).onFailure([](std::exception_ptr e) { ErrorReporter::report(e, "tracked apps: opening Usage Access"); });
         },
         /*link=*/true);
     link->setObjectName("settings.openUsageAccess");
@@ -158,8 +162,9 @@ void AndroidAppsCard::openPicker(const QString& title, const std::vector<std::st
   // Each report goes into the configuration in force at that moment, so that every earlier
   // tick of the same visit survives.
   auto onChanged = [app, write = std::move(write)](const std::vector<std::string>& ids) {
-    invokeJob([&] { return app->settings()->update(write(app->settings()->config(), ids)); })
-        .onFailure([](std::exception_ptr e) { ErrorReporter::report(e, "app picker: saving the configuration"); });
+    invokeJob([&] {
+      return app->settings()->update(write(app->settings()->config(), ids));
+    }).onFailure([](std::exception_ptr e) { ErrorReporter::report(e, "app picker: saving the configuration"); });
   };
   if (push_) push_(new AppPickerScreen(title, load, selected, onChanged, caption));
 }
@@ -195,9 +200,9 @@ SectionCard* IosAppsCard::build() {
       next.trackedApps = std::move(ids);
       send(next);
     };
-    auto* row = new TickRow(TickRow::Kind::check, q(info.label),
-                            info.scheme ? std::nullopt : std::optional<QString>("Swipe back after breaks."), ticked,
-                            toggle);
+    auto* row =
+        new TickRow(TickRow::Kind::check, q(info.label),
+                    info.scheme ? std::nullopt : std::optional<QString>("Swipe back after breaks."), ticked, toggle);
     row->setObjectName(q("settings.ios." + info.id));
     col->addWidget(row);
   }

@@ -59,7 +59,8 @@ class AndroidAppsCard : public TrackedAppsCardBase {
 
  private:
   void openPicker(const QString& title, const std::vector<std::string>& selected,
-                  std::function<ScheduleConfig(ScheduleConfig, std::vector<std::string>)> write, const QString& caption);
+                  std::function<ScheduleConfig(ScheduleConfig, std::vector<std::string>)> write,
+                  const QString& caption);
 };
 
 class IosAppsCard : public TrackedAppsCardBase {

@@ -60,10 +60,10 @@ TEST_F(User32ExtTest, StickerPillRegionFallsBackToStadium) {
   // The second region cannot be made: the first is deleted, the stadium of the pill's height set.
   api.fail("CreateRoundRectRgn", 1, 1);
   user32::setStickerPillRegion(api, w, 320, 68, 4);
-  EXPECT_THAT(api.log(kRegionCalls),
-              ElementsAre("CreateRoundRectRgn(0, 0, 321, 65, 64, 64)", "CreateRoundRectRgn(0, 4, 321, 69, 64, 64)",
-                          "DeleteObject(36864)", "CreateRoundRectRgn(0, 0, 321, 65, 64, 64)",
-                          "SetWindowRgn(256, 36865, 1)"));
+  EXPECT_THAT(
+      api.log(kRegionCalls),
+      ElementsAre("CreateRoundRectRgn(0, 0, 321, 65, 64, 64)", "CreateRoundRectRgn(0, 4, 321, 69, 64, 64)",
+                  "DeleteObject(36864)", "CreateRoundRectRgn(0, 0, 321, 65, 64, 64)", "SetWindowRgn(256, 36865, 1)"));
   EXPECT_EQ(api.liveRegions(), 0);
 
   // The join fails: both are deleted, then the stadium.

@@ -17,7 +17,7 @@ TEST(Utf16TextTest, EveryStringComesBackUnchanged) {
       {u"Run", "Run"},
       {u"C:\\Programme\\Pelu Pelu\\pelu.exe", "C:\\Programme\\Pelu Pelu\\pelu.exe"},
       {u"caf\u00e9 \u2013 \u732b", "caf\xc3\xa9 \xe2\x80\x93 \xe7\x8c\xab"},
-      {u"\U0001F431", "\xf0\x9f\x90\xb1"},            // a pair: one 4-byte sequence
+      {u"\U0001F431", "\xf0\x9f\x90\xb1"},             // a pair: one 4-byte sequence
       {std::u16string(1, u'\xd83d'), "\xed\xa0\xbd"},  // lone surrogates keep their own 3 bytes
       {std::u16string(1, u'\xdc31') + u"x", "\xed\xb0\xb1x"},
   };

@@ -15,8 +15,14 @@ TEST(VideoProbe, WindowsDecoderPath) {
 
 TEST(VideoProbe, DisplayNamesHost) {
   const std::pair<const char*, bool> cases[] = {
-      {"", false},          {":0", false},          {":99.0", false},     {"unix:0", false},
-      {"/tmp/.X11-unix/X0", false}, {"localhost:10.0", true}, {"remote.example:0", true}, {"10.0.0.2:1", true},
+      {"", false},
+      {":0", false},
+      {":99.0", false},
+      {"unix:0", false},
+      {"/tmp/.X11-unix/X0", false},
+      {"localhost:10.0", true},
+      {"remote.example:0", true},
+      {"10.0.0.2:1", true},
   };
   for (const auto& [display, remote] : cases) EXPECT_EQ(videoprobe::displayNamesHost(display), remote) << display;
 }

@@ -275,8 +275,8 @@ TEST(BreakScreenRest, ThePhoneRestIsTheDarkBodyWithItsReturnCueAndDone) {
   rig.time.advance(43800ms, 200ms);
   EXPECT_EQ(rig.ambientCalls(), std::vector<std::string>{"start assets/relax/pond.wav"});
   rig.time.advance(200ms, 100ms);
-  EXPECT_EQ(rig.ambientCalls(), (std::vector<std::string>{"start assets/relax/pond.wav",
-                                                          "oneShot assets/sounds/done.wav", "duck 0.6"}));
+  EXPECT_EQ(rig.ambientCalls(),
+            (std::vector<std::string>{"start assets/relax/pond.wav", "oneShot assets/sounds/done.wav", "duck 0.6"}));
   EXPECT_EQ(haptics->pulses, std::vector<std::string>{"light"});
   EXPECT_TRUE(rig.cues->played.empty()) << "phones play no desktop cue sound";
   rig.time.advance(1800ms, 100ms);

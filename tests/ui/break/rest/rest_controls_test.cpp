@@ -154,7 +154,9 @@ TEST(RestControls, GentleKeepsAnEmptyRowAndInactiveDisablesAll) {
   s.active = false;
   p->setState(s);
   QTest::qWait(1);  // the replaced column goes
-  for (auto* b : p->findChildren<PeluControl*>()) EXPECT_FALSE(b->hasAction()) << b->metaObject()->className() << " " << b->objectName().toStdString() << " " << (b->parentWidget() ? b->parentWidget()->metaObject()->className() : "");
+  for (auto* b : p->findChildren<PeluControl*>())
+    EXPECT_FALSE(b->hasAction()) << b->metaObject()->className() << " " << b->objectName().toStdString() << " "
+                                 << (b->parentWidget() ? b->parentWidget()->metaObject()->className() : "");
 }
 
 }  // namespace

@@ -46,8 +46,7 @@ struct BodyRig {
 
 TEST(RestSceneBody, PhasesAnnouncementsAndReturn) {
   BodyRig rig(600000ms);  // 10 minutes
-  EXPECT_EQ(rig.spoken->texts(),
-            QStringList{"Rest break. Look out a window. Time left: 10 minutes"});
+  EXPECT_EQ(rig.spoken->texts(), QStringList{"Rest break. Look out a window. Time left: 10 minutes"});
   EXPECT_FALSE(rig.body->pointerHidden());
   rig.time.advance(21s, 100ms);
   EXPECT_EQ(rig.body->frame().phase, RestPhase::rest);
@@ -139,7 +138,7 @@ TEST(RestSceneBody, HintWindowAndPointerTravel) {
 
 TEST(RestSceneBody, MonitorFactor) {
   const std::pair<QSizeF, double> cases[] = {{{1920, 1080}, 1.5}, {{1600, 900}, 1.25}, {{1280, 720}, 1.0},
-                                             {{1024, 600}, 1.0}, {{1080, 1920}, 1.0}, {{3840, 2160}, 1.5}};
+                                             {{1024, 600}, 1.0},  {{1080, 1920}, 1.0}, {{3840, 2160}, 1.5}};
   for (const auto& [size, f] : cases) EXPECT_DOUBLE_EQ(RestSceneBody::monitorFactor(size), f) << size.width();
 }
 

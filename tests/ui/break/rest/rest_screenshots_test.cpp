@@ -51,8 +51,9 @@ TEST(RestScreenshots, LightAndDark) {
     o.ticker = time.tickers();
     QWidget window;
     TokenScope::set(&window, dark ? PeluTokens::dark() : PeluTokens::light());
-    auto* screen = new BreakScreen(r, testing::shared(std::move(e)), ScheduleConfig::forPlatform(PlatformKind::windows),
-                                   [](const BreakFeedback&) {}, o, &window);
+    auto* screen = new BreakScreen(
+        r, testing::shared(std::move(e)), ScheduleConfig::forPlatform(PlatformKind::windows),
+        [](const BreakFeedback&) {}, o, &window);
     window.resize(1600, 900);
     screen->resize(1600, 900);
     window.show();
@@ -88,8 +89,9 @@ TEST(RestScreenshots, PhoneArrivalAndDarkRest) {
     o.phone = true;
     QWidget window;
     TokenScope::set(&window, dark ? PeluTokens::dark() : PeluTokens::light());
-    auto* screen = new BreakScreen(r, testing::shared(std::move(e)), ScheduleConfig::forPlatform(PlatformKind::android),
-                                   [](const BreakFeedback&) {}, o, &window);
+    auto* screen = new BreakScreen(
+        r, testing::shared(std::move(e)), ScheduleConfig::forPlatform(PlatformKind::android),
+        [](const BreakFeedback&) {}, o, &window);
     window.resize(390, 844);
     screen->resize(390, 844);
     window.show();

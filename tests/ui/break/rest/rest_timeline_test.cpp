@@ -47,9 +47,9 @@ TEST(RestTimeline, WorkedTimelines) {
 TEST(RestTimeline, PhaseAtFollowsTheBoundaries) {
   const RestTimeline t(300s);
   const std::pair<Micros, RestPhase> cases[] = {
-      {-1s, RestPhase::arrive}, {0s, RestPhase::arrive},   {ms(19999), RestPhase::arrive}, {20s, RestPhase::rest},
-      {284s, RestPhase::rest},  {285s, RestPhase::ret},    {ms(299999), RestPhase::ret},   {300s, RestPhase::done},
-      {400s, RestPhase::done},
+      {-1s, RestPhase::arrive},     {0s, RestPhase::arrive}, {ms(19999), RestPhase::arrive},
+      {20s, RestPhase::rest},       {284s, RestPhase::rest}, {285s, RestPhase::ret},
+      {ms(299999), RestPhase::ret}, {300s, RestPhase::done}, {400s, RestPhase::done},
   };
   for (const auto& [e, phase] : cases) EXPECT_EQ(t.phaseAt(e), phase) << e.count();
   // A 35 s rest goes from arrive straight to the return.
@@ -73,8 +73,7 @@ TEST(RestTimeline, DoneEarlyOnlyBeforeTheReturn) {
 
 TEST(RestTimeline, TextForms) {
   EXPECT_EQ(RestTimeline(300s).toString(), "RestTimeline(total: 0:05:00.000000, returnAt: null)");
-  EXPECT_EQ(RestTimeline(300s, ms(100500)).toString(),
-            "RestTimeline(total: 0:05:00.000000, returnAt: 0:01:40.500000)");
+  EXPECT_EQ(RestTimeline(300s, ms(100500)).toString(), "RestTimeline(total: 0:05:00.000000, returnAt: 0:01:40.500000)");
   EXPECT_EQ(toString(RestPhase::ret), "RestPhase.ret");
   RestFrame f{RestPhase::rest, 0.5, 1.0, "3 min", "Time left: 3 minutes", false};
   EXPECT_EQ(f.toString(), "RestFrame(RestPhase.rest, p: 0.5, phaseT: 1.0, \"3 min\", entered: false)");

@@ -20,9 +20,9 @@ std::optional<SceneAssets> scene(const Json& extra) {
 
 TEST(SceneAssets, IdMustBeLowerCaseLetters) {
   const std::pair<Json, bool> cases[] = {
-      {Json{{"id", "lawn"}}, true},     {Json{{"id", "Lawn"}}, false}, {Json{{"id", "lawn2"}}, false},
-      {Json{{"id", "lawn_a"}}, false},  {Json{{"id", ""}}, false},     {Json{{"id", 5}}, false},
-      {Json{{"title", "x"}}, false},    {Json::array({"lawn"}), false}, {Json("lawn"), false},
+      {Json{{"id", "lawn"}}, true},    {Json{{"id", "Lawn"}}, false},  {Json{{"id", "lawn2"}}, false},
+      {Json{{"id", "lawn_a"}}, false}, {Json{{"id", ""}}, false},      {Json{{"id", 5}}, false},
+      {Json{{"title", "x"}}, false},   {Json::array({"lawn"}), false}, {Json("lawn"), false},
   };
   for (const auto& [raw, ok] : cases) EXPECT_EQ(SceneAssets::fromJson(raw).has_value(), ok) << raw.dump();
 }
@@ -38,8 +38,13 @@ TEST(SceneAssets, FieldsFallBackToTheirDefaults) {
   EXPECT_TRUE(bare->poster.empty());
   EXPECT_FALSE(bare->loopMs);
 
-  const auto wrong = scene(Json{{"title", 3}, {"subtitle", ""}, {"gallerySubtitle", false}, {"available", "true"},
-                                {"still", ""}, {"poster", "x.webp"}, {"semanticsVideo", ""}});
+  const auto wrong = scene(Json{{"title", 3},
+                                {"subtitle", ""},
+                                {"gallerySubtitle", false},
+                                {"available", "true"},
+                                {"still", ""},
+                                {"poster", "x.webp"},
+                                {"semanticsVideo", ""}});
   ASSERT_TRUE(wrong);
   EXPECT_EQ(wrong->title, "");
   EXPECT_FALSE(wrong->subtitle);
@@ -54,16 +59,18 @@ TEST(SceneAssets, FieldsFallBackToTheirDefaults) {
 
 TEST(SceneAssets, LoopMsIsAPositiveInteger) {
   const std::pair<Json, std::optional<std::int64_t>> cases[] = {
-      {Json(12000), 12000}, {Json(1), 1}, {Json(0), std::nullopt}, {Json(-5), std::nullopt},
-      {Json(2.5), std::nullopt}, {Json("12000"), std::nullopt}, {Json(nullptr), std::nullopt}};
+      {Json(12000), 12000},         {Json(1), 1},
+      {Json(0), std::nullopt},      {Json(-5), std::nullopt},
+      {Json(2.5), std::nullopt},    {Json("12000"), std::nullopt},
+      {Json(nullptr), std::nullopt}};
   for (const auto& [raw, expected] : cases) EXPECT_EQ(scene(Json{{"loopMs", raw}})->loopMs, expected) << raw.dump();
 }
 
 TEST(ParseHexColor, AcceptsSixOrEightDigitsOfEitherCase) {
   const std::pair<const char*, std::optional<QRgb>> cases[] = {
-      {"#93cb5c", 0xFF93CB5C},   {"#93CB5C", 0xFF93CB5C}, {"#80112233", 0x80112233}, {"#00ffFFff", 0x00FFFFFF},
-      {"93cb5c", std::nullopt},  {"#93cb5", std::nullopt}, {"#93cb5c123", std::nullopt},
-      {"#93cg5c", std::nullopt}, {"", std::nullopt},        {"#", std::nullopt}};
+      {"#93cb5c", 0xFF93CB5C},  {"#93CB5C", 0xFF93CB5C},  {"#80112233", 0x80112233},    {"#00ffFFff", 0x00FFFFFF},
+      {"93cb5c", std::nullopt}, {"#93cb5", std::nullopt}, {"#93cb5c123", std::nullopt}, {"#93cg5c", std::nullopt},
+      {"", std::nullopt},       {"#", std::nullopt}};
   for (const auto& [text, expected] : cases) {
     const auto c = parseHexColor(text);
     ASSERT_EQ(c.has_value(), expected.has_value()) << text;
@@ -93,11 +100,17 @@ TEST(SceneAssets, PathMapsKeepTextEntriesAndFallBack) {
 }
 
 TEST(SceneAssets, PathsThatLeaveTheAssetFolderAreDropped) {
-  const std::pair<const char*, bool> paths[] = {
-      {"assets/relax/lawn.webp", true}, {"assets/relax/a..b.webp", true}, {"/etc/passwd", false},
-      {"\\\\server\\share\\x.webp", false}, {"C:\\Windows\\x.wav", false}, {"c:/x.wav", false},
-      {"assets/../../secret.webp", false}, {"..", false}, {"assets\\..\\x.wav", false},
-      {"file:///tmp/x.webm", false}, {"assets/relax/..", false}};
+  const std::pair<const char*, bool> paths[] = {{"assets/relax/lawn.webp", true},
+                                                {"assets/relax/a..b.webp", true},
+                                                {"/etc/passwd", false},
+                                                {"\\\\server\\share\\x.webp", false},
+                                                {"C:\\Windows\\x.wav", false},
+                                                {"c:/x.wav", false},
+                                                {"assets/../../secret.webp", false},
+                                                {"..", false},
+                                                {"assets\\..\\x.wav", false},
+                                                {"file:///tmp/x.webm", false},
+                                                {"assets/relax/..", false}};
   for (const auto& [path, ok] : paths) {
     EXPECT_EQ(isSafeAssetPath(path), ok) << path;
     const auto s = scene(Json{{"still", path}, {"video", {{"windows", path}}}, {"ambient", {{"nature", path}}}});
@@ -111,13 +124,17 @@ TEST(SceneAssets, PathsThatLeaveTheAssetFolderAreDropped) {
 }
 
 TEST(SceneAssets, TextEqualityAndHashFields) {
-  const auto a = scene(Json{{"title", "Lawn nap"}, {"available", true}, {"ambient", {{"nature", "a"}, {"music", "b"}}}});
-  const auto b = scene(Json{{"title", "Lawn nap"}, {"available", true}, {"ambient", {{"music", "b"}, {"nature", "a"}}}});
+  const auto a =
+      scene(Json{{"title", "Lawn nap"}, {"available", true}, {"ambient", {{"nature", "a"}, {"music", "b"}}}});
+  const auto b =
+      scene(Json{{"title", "Lawn nap"}, {"available", true}, {"ambient", {{"music", "b"}, {"nature", "a"}}}});
   EXPECT_EQ(a->toString(), "SceneAssets(lawn, \"Lawn nap\", available: true)");
   EXPECT_EQ(*a, *b);
   EXPECT_EQ(std::hash<SceneAssets>()(*a), std::hash<SceneAssets>()(*b));
   EXPECT_NE(*a, *scene(Json{{"title", "Lawn nap"}, {"available", true}}));
-  EXPECT_NE(*a, *scene(Json{{"title", "Lawn nap"}, {"available", true}, {"ambient", {{"nature", "a"}, {"music", "c"}}},
+  EXPECT_NE(*a, *scene(Json{{"title", "Lawn nap"},
+                            {"available", true},
+                            {"ambient", {{"nature", "a"}, {"music", "c"}}},
                             {"fallbackColor", "#000000"}}));
 }
 

@@ -22,9 +22,12 @@ struct Frame {
   int w, h;
   std::vector<std::uint8_t> y, u, v, uv;
   Frame(int width, int height, int Y, int U, int V)
-      : w(width), h(height), y(static_cast<std::size_t>(w * h), static_cast<std::uint8_t>(Y)),
+      : w(width),
+        h(height),
+        y(static_cast<std::size_t>(w * h), static_cast<std::uint8_t>(Y)),
         u(static_cast<std::size_t>(cw() * ch()), static_cast<std::uint8_t>(U)),
-        v(u.size(), static_cast<std::uint8_t>(V)), uv(u.size() * 2) {
+        v(u.size(), static_cast<std::uint8_t>(V)),
+        uv(u.size() * 2) {
     interleave();
   }
   int cw() const { return (w + 1) / 2; }
@@ -35,12 +38,8 @@ struct Frame {
       uv[2 * i + 1] = v[i];
     }
   }
-  videopixels::Planes420 planar() const {
-    return {QSize(w, h), y.data(), w, u.data(), v.data(), cw(), 1};
-  }
-  videopixels::Planes420 nv12() const {
-    return {QSize(w, h), y.data(), w, uv.data(), uv.data() + 1, cw() * 2, 2};
-  }
+  videopixels::Planes420 planar() const { return {QSize(w, h), y.data(), w, u.data(), v.data(), cw(), 1}; }
+  videopixels::Planes420 nv12() const { return {QSize(w, h), y.data(), w, uv.data(), uv.data() + 1, cw() * 2, 2}; }
 };
 
 struct ColourCase {
@@ -131,7 +130,8 @@ QImage referenceCover(const QImage& src, QSize target) {
 QImage pattern(int w, int h) {
   QImage img(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * x + y * 3) % 256, (y * 29) % 256));
+    for (int x = 0; x < w; ++x)
+      img.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * x + y * 3) % 256, (y * 29) % 256));
   return img;
 }
 
@@ -140,8 +140,8 @@ int maxDifference(const QImage& a, const QImage& b) {
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) {
       const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                        std::abs(qBlue(p) - qBlue(q))});
+      worst = std::max(
+          {worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
     }
   return worst;
 }
@@ -153,8 +153,8 @@ TEST(VideoPixels, CoverScaleMatchesPlainBilinearForEveryShape) {
   struct Case {
     QSize source, target;
   } cases[] = {
-      {{48, 27}, {96, 54}},  {{48, 27}, {80, 60}}, {{48, 27}, {120, 40}},
-      {{48, 27}, {20, 12}},  {{30, 20}, {77, 51}}, {{1, 1}, {5, 3}},
+      {{48, 27}, {96, 54}}, {{48, 27}, {80, 60}}, {{48, 27}, {120, 40}},
+      {{48, 27}, {20, 12}}, {{30, 20}, {77, 51}}, {{1, 1}, {5, 3}},
   };
   for (const Case& c : cases) {
     const QImage src = pattern(c.source.width(), c.source.height());

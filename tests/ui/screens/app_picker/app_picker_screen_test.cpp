@@ -56,7 +56,8 @@ TEST_F(AppPickerTest, RowsKeepLoaderOrderAndReportSortedSelectionsIncludingUnkno
   QTest::mouseClick(s->findChild<AppCheckRow*>("apps.com.a"), Qt::LeftButton);
   EXPECT_EQ(reports, (std::vector<Ids>{{"com.b", "com.c"}, {"com.a", "com.b", "com.c"}}));
   EXPECT_EQ(rowKeys(s), QStringList({"apps.com.b*", "apps.com.a*", "apps.com.x"}));
-  if (qEnvironmentVariableIsSet("PELU_SHOT_DIR")) shot().save(qEnvironmentVariable("PELU_SHOT_DIR") + "/app_picker_light.png");
+  if (qEnvironmentVariableIsSet("PELU_SHOT_DIR"))
+    shot().save(qEnvironmentVariable("PELU_SHOT_DIR") + "/app_picker_light.png");
   // Unticking reports the list without it.
   s->findChild<AppCheckRow*>("apps.com.b")->activate();
   EXPECT_EQ(reports.back(), (Ids{"com.a", "com.c"}));

@@ -46,9 +46,9 @@ TEST(GalleryRulesTest, SubtitlesKindsAndRequests) {
     bool offScreen;
     BreakKind kind;
   };
-  const Case cases[] = {{179s, false, BreakKind::micro}, {180s, false, BreakKind::short_},
+  const Case cases[] = {{179s, false, BreakKind::micro},  {180s, false, BreakKind::short_},
                         {600s, false, BreakKind::short_}, {600s, true, BreakKind::long_},
-                        {599s, true, BreakKind::short_}, {90s, true, BreakKind::micro}};
+                        {599s, true, BreakKind::short_},  {90s, true, BreakKind::micro}};
   for (const Case& c : cases)
     EXPECT_EQ(galleryKindFor(exerciseOf("e", {c.total}, c.offScreen)), c.kind) << c.total.count() << c.offScreen;
 
@@ -63,8 +63,7 @@ TEST(GalleryRulesTest, SubtitlesKindsAndRequests) {
 
 class GalleryTest : public ::testing::Test {
  protected:
-  GalleryTest()
-      : world(ScheduleConfig::forPlatform(PlatformKind::windows).copyWith({.friction = Friction::gentle})) {}
+  GalleryTest() : world(ScheduleConfig::forPlatform(PlatformKind::windows).copyWith({.friction = Friction::gentle})) {}
   ~GalleryTest() override {
     setExercisePreviewOpener({});
     setRestPreviewOpener({});

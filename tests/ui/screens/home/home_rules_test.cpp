@@ -83,9 +83,12 @@ TEST(HomeRulesTest, HeadlineDetailAndRestLineByPhase) {
 
 TEST(HomeRulesTest, EveryQuietReasonHasItsPhrase) {
   const std::pair<QuietReason, const char*> phrases[] = {
-      {QuietReason::fullscreen, "a fullscreen app"},       {QuietReason::presentation, "presentation mode"},
-      {QuietReason::d3dExclusive, "a fullscreen game or video"}, {QuietReason::micCam, "your call or camera"},
-      {QuietReason::call, "your call"},                    {QuietReason::landscape, "landscape mode"},
+      {QuietReason::fullscreen, "a fullscreen app"},
+      {QuietReason::presentation, "presentation mode"},
+      {QuietReason::d3dExclusive, "a fullscreen game or video"},
+      {QuietReason::micCam, "your call or camera"},
+      {QuietReason::call, "your call"},
+      {QuietReason::landscape, "landscape mode"},
       {QuietReason::deferApp, "the app you are using"},
   };
   for (const auto& [reason, phrase] : phrases) {
@@ -146,9 +149,9 @@ TEST(HomeRulesTest, RestLineTakesTheNearerOfTheRestsThatAreOn) {
     std::optional<Micros> due;
   } cases[] = {
       {both, 50min, 50min, 10min},
-      {both, 10min, 115min, 5min},                        // the longer rest comes first
-      {both, 70min, 50min, 0min},                         // floored at zero
-      {both.copyWith(offShort), 59min, 100min, 20min},    // hourly off: the longer rest
+      {both, 10min, 115min, 5min},                      // the longer rest comes first
+      {both, 70min, 50min, 0min},                       // floored at zero
+      {both.copyWith(offShort), 59min, 100min, 20min},  // hourly off: the longer rest
       {both.copyWith(offBoth), 59min, 100min, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -221,9 +224,9 @@ TEST(HomeRulesTest, GalleryCatalogHasTenOnTheDesktopAndNineOnPhones) {
     return out;
   };
   const std::vector<std::string> desktop = ids(false);
-  EXPECT_EQ(desktop, (std::vector<std::string>{"far_look_blinks", "kim_far", "eyes_closed_rest", "kim_closed",
-                                               "eye_movement", "blink_set", "focus_shift", "short_break",
-                                               "long_break", "phone_short"}));
+  EXPECT_EQ(desktop,
+            (std::vector<std::string>{"far_look_blinks", "kim_far", "eyes_closed_rest", "kim_closed", "eye_movement",
+                                      "blink_set", "focus_shift", "short_break", "long_break", "phone_short"}));
   const std::vector<std::string> phone = ids(true);
   EXPECT_EQ(phone.size(), 9u);
   EXPECT_EQ(std::count(phone.begin(), phone.end(), "eye_movement"), 0);

@@ -190,7 +190,9 @@ class PhoneHomeTest : public ::testing::TestWithParam<ThemePreference> {
   }
   static QString pausedUntil(WallTime until) {
     const LocalDateTime t = pelu::testing::toLocal(until);
-    return QStringLiteral("Paused until %1:%2").arg(t.hour, 2, 10, QLatin1Char('0')).arg(t.minute, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("Paused until %1:%2")
+        .arg(t.hour, 2, 10, QLatin1Char('0'))
+        .arg(t.minute, 2, 10, QLatin1Char('0'));
   }
   // The navigation rows of the home page, top to bottom, by their labels.
   static QStringList navRows(testing::PhoneWorld& w) {

@@ -19,22 +19,45 @@ TEST(OnboardingRulesTest, TheStepTableOfEachPlatform) {
   };
   const Row disclaimer{OnboardingStep::disclaimer, "Before you start", 1, OnboardingAction::none, "", "", {}};
   const Row how{OnboardingStep::howItWorks, "How it works", 2, OnboardingAction::none, "", "", {}};
-  const Row squeeze{OnboardingStep::squeeze, "The squeeze step", 1, OnboardingAction::squeezeSwitch,
-                    "Include the squeeze", "", {}};
-  const Row autostart{OnboardingStep::autostart, "Start with Windows", 1, OnboardingAction::autostartSwitch,
-                      "Open in the tray when I sign in", "", {}};
-  const Row notifications{OnboardingStep::notifications, "Notifications", 1, OnboardingAction::permission,
-                          "Allow notifications", "notifications", PermissionKind::notifications};
-  const Row overlay{OnboardingStep::overlay, "Show breaks over other apps", 1, OnboardingAction::permission,
-                    "Open settings", "overlay", PermissionKind::overlay};
-  const Row usage{OnboardingStep::usageAccess, "Usage Access (optional)", 1, OnboardingAction::permission,
-                  "Open Usage Access", "usageAccess", PermissionKind::usageAccess};
-  const Row battery{OnboardingStep::battery, "Battery", 1, OnboardingAction::permission, "Open battery settings",
-                    "battery", PermissionKind::batteryUnrestricted};
-  const Row oem{OnboardingStep::oemNote, "Xiaomi, Redmi or POCO?", 1, OnboardingAction::oemLink,
-                "Open app permissions", "", PermissionKind::overlay};
-  const Row shortcuts{OnboardingStep::iosShortcuts, "Set up Shortcuts", 1, OnboardingAction::iosGuideLink,
-                      "Open the setup guide", "", {}};
+  const Row squeeze{
+      OnboardingStep::squeeze, "The squeeze step", 1, OnboardingAction::squeezeSwitch, "Include the squeeze", "", {}};
+  const Row autostart{OnboardingStep::autostart,
+                      "Start with Windows",
+                      1,
+                      OnboardingAction::autostartSwitch,
+                      "Open in the tray when I sign in",
+                      "",
+                      {}};
+  const Row notifications{OnboardingStep::notifications, "Notifications",       1,
+                          OnboardingAction::permission,  "Allow notifications", "notifications",
+                          PermissionKind::notifications};
+  const Row overlay{OnboardingStep::overlay,
+                    "Show breaks over other apps",
+                    1,
+                    OnboardingAction::permission,
+                    "Open settings",
+                    "overlay",
+                    PermissionKind::overlay};
+  const Row usage{OnboardingStep::usageAccess,  "Usage Access (optional)", 1,
+                  OnboardingAction::permission, "Open Usage Access",       "usageAccess",
+                  PermissionKind::usageAccess};
+  const Row battery{OnboardingStep::battery,
+                    "Battery",
+                    1,
+                    OnboardingAction::permission,
+                    "Open battery settings",
+                    "battery",
+                    PermissionKind::batteryUnrestricted};
+  const Row oem{OnboardingStep::oemNote,   "Xiaomi, Redmi or POCO?", 1,
+                OnboardingAction::oemLink, "Open app permissions",   "",
+                PermissionKind::overlay};
+  const Row shortcuts{OnboardingStep::iosShortcuts,
+                      "Set up Shortcuts",
+                      1,
+                      OnboardingAction::iosGuideLink,
+                      "Open the setup guide",
+                      "",
+                      {}};
   const struct {
     PlatformKind platform;
     std::vector<Row> rows;
@@ -61,9 +84,12 @@ TEST(OnboardingRulesTest, TheStepTableOfEachPlatform) {
       EXPECT_EQ(c.permission, r.permission);
       // "I understand" on the disclaimer, "Start" on the last page, "Next" between.
       const OnboardingPrimary primary = onboardingPrimary(r.step, i, n);
-      if (i == 0) EXPECT_EQ(primary, (OnboardingPrimary{"I understand", "onboarding.accept", true, false}));
-      else if (i == n - 1) EXPECT_EQ(primary, (OnboardingPrimary{"Start", "onboarding.next", false, true}));
-      else EXPECT_EQ(primary, (OnboardingPrimary{"Next", "onboarding.next", false, false}));
+      if (i == 0)
+        EXPECT_EQ(primary, (OnboardingPrimary{"I understand", "onboarding.accept", true, false}));
+      else if (i == n - 1)
+        EXPECT_EQ(primary, (OnboardingPrimary{"Start", "onboarding.next", false, true}));
+      else
+        EXPECT_EQ(primary, (OnboardingPrimary{"Next", "onboarding.next", false, false}));
       EXPECT_EQ(onboardingShowsBack(r.step, i), i > 0);
     }
   }
@@ -85,8 +111,7 @@ TEST(OnboardingRulesTest, TextsAreWrittenExactly) {
             "Pelu Pelu lives in the tray, so breaks keep coming after a restart.");
   // The notifications page speaks of the phone it runs on.
   EXPECT_EQ(onboardingContent(OnboardingStep::notifications, PlatformKind::ios).paragraphs,
-            std::vector<std::string>{
-                "A time-sensitive nudge tells you when a break is due while you stay in an app."});
+            std::vector<std::string>{"A time-sensitive nudge tells you when a break is due while you stay in an app."});
   EXPECT_EQ(onboardingContent(OnboardingStep::notifications, PlatformKind::android).paragraphs,
             std::vector<std::string>{
                 "Pelu Pelu shows a quiet ongoing notice and a fallback when the break screen can't open."});

@@ -111,7 +111,8 @@ TEST_F(OnboardingScreenTest, FourDesktopPagesFromTheDisclaimerToStart) {
   EXPECT_TRUE(switchRowValue(squeeze));
   click(squeeze);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !world.controllers->settings()->config().squeezeEnabled; }, 3000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !switchRowValue(screen->findChild<QWidget*>("onboarding.squeeze")); }, 3000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return !switchRowValue(screen->findChild<QWidget*>("onboarding.squeeze")); }, 3000));
 
   pastDoubleClick();
   click(primary());
@@ -122,7 +123,8 @@ TEST_F(OnboardingScreenTest, FourDesktopPagesFromTheDisclaimerToStart) {
   ASSERT_NE(autostart, nullptr);
   click(autostart);
   ASSERT_TRUE(QTest::qWaitFor([&] { return world.autostart->enabled(); }, 3000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return switchRowValue(screen->findChild<QWidget*>("onboarding.autostart")); }, 3000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return switchRowValue(screen->findChild<QWidget*>("onboarding.autostart")); }, 3000));
 
   pastDoubleClick();
   click(primary());
@@ -191,8 +193,7 @@ class PhoneOnboardingTest : public ::testing::TestWithParam<ThemePreference> {
   }
   PeluPrimaryButton* primary(testing::PhoneWorld& w) {
     for (auto* b : w.top()->findChildren<PeluPrimaryButton*>())
-      if (b->isVisible() && (b->objectName() == "onboarding.accept" || b->objectName() == "onboarding.next"))
-        return b;
+      if (b->isVisible() && (b->objectName() == "onboarding.accept" || b->objectName() == "onboarding.next")) return b;
     return nullptr;
   }
   // Presses the page's primary button as a user would (a press right after the one before is
@@ -288,7 +289,8 @@ TEST_P(PhoneOnboardingTest, AndroidWalksEightPagesToTheHomeScreen) {
 
   QTest::qWait(QApplication::doubleClickInterval() + 20);
   w.click(primary(w));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return onboarding->onboarded() && w.controllers->scheduler()->isRunning(); }, 3000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return onboarding->onboarded() && w.controllers->scheduler()->isRunning(); }, 3000));
   auto* label = w.waitFind<PeluLabel>("home.detail");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), "Counts screen-on time.");
@@ -336,14 +338,14 @@ TEST_P(PhoneOnboardingTest, IosWalksFivePagesWithTheGuideOnTheWay) {
 
   QTest::qWait(QApplication::doubleClickInterval() + 20);
   w.click(primary(w));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return onboarding->onboarded() && w.controllers->scheduler()->isRunning(); }, 3000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return onboarding->onboarded() && w.controllers->scheduler()->isRunning(); }, 3000));
   auto* detail = w.waitFind<PeluLabel>("home.detail");
   ASSERT_NE(detail, nullptr);
   EXPECT_EQ(detail->text(), "Counts time in the apps you track.");
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, PhoneOnboardingTest,
-                         ::testing::Values(ThemePreference::light, ThemePreference::dark),
+INSTANTIATE_TEST_SUITE_P(Themes, PhoneOnboardingTest, ::testing::Values(ThemePreference::light, ThemePreference::dark),
                          [](const auto& info) { return info.param == ThemePreference::dark ? "Dark" : "Light"; });
 
 // Android with every permission already granted: the three permission pages say "Done".
@@ -353,8 +355,7 @@ TEST(PhoneOnboardingGrantedTest, GrantedPermissionsShowDone) {
   auto onboarding = w.controllers->onboarding();
   w.run(onboarding->acceptAndContinue());
   for (const char* key : {"overlay", "usageAccess", "battery"}) {
-    while (onboardingContent(onboarding->currentStep(), PlatformKind::android).permissionKey != key)
-      onboarding->next();
+    while (onboardingContent(onboarding->currentStep(), PlatformKind::android).permissionKey != key) onboarding->next();
     w.settle();
     SCOPED_TRACE(key);
     EXPECT_NE(w.find(QString("onboarding.%1.granted").arg(key)), nullptr);

@@ -12,8 +12,9 @@ namespace {
 class RangeSliderTileTest : public ::testing::Test {
  protected:
   RangeSliderTile* make(IntRange range, int step, int value, std::optional<QString> label = std::nullopt) {
-    tile = std::make_unique<RangeSliderTile>(QStringLiteral("Every"), QStringLiteral("min"), range, step, value,
-                                             [this](int v) { commits.push_back(v); }, label);
+    tile = std::make_unique<RangeSliderTile>(
+        QStringLiteral("Every"), QStringLiteral("min"), range, step, value, [this](int v) { commits.push_back(v); },
+        label);
     tile->resize(400, 80);
     tile->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(tile.get()));

@@ -155,7 +155,8 @@ TEST_F(SettingsScreenTest, NightWindowThroughTheTimeDialog) {
   click(dialog->findChild<QWidget*>("timePicker.ok"));
   settle();
   EXPECT_EQ(config().nightStart, 450);
-  EXPECT_TRUE(find<PeluSettingRow>("settings.night")->subtitleLabel()->text().startsWith(QString::fromUtf8("07:30\u2013")));
+  EXPECT_TRUE(
+      find<PeluSettingRow>("settings.night")->subtitleLabel()->text().startsWith(QString::fromUtf8("07:30\u2013")));
 
   // Cancel answers nothing.
   click(find("settings.night.end"));
@@ -186,7 +187,8 @@ TEST_F(SettingsScreenTest, RestTiersSwitchOffDimAndComeBackAtTheirDefault) {
   EXPECT_EQ(config().shortEvery, std::optional<Micros>(60min));
 
   // Neither tier in scene mode: the scene row and the sound block are dimmed.
-  world.run(world.controllers->settings()->change({.shortMode = ShortRestMode::eyeRoutine, .longMode = LongRestMode::timerOnly}));
+  world.run(world.controllers->settings()->change(
+      {.shortMode = ShortRestMode::eyeRoutine, .longMode = LongRestMode::timerOnly}));
   settle();
   EXPECT_TRUE(find<PeluSubBlock>("settings.rest.scene.block")->isDisabled());
   EXPECT_TRUE(find<PeluSubBlock>("settings.rest.sound.block")->isDisabled());
@@ -283,8 +285,8 @@ TEST_F(PhoneSettingsTest, EachPlatformHasItsCardsAndRows) {
       EXPECT_EQ(cardTitles(w), p.cards);
       EXPECT_NE(w.find(p.trackedCard), nullptr);
       EXPECT_NE(w.find("settings.haptics"), nullptr);
-      for (const char* desktopOnly : {"settings.sound", "settings.hearSounds", "settings.autostart", "settings.rest",
-                                      "settings.rest.long.mode"})
+      for (const char* desktopOnly :
+           {"settings.sound", "settings.hearSounds", "settings.autostart", "settings.rest", "settings.rest.long.mode"})
         EXPECT_EQ(w.find(desktopOnly), nullptr) << desktopOnly;
       w.shootWhole(QStringLiteral("%1_settings_%2")
                        .arg(QString::fromStdString(std::string(enumName(p.platform))),
@@ -376,8 +378,8 @@ TEST_F(PhoneSettingsTest, IosFrictionIsGentleAndHapticsSwitch) {
 // the configuration in force, and the page shows the count when it comes back.
 TEST_F(PhoneSettingsTest, AndroidPicksAppsFromTheSettingsPage) {
   testing::PhoneWorld w(PlatformKind::android, true);
-  w.monitor->setInstalledApps({AppInfo{"com.example.zeta", "Zeta", std::nullopt},
-                               AppInfo{"com.example.alpha", "<b>Alpha</b>", std::nullopt}});
+  w.monitor->setInstalledApps(
+      {AppInfo{"com.example.zeta", "Zeta", std::nullopt}, AppInfo{"com.example.alpha", "<b>Alpha</b>", std::nullopt}});
   open(w);
   w.click(w.find("settings.trackedMode"));
   EXPECT_FALSE(config(w).wholePhone);

@@ -24,7 +24,8 @@ using testing::ScreenWorld;
 
 class PeluPeluAppTest : public ::testing::Test {
  protected:
-  explicit PeluPeluAppTest(bool onboarded = true) : world(ScheduleConfig::forPlatform(PlatformKind::windows), onboarded) {}
+  explicit PeluPeluAppTest(bool onboarded = true)
+      : world(ScheduleConfig::forPlatform(PlatformKind::windows), onboarded) {}
   void build(ThemePreference preference, bool platformDark, double textScale = 1.0,
              std::shared_ptr<OverlayHost> presenter = nullptr) {
     world.run(world.controllers->settings()->setTheme(preference));
@@ -117,7 +118,8 @@ TEST_F(PeluPeluAppTest, TheHomeCatStopsWhileAPillCoversTheApp) {
   build(ThemePreference::light, false, 1.0, presenter);
   auto* home = qobject_cast<HomeScreen*>(app->gate()->page());
   ASSERT_NE(home, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return home->cat()->controller() && home->cat()->controller()->isRunning(); }, 10000))
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return home->cat()->controller() && home->cat()->controller()->isRunning(); }, 10000))
       << "the cat never ran";
   ASSERT_TRUE(waitForJob(presenter->showHeadsUp(BreakKind::micro, 10s)));
   EXPECT_EQ(app->shownName(), "pill");

@@ -28,12 +28,12 @@ TEST(SnoozeAllowanceTest, FollowsTheFrictionLimitOfThePendingBreak) {
     int count;
     bool allowed;
   } cases[] = {
-      {Friction::gentle, K::micro, 0, true},    {Friction::gentle, K::micro, 40, true},
-      {Friction::gentle, K::long_, 9, true},    {Friction::balanced, K::micro, 0, true},
-      {Friction::balanced, K::micro, 1, true},  {Friction::balanced, K::micro, 2, false},
+      {Friction::gentle, K::micro, 0, true},     {Friction::gentle, K::micro, 40, true},
+      {Friction::gentle, K::long_, 9, true},     {Friction::balanced, K::micro, 0, true},
+      {Friction::balanced, K::micro, 1, true},   {Friction::balanced, K::micro, 2, false},
       {Friction::balanced, K::short_, 2, false}, {Friction::strict, K::micro, 0, false},
-      {Friction::strict, K::short_, 0, true},   {Friction::strict, K::short_, 1, false},
-      {Friction::strict, K::long_, 0, true},    {Friction::strict, K::long_, 1, false},
+      {Friction::strict, K::short_, 0, true},    {Friction::strict, K::short_, 1, false},
+      {Friction::strict, K::long_, 0, true},     {Friction::strict, K::long_, 1, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(snoozeAllowed(desktop(c.friction, std::pair{c.kind, c.count})), c.allowed)
@@ -102,12 +102,12 @@ TEST(ReturnLabelTest, OnlyIosTrackedAppsWithALinkBackGetOne) {
   } cases[] = {
       {"ios:instagram", "Back to Instagram"},
       {"ios:youtube", "Back to YouTube"},
-      {"ios:safari", std::nullopt},      // no URL scheme
-      {"ios:other", std::nullopt},       // no URL scheme
-      {"ios:unknown", std::nullopt},     // not in the table
-      {"ios:Instagram", std::nullopt},   // ids are case-sensitive
+      {"ios:safari", std::nullopt},     // no URL scheme
+      {"ios:other", std::nullopt},      // no URL scheme
+      {"ios:unknown", std::nullopt},    // not in the table
+      {"ios:Instagram", std::nullopt},  // ids are case-sensitive
       {"ios:", std::nullopt},
-      {"instagram", std::nullopt},       // not from iOS
+      {"instagram", std::nullopt},  // not from iOS
       {"scheduler", std::nullopt},
       {"takeNow", std::nullopt},
   };

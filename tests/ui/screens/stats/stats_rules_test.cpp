@@ -33,7 +33,8 @@ TEST(StatsRulesTest, ShownKinds) {
 }
 
 TEST(StatsRulesTest, ColumnsLabelsAndLines) {
-  const KindStats k{.completed = 3, .skipped = 2, .snoozed = 5, .escaped = 1, .natural = 4, .interrupted = 1, .failed = 2};
+  const KindStats k{
+      .completed = 3, .skipped = 2, .snoozed = 5, .escaped = 1, .natural = 4, .interrupted = 1, .failed = 2};
   EXPECT_EQ(statsColumnValues(k), (std::array<std::int64_t, 4>{7, 3, 5, 2}));
   EXPECT_EQ(statsColumnValues(KindStats{.snoozed = 3}), (std::array<std::int64_t, 4>{0, 0, 3, 0}));
   EXPECT_EQ(statsColumnHeaders()[0], "Offered");

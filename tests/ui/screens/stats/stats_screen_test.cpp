@@ -33,9 +33,9 @@ class StatsScreenTest : public ::testing::Test {
   }
   QString text(const char* key) { return screen->findChild<PeluLabel*>(QLatin1String(key))->text(); }
   void append(BreakKind kind, BreakOutcome outcome, bool blinkSet = false, std::int64_t far = 0) {
-    world.run(world.history->append(HistoryEvent::breakEvent(kind, outcome, 40, 40, far, blinkSet, false,
-                                                             Friction::balanced, PlatformKind::windows,
-                                                             startOfDay(world.clock.wall, pelu::testing::localZone()) + 1min)));
+    world.run(world.history->append(
+        HistoryEvent::breakEvent(kind, outcome, 40, 40, far, blinkSet, false, Friction::balanced, PlatformKind::windows,
+                                 startOfDay(world.clock.wall, pelu::testing::localZone()) + 1min)));
   }
 
   ScreenWorld world;

@@ -98,12 +98,14 @@ TEST_F(TrackedAppsCardsTest, AndroidWithoutUsageAccessShowsWholePhoneAndTheUsage
   EXPECT_TRUE(whole->isTicked());
   EXPECT_FALSE(tracked->hasAction());
   EXPECT_EQ(tracked->subtitle(), "Needs Usage Access. Whole-phone mode works without it.");
-  EXPECT_EQ(find<PeluListRow>("settings.deferApps")->subtitle(), "Needs Usage Access. Whole-phone mode works without it.");
+  EXPECT_EQ(find<PeluListRow>("settings.deferApps")->subtitle(),
+            "Needs Usage Access. Whole-phone mode works without it.");
   find<PeluListRow>("settings.trackedApps")->activate();
   find<PeluListRow>("settings.deferApps")->activate();
   EXPECT_TRUE(pushed.empty());
   EXPECT_NE(find<PeluTextButton>("settings.openUsageAccess"), nullptr);
-  if (qEnvironmentVariableIsSet("PELU_SHOT_DIR")) shot().save(qEnvironmentVariable("PELU_SHOT_DIR") + "/what_counts_no_usage_light.png");
+  if (qEnvironmentVariableIsSet("PELU_SHOT_DIR"))
+    shot().save(qEnvironmentVariable("PELU_SHOT_DIR") + "/what_counts_no_usage_light.png");
 }
 
 TEST_F(TrackedAppsCardsTest, AndroidPickersWriteEveryTickIntoTheCurrentConfiguration) {

@@ -146,9 +146,7 @@ int NativeWin32Api::combineRgn(win32::Handle destination, win32::Handle source1,
                     reinterpret_cast<HRGN>(source2), mode);
 }
 
-bool NativeWin32Api::deleteObject(win32::Handle object) {
-  return DeleteObject(reinterpret_cast<HGDIOBJ>(object)) != 0;
-}
+bool NativeWin32Api::deleteObject(win32::Handle object) { return DeleteObject(reinterpret_cast<HGDIOBJ>(object)) != 0; }
 
 win32::Handle NativeWin32Api::getStockObject(int index) { return handle(GetStockObject(index)); }
 
@@ -156,8 +154,7 @@ int NativeWin32Api::setWindowRgn(win32::Handle window, win32::Handle region, boo
   return SetWindowRgn(hwnd(window), reinterpret_cast<HRGN>(region), redraw ? TRUE : FALSE);
 }
 
-std::int32_t NativeWin32Api::dwmSetWindowAttribute(win32::Handle window, std::uint32_t attribute,
-                                                   std::uint32_t value) {
+std::int32_t NativeWin32Api::dwmSetWindowAttribute(win32::Handle window, std::uint32_t attribute, std::uint32_t value) {
   DWORD buffer = value;
   return DwmSetWindowAttribute(hwnd(window), attribute, &buffer, sizeof(buffer));
 }
@@ -187,8 +184,7 @@ std::optional<std::uint32_t> NativeWin32Api::getDpiForMonitor(win32::Handle moni
   if (call == nullptr) return std::nullopt;
   UINT dpiX = 0;
   UINT dpiY = 0;
-  if (FAILED(call(reinterpret_cast<HMONITOR>(monitor), 0 /* MDT_EFFECTIVE_DPI */, &dpiX, &dpiY)))
-    return std::nullopt;
+  if (FAILED(call(reinterpret_cast<HMONITOR>(monitor), 0 /* MDT_EFFECTIVE_DPI */, &dpiX, &dpiY))) return std::nullopt;
   return dpiX;
 }
 
@@ -243,16 +239,14 @@ std::optional<std::uint32_t> NativeWin32Api::querySystemExecutionState() {
   return static_cast<std::uint32_t>(state);
 }
 
-Win32RegistryOpen NativeWin32Api::regOpenKey(win32::Handle root, const std::u16string& subKey,
-                                             std::uint32_t access) {
+Win32RegistryOpen NativeWin32Api::regOpenKey(win32::Handle root, const std::u16string& subKey, std::uint32_t access) {
   HKEY key = nullptr;
   const LONG status = RegOpenKeyExW(reinterpret_cast<HKEY>(root), wide(subKey), 0, access, &key);
   if (status != ERROR_SUCCESS) return Win32RegistryOpen{static_cast<std::int32_t>(status), 0};
   return Win32RegistryOpen{win32::kErrorSuccess, handle(key)};
 }
 
-Win32RegistryOpen NativeWin32Api::regCreateKey(win32::Handle root, const std::u16string& subKey,
-                                               std::uint32_t access) {
+Win32RegistryOpen NativeWin32Api::regCreateKey(win32::Handle root, const std::u16string& subKey, std::uint32_t access) {
   HKEY key = nullptr;
   const LONG status = RegCreateKeyExW(reinterpret_cast<HKEY>(root), wide(subKey), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                       access, nullptr, &key, nullptr);
@@ -282,8 +276,8 @@ std::optional<Win32RegistryValue> NativeWin32Api::regQueryValue(win32::Handle ke
     return std::nullopt;
   Win32RegistryValue value;
   value.data.resize(size);
-  if (size > 0 && RegQueryValueExW(reinterpret_cast<HKEY>(key), wide(name), nullptr, &type, value.data.data(),
-                                   &size) != ERROR_SUCCESS)
+  if (size > 0 && RegQueryValueExW(reinterpret_cast<HKEY>(key), wide(name), nullptr, &type, value.data.data(), &size) !=
+                      ERROR_SUCCESS)
     return std::nullopt;
   value.data.resize(size);
   value.type = type;

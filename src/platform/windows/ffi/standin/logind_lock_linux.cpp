@@ -81,8 +81,8 @@ bool LogindLockReader::connectBus() {
 }
 
 std::optional<QString> LogindLockReader::findSession() {
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kManagerPath, kManagerInterface,
-                                                     QStringLiteral("GetSessionByPID"));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kManagerPath, kManagerInterface, QStringLiteral("GetSessionByPID"));
   call << static_cast<uint>(pid_);
   QDBusMessage reply = bus_->call(call, QDBus::Block, kCallTimeoutMs);
   if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1) {

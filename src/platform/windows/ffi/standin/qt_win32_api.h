@@ -112,7 +112,7 @@ class QtWin32Api final : public Win32Api {
   struct Entry {
     QPointer<QWindow> window;  // a bare window (or none for a widget)
     QPointer<QWidget> widget;  // a widget's top-level window
-    bool owned = false;  // created here (a dim window)
+    bool owned = false;        // created here (a dim window)
     std::u16string className;
     std::uint32_t style = 0;
     std::uint32_t exStyle = 0;

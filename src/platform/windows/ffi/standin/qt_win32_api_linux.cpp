@@ -214,8 +214,7 @@ void QtWin32Api::applyFlags(Entry& e) {
   if (e.style & kWsPopup) {
     flags |= Qt::FramelessWindowHint;
   } else if ((e.style & kWsCaption) == kWsCaption) {
-    flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-             Qt::WindowCloseButtonHint;
+    flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
   }
   if (e.exStyle & kWsExNoActivate) flags |= Qt::WindowDoesNotAcceptFocus;
   if (e.topmost) flags |= Qt::WindowStaysOnTopHint;
@@ -271,8 +270,7 @@ std::intptr_t QtWin32Api::setWindowLongPtr(Handle window, int index, std::intptr
   return previous;
 }
 
-bool QtWin32Api::setWindowPos(Handle window, Handle insertAfter, int x, int y, int cx, int cy,
-                              std::uint32_t flags) {
+bool QtWin32Api::setWindowPos(Handle window, Handle insertAfter, int x, int y, int cx, int cy, std::uint32_t flags) {
   Entry* e = entry(window);
   if (e == nullptr) return false;
   if (!(flags & kSwpNoZOrder) && (insertAfter == kHwndTopmost || insertAfter == kHwndNoTopmost)) {
@@ -381,7 +379,9 @@ bool QtWin32Api::showWindow(Handle window, int command) {
         w->showMaximized();
       }
       break;
-    default: showWithoutActivating(*e); break;
+    default:
+      showWithoutActivating(*e);
+      break;
   }
   return was;
 }
@@ -608,7 +608,9 @@ std::optional<Win32Point> QtWin32Api::getCursorPos() {
   return Win32Point{p.x(), p.y()};
 }
 
-std::uint32_t QtWin32Api::getCurrentProcessId() { return static_cast<std::uint32_t>(QCoreApplication::applicationPid()); }
+std::uint32_t QtWin32Api::getCurrentProcessId() {
+  return static_cast<std::uint32_t>(QCoreApplication::applicationPid());
+}
 
 Handle QtWin32Api::getModuleHandle(const std::optional<std::u16string>& moduleName) {
   if (!moduleName) return kOwnModule;
@@ -620,8 +622,8 @@ std::intptr_t QtWin32Api::getProcAddress(Handle module, const std::string& name)
 }
 
 std::uint32_t QtWin32Api::getTickCount() {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now().time_since_epoch());
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
   return static_cast<std::uint32_t>(ms.count());
 }
 
@@ -647,7 +649,9 @@ Win32RegistryOpen QtWin32Api::regCreateKey(Handle root, const std::u16string& su
   return opened;
 }
 std::int32_t QtWin32Api::regCloseKey(Handle key) { return registry().close(key); }
-std::optional<std::vector<std::u16string>> QtWin32Api::regEnumKeyNames(Handle key) { return registry().subKeyNames(key); }
+std::optional<std::vector<std::u16string>> QtWin32Api::regEnumKeyNames(Handle key) {
+  return registry().subKeyNames(key);
+}
 std::optional<Win32RegistryValue> QtWin32Api::regQueryValue(Handle key, const std::u16string& name) {
   return registry().query(key, name);
 }

@@ -146,8 +146,8 @@ XSyncAlarm idleAlarm(Display* d, XSyncCounter counter, XSyncTestType test) {
   a.trigger.test_type = test;
   XSyncIntToValue(&a.delta, 0);
   a.events = True;
-  return XSyncCreateAlarm(d, XSyncCACounter | XSyncCAValueType | XSyncCAValue | XSyncCATestType | XSyncCADelta | XSyncCAEvents,
-                          &a);
+  return XSyncCreateAlarm(
+      d, XSyncCACounter | XSyncCAValueType | XSyncCAValue | XSyncCATestType | XSyncCADelta | XSyncCAEvents, &a);
 }
 
 bool watchIdle(Display* d) {
@@ -166,7 +166,8 @@ bool watchIdle(Display* d) {
   if (counters != nullptr) XSyncFreeSystemCounterList(counters);
   if (idle == None) return false;
   XScreenSaverSelectInput(d, DefaultRootWindow(d), ScreenSaverNotifyMask);
-  idleWatch.ok = idleAlarm(d, idle, XSyncPositiveTransition) != None && idleAlarm(d, idle, XSyncNegativeTransition) != None;
+  idleWatch.ok =
+      idleAlarm(d, idle, XSyncPositiveTransition) != None && idleAlarm(d, idle, XSyncNegativeTransition) != None;
   return idleWatch.ok;
 }
 
@@ -318,7 +319,8 @@ ActiveReading readActive(Display* d) {
   XClassHint hint{};
   if (XGetClassHint(d, w, &hint)) {
     if (hint.res_class != nullptr) {
-      for (const char* p = hint.res_class; *p != 0; ++p) info.className += static_cast<char16_t>(static_cast<unsigned char>(*p));
+      for (const char* p = hint.res_class; *p != 0; ++p)
+        info.className += static_cast<char16_t>(static_cast<unsigned char>(*p));
       XFree(hint.res_class);
     }
     if (hint.res_name != nullptr) XFree(hint.res_name);
@@ -327,7 +329,8 @@ ActiveReading readActive(Display* d) {
   const auto types = property32(d, w, "_NET_WM_WINDOW_TYPE", XA_ATOM);
   const auto pid = property32(d, w, "_NET_WM_PID", XA_CARDINAL);
   const bool fullscreen = hasAtom(states, atom(d, "_NET_WM_STATE_FULLSCREEN"));
-  info.isShell = hasAtom(types, atom(d, "_NET_WM_WINDOW_TYPE_DESKTOP")) || hasAtom(types, atom(d, "_NET_WM_WINDOW_TYPE_DOCK"));
+  info.isShell =
+      hasAtom(types, atom(d, "_NET_WM_WINDOW_TYPE_DESKTOP")) || hasAtom(types, atom(d, "_NET_WM_WINDOW_TYPE_DOCK"));
   info.ownProcess = !pid.empty() && static_cast<pid_t>(pid.front()) == getpid();
   info.visible = attributes.map_state == IsViewable;
   info.iconic = hasAtom(states, atom(d, "_NET_WM_STATE_HIDDEN"));

@@ -31,7 +31,8 @@ void setX11ThemeVariant(QWindow* window, bool dark) {
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   const char* value = dark ? "dark" : "light";
   XChangeProperty(display, static_cast<::Window>(window->winId()), variant, utf8, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(value), static_cast<int>(std::char_traits<char>::length(value)));
+                  reinterpret_cast<const unsigned char*>(value),
+                  static_cast<int>(std::char_traits<char>::length(value)));
   XFlush(display);
 }
 

@@ -37,8 +37,8 @@ std::vector<RunValue> runValues(const MemoryRegistry& registry) {
   const std::string runPath = utf8Of(win32::kRunKey);
   for (const auto& key : json["keys"]) {
     if (key["root"].get<std::int64_t>() != win32::kHkeyCurrentUser) continue;
-    if (QString::fromStdString(key["path"].get<std::string>()).compare(QString::fromStdString(runPath),
-                                                                        Qt::CaseInsensitive) != 0)
+    if (QString::fromStdString(key["path"].get<std::string>())
+            .compare(QString::fromStdString(runPath), Qt::CaseInsensitive) != 0)
       continue;
     for (const auto& v : key["values"]) {
       const auto type = v["type"].get<std::uint32_t>();

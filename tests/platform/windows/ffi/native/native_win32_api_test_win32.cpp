@@ -129,8 +129,8 @@ TEST_F(NativeApi, MonitorsAndPointer) {
 
 TEST_F(NativeApi, OwnRunnerWindowAndForeground) {
   EXPECT_EQ(user32::findOwnRunnerWindow(api), 0);
-  const Handle main = create(user32::kRunnerWindowClass, u"Pelu Pelu", kWsOverlappedWindow, kWsExAppWindow,
-                             {100, 100, 580, 860});
+  const Handle main =
+      create(user32::kRunnerWindowClass, u"Pelu Pelu", kWsOverlappedWindow, kWsExAppWindow, {100, 100, 580, 860});
   ASSERT_NE(main, 0);
   EXPECT_EQ(user32::findOwnRunnerWindow(api), main);
 
@@ -229,8 +229,7 @@ TEST_F(NativeApi, Registry) {
   EXPECT_NE(api.regDeleteValue(key.key, u"Pelu Pelu"), kErrorSuccess);
   EXPECT_EQ(api.regCloseKey(key.key), kErrorSuccess);
 
-  EXPECT_NE(api.regOpenKey(kHkeyCurrentUser, u"Software\\PeluPeluNativeTest\\Missing", kKeyRead).status,
-            kErrorSuccess);
+  EXPECT_NE(api.regOpenKey(kHkeyCurrentUser, u"Software\\PeluPeluNativeTest\\Missing", kKeyRead).status, kErrorSuccess);
   RegDeleteTreeW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t*>(path.c_str()));
 }
 

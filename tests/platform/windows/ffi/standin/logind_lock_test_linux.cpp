@@ -39,9 +39,10 @@ class FakeLogind final : public QDBusVirtualObject {
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
     if (message.member() == QLatin1String("GetSessionByPID")) {
       ++lookups;
-      connection.send(inSession && byPid ? message.createReply(QVariant::fromValue(QDBusObjectPath(QString(kSession))))
-                                : message.createErrorReply(QStringLiteral("org.freedesktop.login1.NoSessionForPID"),
-                                                           QStringLiteral("no session")));
+      connection.send(inSession && byPid
+                          ? message.createReply(QVariant::fromValue(QDBusObjectPath(QString(kSession))))
+                          : message.createErrorReply(QStringLiteral("org.freedesktop.login1.NoSessionForPID"),
+                                                     QStringLiteral("no session")));
       return true;
     }
     if (message.member() == QLatin1String("GetSession") && message.arguments().value(0).toString() == "1") {
@@ -66,7 +67,6 @@ class FakeLogind final : public QDBusVirtualObject {
   }
 };
 
-
 TEST(LogindLockTest, NotificationStateCombinesTheLockTheScreenSaverAndFullScreen) {
   struct Row {
     std::optional<bool> locked;
@@ -77,11 +77,11 @@ TEST(LogindLockTest, NotificationStateCombinesTheLockTheScreenSaverAndFullScreen
   const std::vector<Row> rows = {
       {std::nullopt, std::nullopt, false, std::nullopt},  // nothing answers
       {std::nullopt, std::nullopt, true, std::nullopt},
-      {true, std::nullopt, true, 1},                      // locked, no X server
+      {true, std::nullopt, true, 1},  // locked, no X server
       {false, std::nullopt, false, 5},
-      {std::nullopt, true, true, 1},                      // screen saver, no login manager
+      {std::nullopt, true, true, 1},  // screen saver, no login manager
       {false, true, false, 1},
-      {true, false, true, 1},                             // the lock wins over a full-screen window
+      {true, false, true, 1},  // the lock wins over a full-screen window
       {false, false, true, 2},
       {std::nullopt, false, true, 2},
       {false, false, false, 5},
@@ -107,14 +107,16 @@ class PrivateBus : public ::testing::Test {
   void SetUp() override {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (daemon.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
-    process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    process.start(daemon,
+                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     ASSERT_TRUE(process.waitForStarted(5000));
-    while (address.isEmpty() && process.waitForReadyRead(5000)) address = QString::fromUtf8(process.readLine()).trimmed();
+    while (address.isEmpty() && process.waitForReadyRead(5000))
+      address = QString::fromUtf8(process.readLine()).trimmed();
     ASSERT_FALSE(address.isEmpty());
     server.emplace(QDBusConnection::connectToBus(address, QStringLiteral("pelu-fake-logind")));
     ASSERT_TRUE(server->isConnected());
-    ASSERT_TRUE(server->registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), logind,
-                                              QDBusConnection::SubPath));
+    ASSERT_TRUE(
+        server->registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), logind, QDBusConnection::SubPath));
     worker.start();
     logind->moveToThread(&worker);
     ASSERT_TRUE(server->registerService(QStringLiteral("org.freedesktop.login1")));
@@ -129,7 +131,8 @@ class PrivateBus : public ::testing::Test {
     if (logind->thread() == QThread::currentThread()) {
       delete logind;
     } else {
-      QMetaObject::invokeMethod(logind, [l = logind] { delete l; }, Qt::BlockingQueuedConnection);
+      QMetaObject::invokeMethod(
+          logind, [l = logind] { delete l; }, Qt::BlockingQueuedConnection);
     }
     worker.quit();
     worker.wait();
@@ -141,9 +144,9 @@ class PrivateBus : public ::testing::Test {
 
   // The session's PropertiesChanged, as the login manager sends it.
   void announce(const QVariantMap& changed, const QStringList& invalidated) {
-    QDBusMessage signal = QDBusMessage::createSignal(QString(FakeLogind::kSession),
-                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                     QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QString(FakeLogind::kSession), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
     signal << QStringLiteral("org.freedesktop.login1.Session") << changed << invalidated;
     ASSERT_TRUE(server->send(signal));
   }

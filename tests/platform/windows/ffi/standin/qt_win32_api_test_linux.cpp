@@ -105,8 +105,8 @@ TEST_F(StandIn, MonitorsPointerAndRegistry) {
   EXPECT_EQ(user32::findOwnRunnerWindow(api, u"SomethingElse"), 0);
   EXPECT_NE(user32::findOwnRunnerWindow(api), 0);
 
-  const auto run = api.regOpenKey(win32::kHkeyCurrentUser, u"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
-                                  win32::kKeyWrite);
+  const auto run =
+      api.regOpenKey(win32::kHkeyCurrentUser, u"Software\\Microsoft\\Windows\\CurrentVersion\\Run", win32::kKeyWrite);
   ASSERT_EQ(run.status, win32::kErrorSuccess);
   EXPECT_EQ(api.regSetValue(run.key, u"Pelu Pelu", Win32RegistryValue{win32::kRegSz, {'x', 0, 0, 0}}), 0);
   EXPECT_EQ(api.regQueryValue(run.key, u"pelu pelu")->type, win32::kRegSz);
@@ -115,8 +115,8 @@ TEST_F(StandIn, MonitorsPointerAndRegistry) {
   // Kept in its file: another instance reads it back.
   QtWin32Api again;
   again.setRegistryFile(registryDir.filePath("registry.json"));
-  const auto reopened = again.regOpenKey(win32::kHkeyCurrentUser,
-                                         u"Software\\Microsoft\\Windows\\CurrentVersion\\Run", win32::kKeyWrite);
+  const auto reopened =
+      again.regOpenKey(win32::kHkeyCurrentUser, u"Software\\Microsoft\\Windows\\CurrentVersion\\Run", win32::kKeyWrite);
   ASSERT_EQ(reopened.status, win32::kErrorSuccess);
   EXPECT_EQ(again.regQueryValue(reopened.key, u"Pelu Pelu"), (Win32RegistryValue{win32::kRegSz, {'x', 0, 0, 0}}));
   EXPECT_EQ(again.regDeleteValue(reopened.key, u"Pelu Pelu"), 0);

@@ -43,15 +43,16 @@ class XdgMirrorTest : public ::testing::Test {
   }
   QTemporaryDir dir;
   FakeWin32Api api;
-  LaunchAtSignIn registration{api, autostart::kAppName, autostartExePath(u"/opt/Pelu Pelu/pelu-pelu"),
-                              {autostart::kHiddenArg}};
+  LaunchAtSignIn registration{
+      api, autostart::kAppName, autostartExePath(u"/opt/Pelu Pelu/pelu-pelu"), {autostart::kHiddenArg}};
 };
 
 TEST_F(XdgMirrorTest, RunValuesBecomeEntriesAndUserChangesComeBack) {
   registration.enable();
   xdgautostart::exportRunValues(api.registry);
-  EXPECT_EQ(entryText(), "[Desktop Entry]\nType=Application\nName=Pelu Pelu\nExec=\"/opt/Pelu Pelu/pelu-pelu\" --hidden\n"
-                         "Terminal=false\nHidden=false\nX-GNOME-Autostart-enabled=true\nX-Pelu-Run-Value=Pelu Pelu\n");
+  EXPECT_EQ(entryText(),
+            "[Desktop Entry]\nType=Application\nName=Pelu Pelu\nExec=\"/opt/Pelu Pelu/pelu-pelu\" --hidden\n"
+            "Terminal=false\nHidden=false\nX-GNOME-Autostart-enabled=true\nX-Pelu-Run-Value=Pelu Pelu\n");
 
   // The user switches the entry off in the desktop's start-up list.
   {

@@ -108,9 +108,9 @@ TEST(XdgStandInTest, ADamagedRegistryFileIsMovedAside) {
     const qint64 stamp = moved[0].mid(QString("registry.json.corrupt-").size()).toLongLong();
     EXPECT_GE(stamp, before);
     EXPECT_LE(stamp, after);
-    EXPECT_EQ(capture.lines(), std::vector<std::string>{"Registry file " + path.toStdString() + " was damaged (" +
-                                                        d.reason + "); moved aside to " +
-                                                        dir.filePath(moved[0]).toStdString()});
+    EXPECT_EQ(capture.lines(),
+              std::vector<std::string>{"Registry file " + path.toStdString() + " was damaged (" + d.reason +
+                                       "); moved aside to " + dir.filePath(moved[0]).toStdString()});
     // The first write makes a new file; the old one is still there as it was.
     EXPECT_EQ(api.regSetValue(run.key, u"Other", Win32RegistryValue{win32::kRegSz, {'x', 0, 0, 0}}), 0);
     api.regCloseKey(run.key);
