@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/image_difference.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -37,21 +39,7 @@ QImage backdrop(QSize size) {
   return image;
 }
 
-// Where two pictures differ ("same" when they do not).
-std::string difference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return "sizes differ";
-  QRect box;
-  int n = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y)) {
-        box |= QRect(x, y, 1, 1);
-        ++n;
-      }
-  if (n == 0) return "same";
-  return std::to_string(n) + " px in " + std::to_string(box.x()) + "," + std::to_string(box.y()) + " " +
-         std::to_string(box.width()) + "x" + std::to_string(box.height());
-}
+std::string difference(const QImage& a, const QImage& b) { return pelu::testing::imageDifference(a, b); }
 
 // Each case against QPainter's unfiltered drawing of the picture into the rectangle (the path it
 // replaces) and, for whole-pixel rectangles, against the picture scaled by Qt and drawn 1:1.
