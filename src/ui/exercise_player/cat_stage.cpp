@@ -1,5 +1,7 @@
 #include "ui/exercise_player/cat_stage.h"
 
+#include "ui/exercise_player/ancestor_effects.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -196,18 +198,7 @@ class StageOverlay final : public QWidget {
   // is followed from then on: one enabled while the clock stands (the exit fade) turns the
   // opacity off before the effect's first frame.
   bool underEffect() {
-    bool any = false;
-    for (const QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-      QGraphicsEffect* effect = w->graphicsEffect();
-      if (effect == nullptr) continue;
-      if (!watched_.contains(effect)) {
-        watched_.removeAll(nullptr);
-        watched_.push_back(effect);
-        connect(effect, &QGraphicsEffect::enabledChanged, this, [this] { syncOpaque(state_); });
-      }
-      any = any || effect->isEnabled();
-    }
-    return any;
+    return effects_.anyEnabled(this, [this] { syncOpaque(state_); });
   }
   // Whether the landscape's sky is opaque (checked once per image set).
   bool skyCovers() {
@@ -358,7 +349,7 @@ class StageOverlay final : public QWidget {
 
   State state_;
   PaintedLandscape* landscape_ = nullptr;
-  QList<QPointer<QGraphicsEffect>> watched_;  // followed for their enabling
+  AncestorEffects effects_;
   const void* skyOf_ = nullptr;
   bool skyOpaque_ = false;
   QImage sharp_;

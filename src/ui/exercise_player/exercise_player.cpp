@@ -1,5 +1,7 @@
 #include "ui/exercise_player/exercise_player.h"
 
+#include "ui/exercise_player/ancestor_effects.h"
+
 #include <QGraphicsEffect>
 #include <QPainter>
 #include <QResizeEvent>
@@ -230,17 +232,7 @@ class PlayerRing final : public QWidget, public SemanticsSource {
   // background of every view in it; each effect found is followed, so one enabled while the
   // clock stands (the exit fade) turns the opacity off at once.
   void syncOpaque() {
-    bool effect = false;
-    for (const QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-      QGraphicsEffect* e = w->graphicsEffect();
-      if (e == nullptr) continue;
-      if (!watched_.contains(e)) {
-        watched_.removeAll(nullptr);
-        watched_.push_back(e);
-        connect(e, &QGraphicsEffect::enabledChanged, this, [this] { syncOpaque(); });
-      }
-      effect = effect || e->isEnabled();
-    }
+    const bool effect = effects_.anyEnabled(this, [this] { syncOpaque(); });
     if (effect == testAttribute(Qt::WA_OpaquePaintEvent)) setAttribute(Qt::WA_OpaquePaintEvent, !effect);
   }
 
@@ -250,7 +242,7 @@ class PlayerRing final : public QWidget, public SemanticsSource {
   QString value_;
   QImage track_;
   QColor trackColor_;
-  QList<QPointer<QGraphicsEffect>> watched_;
+  AncestorEffects effects_;
   QImage label_;
   QString labelText_;
   QColor labelColor_;
