@@ -10,6 +10,8 @@
 // Usage: pelu-bench-break [--runs N] [--seconds S]
 // PELU_BENCH_PAINTS=1 counts the paints of every view of the running window, PELU_BENCH_SHOT=<folder>
 // saves what the screen shows after the run, PELU_BENCH_DARK=1 runs in the dark look,
+// PELU_BENCH_WARM_SCENE=1 decodes the landscape and the cat before the break starts (the intro
+// without the decoding),
 // PELU_BENCH_QWAIT=1 waits out the running phase in QTest::qWait instead of an event loop.
 
 #include <QApplication>
@@ -40,6 +42,8 @@
 #include "ui/break/break_screen.h"
 #include "startup/desktop_startup.h"
 #include "ui/break/pills.h"
+#include "ui/cat/cat_atlas.h"
+#include "ui/scene/landscape_atlas.h"
 #include "ui/screens/shell/break_overlay_host.h"
 #include "ui/screens/shell/pelu_pelu_app.h"
 #include "ui/theme/pelu_fonts.h"
@@ -161,6 +165,29 @@ int running(int seconds) {
     buildDarkTheme().apply();
   else
     buildLightTheme().apply();
+  // PELU_BENCH_WARM_SCENE=1: the landscape's set and the cat's sheets are decoded (and held)
+  // before the break starts, so that the intro's figure leaves the decoding out.
+  std::shared_ptr<LandscapeLease> warm;
+  std::vector<std::shared_ptr<CatAtlasLease>> warmCats;
+  if (qEnvironmentVariableIsSet("PELU_BENCH_WARM_SCENE")) {
+    for (const CatTier tier : {CatTier::one, CatTier::half})
+      for (const CatVariant variant : {CatVariant::full, CatVariant::head})
+        warmCats.push_back(CatAtlas::instance().acquire(tier, variant));
+    QElapsedTimer waited;
+    waited.start();
+    const auto decoded = [] {
+      for (const CatTier tier : {CatTier::one, CatTier::half})
+        for (const CatSheet sheet : {CatSheet::head, CatSheet::body})
+          if (!CatAtlas::instance().hasImage(sheet, tier)) return false;
+      return true;
+    };
+    while (!decoded() && waited.elapsed() < 60000) QTest::qWait(20);
+    const bool dark = qEnvironmentVariableIsSet("PELU_BENCH_DARK");
+    warm = LandscapeAtlas::instance().acquire(dark ? SceneTheme::night : SceneTheme::sunny,
+                                              LandscapeAtlas::tierFor(QSizeF(1920, 1080), 1.0));
+    auto ready = warm->ready();
+    waitForJob(ready, 60000);
+  }
   TimedWindow window;
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);

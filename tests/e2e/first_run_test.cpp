@@ -106,6 +106,8 @@ TEST_P(FirstRunTest, OnboardingHomeABreakAndAPause) {
     c.idleGrace = 3600s;
     c.clearShortEvery = true;
     c.clearLongEvery = true;
+    // No blink set joins the break, whatever the time of day the test runs at.
+    c.blinkSlots = std::vector<std::int64_t>{};
     const ScheduleConfig config = ScheduleConfig::forPlatform(PlatformKind::windows).copyWith(c);
     ASSERT_TRUE(waitForJob(program->services->prefs.saveConfig(config)));
     ASSERT_TRUE(waitForJob(scheduler->applyConfig(config)));

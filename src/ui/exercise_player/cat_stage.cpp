@@ -95,6 +95,10 @@ class StageOverlay final : public QWidget {
   }
   // New landscape images arrived: both pictures are drawn again.
   void imagesChanged() {
+    // A render under way drew the old images: its picture is not shown, and the scene is
+    // rendered again once it is done.
+    ++images_;
+    wanted_ = rendering_;
     sharpKey_.reset();
     sharp_ = QImage();
     if (!rendering_)
@@ -262,34 +266,56 @@ class StageOverlay final : public QWidget {
     // One render at a time uses the cache (its settled compositions make most frames a few
     // blits); the job holds it, so it outlives an overlay removed mid-render.
     std::shared_ptr<FarSceneCache> cache = sceneCache_;
-    QThreadPool::globalInstance()->start([self, painter, key, cache] {
-      QImage picture;
-      try {
-        const QSize pixels(static_cast<int>(std::ceil(key.size.width() * key.dpr)),
-                           static_cast<int>(std::ceil(key.size.height() * key.dpr)));
-        picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        picture.setDevicePixelRatio(key.dpr);
-        picture.fill(Qt::transparent);
-        QPainter sp(&picture);
-        sp.setRenderHint(QPainter::Antialiasing);
-        sp.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.paint(sp, key.size, cache.get());
-      } catch (...) {
-        picture = QImage();
-      }
-      QMetaObject::invokeMethod(
-          qApp,
-          [self, picture, key] {
-            if (self) self->sharpReady(picture, key);
-          },
-          Qt::QueuedConnection);
-    });
+    // The picture shown before the one on screen is painted over (the scene covers it but for its
+    // corners when its sky is opaque): no new picture is made per frame.
+    QImage reused = std::exchange(spare_, QImage());
+    const bool covers = skyCovers();
+    const int images = images_;
+    QThreadPool::globalInstance()->start(
+        [self, painter, key, cache, covers, images, reused = std::move(reused)]() mutable {
+          QImage picture;
+          try {
+            const QSize pixels(static_cast<int>(std::ceil(key.size.width() * key.dpr)),
+                               static_cast<int>(std::ceil(key.size.height() * key.dpr)));
+            picture = std::move(reused);
+            if (picture.size() != pixels || picture.format() != QImage::Format_ARGB32_Premultiplied)
+              picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(1);
+            if (covers) {
+              const int r = static_cast<int>(std::ceil(FarScenePainter::kCornerRadius * key.dpr)) + 1;
+              const int w = pixels.width();
+              const int h = pixels.height();
+              QPainter clear(&picture);
+              clear.setCompositionMode(QPainter::CompositionMode_Source);
+              for (const QRect corner :
+                   {QRect(0, 0, r, r), QRect(w - r, 0, r, r), QRect(0, h - r, r, r), QRect(w - r, h - r, r, r)})
+                clear.fillRect(corner, Qt::transparent);
+            } else {
+              picture.fill(Qt::transparent);
+            }
+            picture.setDevicePixelRatio(key.dpr);
+            QPainter sp(&picture);
+            sp.setRenderHint(QPainter::Antialiasing);
+            sp.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.paint(sp, key.size, cache.get());
+          } catch (...) {
+            picture = QImage();
+          }
+          QMetaObject::invokeMethod(
+              qApp,
+              [self, picture, key, images] {
+                if (self) self->sharpReady(picture, key, images);
+              },
+              Qt::QueuedConnection);
+        });
   }
-  void sharpReady(const QImage& picture, const SharpKey& key) {
+  void sharpReady(const QImage& picture, const SharpKey& key, int images) {
     rendering_ = false;
-    if (!picture.isNull()) {
-      sharp_ = picture;
+    if (!picture.isNull() && images == images_) {
+      spare_ = std::exchange(sharp_, picture);
       sharpKey_ = key;
+    } else if (spare_.isNull()) {
+      spare_ = picture;
     }
     update();
     // The scene moved on while this picture was rendered: render the latest.
@@ -353,6 +379,8 @@ class StageOverlay final : public QWidget {
   const void* skyOf_ = nullptr;
   bool skyOpaque_ = false;
   QImage sharp_;
+  QImage spare_;    // the picture shown before sharp_, painted over by the next render
+  int images_ = 0;  // counts the landscape's image sets, to know a render of an earlier one
   std::optional<SharpKey> sharpKey_;
   std::shared_ptr<FarSceneCache> sceneCache_ = std::make_shared<FarSceneCache>();
   bool rendering_ = false;

@@ -427,17 +427,39 @@ void FarScenePainter::paintApproachFrame(QPainter& p, QSizeF size, FarSceneCache
   };
   const SceneFit fit = LandscapeLayout::fit(size);
   constexpr double kNever = std::numeric_limits<double>::infinity();
-  // Every layer but the sails placed in a picture's pixels through `t`, with the rows where it
-  // can show: from its first row with coverage down to where the layers in front of it hide
-  // everything. Split into those behind the sails and those in front of them.
+  // The turning sails, drawn by QPainter (turned, unfiltered) into a small picture on whole pixels
+  // of the target, which then joins the other layers as one more drawn 1:1.
+  std::optional<std::pair<QTransform, QRectF>> sailsMade;  // for the last transform
+  const auto sailsFor = [&](const QTransform& t) -> std::optional<QRectF> {
+    const SharedImage* frame = frameOf(SceneLayer::sails);
+    if (frame == nullptr) return std::nullopt;
+    if (sailsMade && sailsMade->first == t) return sailsMade->second;
+    const QRectF r = LandscapeLayout::layerRect(SceneLayer::sails, approach_);
+    const QPointF c = t.map(LandscapeLayout::toStage(fit, r.center()));
+    const double reach = std::hypot(r.width(), r.height()) / 2 * fit.scale * t.m11() + 2;
+    const QRect box(QPoint(static_cast<int>(std::floor(c.x() - reach)), static_cast<int>(std::floor(c.y() - reach))),
+                    QPoint(static_cast<int>(std::ceil(c.x() + reach)), static_cast<int>(std::ceil(c.y() + reach))));
+    if (cache.sails_.size() != box.size()) cache.sails_ = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+    cache.sails_.fill(Qt::transparent);
+    {
+      QPainter q(&cache.sails_);
+      q.setTransform(t * QTransform::fromTranslate(-box.left(), -box.top()));
+      q.setRenderHint(QPainter::SmoothPixmapTransform, false);
+      q.setRenderHint(QPainter::Antialiasing, false);
+      drawLayer(q, fit, SceneLayer::sails);
+    }
+    cache.sailRuns_ = LayerRuns(cache.sails_);
+    sailsMade.emplace(t, QRectF(box.topLeft(), QSizeF(box.size())));
+    return sailsMade->second;
+  };
+  // Every layer placed in a picture's pixels through `t`, with the rows where it can show: from
+  // its first row with coverage down to where the layers in front of it hide everything.
   struct Placed {
-    std::vector<NearestLayer> back;
-    std::vector<NearestLayer> front;
+    std::vector<NearestLayer> layers;
     bool opaque = false;  // the first layer covers the whole box opaquely
   };
   const auto place = [&](const QTransform& t) {
     struct Layer {
-      SceneLayer layer;
       NearestLayer draw;
       double top;     // its first row with coverage
       double opaque;  // where it turns opaque across the whole box (+inf: never)
@@ -450,8 +472,14 @@ void FarScenePainter::paintApproachFrame(QPainter& p, QSizeF size, FarSceneCache
     // comes from there, a plain copy of rows at the device size.
     const bool scaledSky =
         cache.skyOf_ == images_->layers.get() && !cache.skyRuns_.isNull() && cache.skyPixels_ == devicePixels;
+    const int rows = std::numeric_limits<int>::max();
     for (SceneLayer layer : sceneLayersOf(images_->theme)) {
-      if (layer == SceneLayer::sails) continue;
+      if (layer == SceneLayer::sails) {
+        if (const std::optional<QRectF> at = sailsFor(t))
+          layers.push_back(
+              {NearestLayer{&cache.sailRuns_, *at, std::numeric_limits<int>::min(), rows}, at->top(), kNever});
+        continue;
+      }
       const SharedImage* frame = frameOf(layer);
       if (frame == nullptr) continue;
       const bool fromScaled = layer == SceneLayer::sky && scaledSky;
@@ -470,12 +498,10 @@ void FarScenePainter::paintApproachFrame(QPainter& p, QSizeF size, FarSceneCache
       if (layers.empty())
         placed.opaque = fullWidth && runs.opaqueFrom() == 0 && rect.top() <= box.top() && rect.bottom() >= box.bottom();
       const double top = rect.top() + runs.visibleFrom() * rowHeight;
-      const int rows = std::numeric_limits<int>::max();
-      layers.push_back({layer, NearestLayer{&runs, rect, std::numeric_limits<int>::min(), rows}, top, opaque});
+      layers.push_back({NearestLayer{&runs, rect, std::numeric_limits<int>::min(), rows}, top, opaque});
       // The cloud band wraps: once more, moved left by its own width.
       if (layer == SceneLayer::clouds)
-        layers.push_back({layer,
-                          NearestLayer{&runs, rect.translated(-rect.width(), 0), std::numeric_limits<int>::min(), rows},
+        layers.push_back({NearestLayer{&runs, rect.translated(-rect.width(), 0), std::numeric_limits<int>::min(), rows},
                           top, opaque});
     }
     if (cache.culling_) {
@@ -488,41 +514,28 @@ void FarScenePainter::paintApproachFrame(QPainter& p, QSizeF size, FarSceneCache
         hidden = std::min(hidden, layers[i].opaque);
       }
     }
-    for (const Layer& l : layers) (l.layer < SceneLayer::sails ? placed.back : placed.front).push_back(l.draw);
+    for (const Layer& l : layers) placed.layers.push_back(l.draw);
     return placed;
-  };
-  const auto drawSails = [&](QPainter& q) {
-    q.save();
-    q.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    q.setRenderHint(QPainter::Antialiasing, false);
-    drawLayer(q, fit, SceneLayer::sails);
-    q.restore();
   };
   const double dpr = dprOf(p) * std::sqrt(std::abs(p.worldTransform().determinant()));
   const QSize pixels = (size * dpr).toSize();
   if (pixels.isEmpty()) return;
-  // Composes the scene in `picture` (cleared first) at `scale` pixels per box unit.
-  const auto compose = [&](QImage& picture, const Placed& placed, double scale) {
+  // Composes the scene in `picture` (cleared first where nothing opaque covers it) at `scale`
+  // pixels per box unit.
+  const auto compose = [&](QImage& picture, double scale) {
+    const Placed placed = place(QTransform::fromScale(scale, scale));
     picture.setDevicePixelRatio(1);
-    drawNearest(picture, picture.rect(), placed.back, true);
-    {
-      // By a transform: QPainter takes no pixel ratio below 1.
-      QPainter q(&picture);
-      q.scale(scale, scale);
-      drawSails(q);
-    }
-    drawNearest(picture, picture.rect(), placed.front);
+    drawNearest(picture, picture.rect(), placed.layers, true);
     picture.setDevicePixelRatio(scale);
+    return placed.opaque;
   };
   if (pixels.width() * pixels.height() >= FarSceneCache::kHalvedFrom && cache.halving_) {
     // A large box: composed at half the device size (a quarter of the pixels), then doubled with
     // bilinear filtering straight into the painter's picture.
-    const Placed placed = place(QTransform::fromScale(dpr / 2, dpr / 2));
-    if (placed.opaque) {
-      const QSize half((pixels.width() + 1) / 2, (pixels.height() + 1) / 2);
-      if (cache.approach_.size() != half || cache.approach_.format() != QImage::Format_RGB32)
-        cache.approach_ = QImage(half, QImage::Format_RGB32);
-      compose(cache.approach_, placed, dpr / 2);
+    const QSize half((pixels.width() + 1) / 2, (pixels.height() + 1) / 2);
+    if (cache.approach_.size() != half || cache.approach_.format() != QImage::Format_RGB32)
+      cache.approach_ = QImage(half, QImage::Format_RGB32);
+    if (compose(cache.approach_, dpr / 2)) {
       const QImage& picture = cache.approach_;
       withRoundedCorners(p, size, cache.corner_, [&](QPainter& q) {
         const std::optional<DirectTarget> target = directTarget(q, size);
@@ -541,25 +554,22 @@ void FarScenePainter::paintApproachFrame(QPainter& p, QSizeF size, FarSceneCache
     }
   }
   if (directTarget(p, size)) {
-    // Straight into the painter's picture: the layers behind the sails, the sails (turned:
-    // drawn by QPainter), then those in front.
+    // Straight into the painter's picture.
     withRoundedCorners(p, size, cache.corner_, [&](QPainter& q) {
       const std::optional<DirectTarget> target = directTarget(q, size);
       if (!target) return;
       const Placed placed = place(target->transform);
-      for (const QRect& r : target->clip) drawNearest(*target->image, r, placed.back);
-      drawSails(q);
-      for (const QRect& r : target->clip) drawNearest(*target->image, r, placed.front);
+      for (const QRect& r : target->clip) drawNearest(*target->image, r, placed.layers);
     });
     cache.approach_ = QImage();
     return;
   }
-  // Otherwise composed in a picture of the box's pixels, then blitted.
-  const Placed placed = place(QTransform::fromScale(dpr, dpr));
-  // An opaque scene is composed in a picture without alpha, which blits as a plain copy.
-  const QImage::Format format = placed.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-  if (cache.approach_.size() != pixels || cache.approach_.format() != format) cache.approach_ = QImage(pixels, format);
-  compose(cache.approach_, placed, dpr);
+  // Otherwise composed in a picture of the box's pixels, then blitted. An opaque scene is
+  // composed in a picture without alpha, which blits as a plain copy.
+  if (cache.approach_.size() != pixels) cache.approach_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  cache.approach_.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+  if (compose(cache.approach_, dpr) && cache.approach_.format() != QImage::Format_RGB32)
+    cache.approach_.reinterpretAsFormat(QImage::Format_RGB32);
   const QImage& picture = cache.approach_;
   withRoundedCorners(p, size, cache.corner_, [&](QPainter& q) { q.drawImage(QPointF(0, 0), picture); });
 }

@@ -19,10 +19,10 @@
 // While the scene approaches (every layer but the sky and the stars moves each frame) the layers
 // are drawn without filtering, which the motion hides, by our own scaler (nearest_layers.h):
 // straight into the painter's picture when it is a plain 32-bit raster (else into a picture of
-// the box, then blitted), row by row and only over the runs of each row that show. A layer is
-// drawn from its first row with coverage down to where a layer in front of it turns fully opaque
-// across the whole width, so the hills, mountains and sky are not drawn where the meadow and the
-// hills cover them anyway. Without a cache every layer is drawn filtered.
+// the box, then blitted), row by row and only over the pixels of each row that show: nothing is
+// drawn under an opaque pixel of a layer in front. The turning sails are drawn by QPainter into a
+// small picture on whole pixels and join the stack as one more layer drawn 1:1. Without a cache
+// every layer is drawn filtered.
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -91,6 +91,9 @@ class FarSceneCache {
   QImage sky_;
   LayerRuns skyRuns_;  // of sky_, for the approach
   QImage approach_;
+  // The turning sails of the approaching frame, drawn 1:1 among the other layers.
+  QImage sails_;
+  LayerRuns sailRuns_;
   bool culling_ = true;
   bool halving_ = false;
   bool buildingAhead_ = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 // The vector paths need GCC or Clang on x86 (function-level target attributes and a run-time CPU
 // check). Not on Windows, where GCC does not align the stack for 32-byte spills.
@@ -35,39 +36,79 @@ void copyColumns(quint32* out, const quint32* source, const int* column, int lo,
   for (int i = lo; i < hi; ++i) out[i] = source[column[i]];
 }
 
+// Blends the translucent target columns [lo, hi) of a layer over `out` (source over).
+void blendColumns(quint32* out, const quint32* source, const int* column, int lo, int hi) {
+  for (int i = lo; i < hi; ++i) {
+    const quint32 s = source[column[i]];
+    out[i] = s + byteMul(out[i], 255 - (s >> 24));
+  }
+}
+
 #ifdef PELU_NEAREST_AVX2
-// The same, eight target columns at a time: where they come from at most eight neighbouring
-// source columns (the picture is not scaled down there) by one load and one permute, from at
-// most sixteen by two, else by a gather.
+// Eight target columns from i (a multiple of 8) of a source row: where they come from at most
+// eight neighbouring source columns (the picture is not scaled down there) by one load and one
+// permute, from at most sixteen by two, else by a gather.
 // `offset[i]` is column[i] - column[i rounded down to a multiple of 8].
+__attribute__((target("avx2"))) inline __m256i gatherColumns(const quint32* source, const int* column,
+                                                             const int* offset, int i, int sourceWidth) {
+  const int base = column[i];
+  const int span = offset[i + 7];
+  if (span < 8 && base + 8 <= sourceWidth) {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset + i));
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base));
+    return _mm256_permutevar8x32_epi32(pixels, at);
+  }
+  if (span < 16 && base + 16 <= sourceWidth) {
+    // Scaled down by up to two: from two loads of eight.
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset + i));
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base + 8));
+    const __m256i fromHigh = _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7));
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, at), _mm256_permutevar8x32_epi32(high, at), fromHigh);
+  }
+  const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + i));
+  return _mm256_i32gather_epi32(reinterpret_cast<const int*>(source), at, 4);
+}
+
+// Copies the opaque target columns [lo, hi) of a layer from its source row, eight at a time.
 __attribute__((target("avx2"))) void copyColumnsAvx2(quint32* out, const quint32* source, const int* column,
                                                      const int* offset, int lo, int hi, int sourceWidth) {
   int i = lo;
   for (; i < hi && (i & 7) != 0; ++i) out[i] = source[column[i]];
-  const __m256i seven = _mm256_set1_epi32(7);
-  for (; i + 8 <= hi; i += 8) {
-    const int base = column[i];
-    const int span = offset[i + 7];
-    __m256i result;
-    if (span < 8 && base + 8 <= sourceWidth) {
-      const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset + i));
-      const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base));
-      result = _mm256_permutevar8x32_epi32(pixels, at);
-    } else if (span < 16 && base + 16 <= sourceWidth) {
-      // Scaled down by up to two: from two loads of eight.
-      const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset + i));
-      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base));
-      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base + 8));
-      const __m256i fromHigh = _mm256_cmpgt_epi32(at, seven);
-      result =
-          _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, at), _mm256_permutevar8x32_epi32(high, at), fromHigh);
-    } else {
-      const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + i));
-      result = _mm256_i32gather_epi32(reinterpret_cast<const int*>(source), at, 4);
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
-  }
+  for (; i + 8 <= hi; i += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), gatherColumns(source, column, offset, i, sourceWidth));
   copyColumns(out, source, column, i, hi);
+}
+
+// d * a / 255 on 16-bit channels, rounded as byteMul() rounds it.
+__attribute__((target("avx2"))) inline __m256i mulBytes(__m256i d, __m256i a, __m256i round) {
+  const __m256i t = _mm256_mullo_epi16(d, a);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), round), 8);
+}
+
+// Blends the translucent target columns [lo, hi) of a layer over `out` (source over), eight at a
+// time, rounding as byteMul() does.
+__attribute__((target("avx2"))) void blendColumnsAvx2(quint32* out, const quint32* source, const int* column,
+                                                      const int* offset, int lo, int hi, int sourceWidth) {
+  int i = lo;
+  for (; i < hi && (i & 7) != 0; ++i) blendColumns(out, source, column, i, i + 1);
+  const __m256i round = _mm256_set1_epi16(0x80);
+  const __m256i ones = _mm256_set1_epi16(-1);
+  // The alpha of each pixel into every 16-bit channel of it.
+  const __m256i alphaLow = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3, -1,
+                                            3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+  const __m256i alphaHigh = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11,
+                                             -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+  const __m256i zero = _mm256_setzero_si256();
+  for (; i + 8 <= hi; i += 8) {
+    const __m256i s = gatherColumns(source, column, offset, i, sourceWidth);
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
+    const __m256i inverse = _mm256_xor_si256(s, ones);  // 255 - alpha in the alpha bytes
+    const __m256i low = mulBytes(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphaLow), round);
+    const __m256i high = mulBytes(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphaHigh), round);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_add_epi8(s, _mm256_packus_epi16(low, high)));
+  }
+  blendColumns(out, source, column, i, hi);
 }
 
 // (3a + b) / 4 on each channel, eight pixels at a time.
@@ -157,8 +198,14 @@ struct Placed {
   int sourceHeight = 0;
   bool unit = false;             // one source column per target column, in step
   std::vector<int> column;       // source column of target column x0 + i
-  std::vector<int> firstColumn;  // first target column (from x0) whose source column is >= c, c = 0..w
-  std::vector<int> offset;       // column[i] - column[i rounded down to a multiple of 8]
+  std::vector<int> firstColumn;  // first target column (from x0) whose source column is >= c, for
+                                 // c from column.front() to column.back() + 1
+  int firstAt(int c) const {
+    const int from = column.front();
+    const int at = std::clamp(c, from, column.back() + 1) - from;
+    return firstColumn[static_cast<std::size_t>(at)];
+  }
+  std::vector<int> offset;  // column[i] - column[i rounded down to a multiple of 8]
   int sourceRow(int y) const {
     const int r = sampleAt((y + 0.5 - top) * rowStep);
     return std::clamp(r, 0, sourceHeight - 1);
@@ -272,6 +319,93 @@ bool LayerRuns::rowOpaque(int y) const {
   return rowStart_[static_cast<std::size_t>(y) + 1] - first == 1 && run.opaque && run.begin == 0 && run.end == width();
 }
 
+namespace {
+
+// Places a layer in `area`: its target columns and rows and its column tables. None when it
+// covers no pixel there.
+std::optional<Placed> place(const NearestLayer& layer, const QRect& area) {
+  const LayerRuns* runs = layer.runs;
+  const QRectF& r = layer.rect;
+  if (runs == nullptr || runs->isNull() || !(r.width() > 0) || !(r.height() > 0)) return std::nullopt;
+  Placed p;
+  p.runs = runs;
+  p.x0 = std::max(area.left(), firstCentreFrom(r.left()));
+  p.x1 = std::min(area.right() + 1, firstCentreFrom(r.right()));
+  p.y0 = std::max({area.top(), firstCentreFrom(r.top()), layer.fromRow});
+  p.y1 = std::min({area.bottom() + 1, firstCentreFrom(r.bottom()), layer.toRow});
+  if (p.x0 >= p.x1 || p.y0 >= p.y1) return std::nullopt;
+  const int w = runs->width();
+  p.top = r.top();
+  p.rowStep = runs->height() / r.height();
+  p.sourceHeight = runs->height();
+  const double columnStep = w / r.width();
+  const int n = p.x1 - p.x0;
+  p.column.resize(static_cast<std::size_t>(n));
+  for (int x = p.x0; x < p.x1; ++x) {
+    const int c = sampleAt((x + 0.5 - r.left()) * columnStep);
+    p.column[static_cast<std::size_t>(x - p.x0)] = std::clamp(c, 0, w - 1);
+  }
+  const int from = p.column.front();
+  p.firstColumn.assign(static_cast<std::size_t>(p.column.back() - from) + 2, n);
+  for (int i = 0, c = from; i < n; ++i)
+    while (c <= p.column[static_cast<std::size_t>(i)]) p.firstColumn[static_cast<std::size_t>(c++ - from)] = i;
+  p.unit = p.column.back() - p.column.front() == n - 1;
+  p.offset.resize(p.column.size());
+  for (std::size_t i = 0; i < p.column.size(); ++i) p.offset[i] = p.column[i] - p.column[i & ~std::size_t{7}];
+  return p;
+}
+
+// Target columns [lo, hi).
+struct Span {
+  int lo;
+  int hi;
+};
+
+// The target columns of a row a set of layers covers opaquely: sorted, apart and not touching.
+class Cover {
+ public:
+  void clear() { spans_.clear(); }
+  bool covers(int lo, int hi) const { return spans_.size() == 1 && spans_.front().lo <= lo && spans_.front().hi >= hi; }
+  // Adds the opaque runs of `p` on target row `y`.
+  void add(const Placed& p, int y) {
+    merged_.clear();
+    std::size_t k = 0;
+    const auto push = [&](Span s) {
+      if (!merged_.empty() && s.lo <= merged_.back().hi)
+        merged_.back().hi = std::max(merged_.back().hi, s.hi);
+      else
+        merged_.push_back(s);
+    };
+    for (const LayerRuns::Run& run : p.runs->runsOf(p.sourceRow(y))) {
+      if (!run.opaque) continue;
+      const Span s{p.x0 + p.firstAt(run.begin), p.x0 + p.firstAt(run.end)};
+      if (s.lo >= s.hi) continue;
+      for (; k < spans_.size() && spans_[k].lo <= s.lo; ++k) push(spans_[k]);
+      push(s);
+    }
+    if (merged_.empty()) return;
+    for (; k < spans_.size(); ++k) push(spans_[k]);
+    spans_.swap(merged_);
+  }
+  // Calls `piece(lo, hi)` for each part of [lo, hi) no span covers.
+  template <typename Piece>
+  void uncovered(int lo, int hi, Piece piece) const {
+    // The first span that ends past lo.
+    auto it = std::upper_bound(spans_.begin(), spans_.end(), lo, [](int x, const Span& s) { return x < s.hi; });
+    for (; lo < hi && it != spans_.end() && it->lo < hi; ++it) {
+      if (it->lo > lo) piece(lo, it->lo);
+      lo = std::max(lo, it->hi);
+    }
+    if (lo < hi) piece(lo, hi);
+  }
+
+ private:
+  std::vector<Span> spans_;
+  std::vector<Span> merged_;
+};
+
+}  // namespace
+
 void drawNearest(QImage& target, const QRect& clip, std::span<const NearestLayer> layers, bool clear) {
   const QRect area = clip & target.rect();
   if (area.isEmpty()) return;
@@ -280,36 +414,11 @@ void drawNearest(QImage& target, const QRect& clip, std::span<const NearestLayer
   int rowsFrom = area.bottom() + 1;
   int rowsTo = area.top();
   for (const NearestLayer& layer : layers) {
-    const LayerRuns* runs = layer.runs;
-    const QRectF& r = layer.rect;
-    if (runs == nullptr || runs->isNull() || !(r.width() > 0) || !(r.height() > 0)) continue;
-    Placed p;
-    p.runs = runs;
-    p.x0 = std::max(area.left(), firstCentreFrom(r.left()));
-    p.x1 = std::min(area.right() + 1, firstCentreFrom(r.right()));
-    p.y0 = std::max({area.top(), firstCentreFrom(r.top()), layer.fromRow});
-    p.y1 = std::min({area.bottom() + 1, firstCentreFrom(r.bottom()), layer.toRow});
-    if (p.x0 >= p.x1 || p.y0 >= p.y1) continue;
-    const int w = runs->width();
-    p.top = r.top();
-    p.rowStep = runs->height() / r.height();
-    p.sourceHeight = runs->height();
-    const double columnStep = w / r.width();
-    p.column.resize(static_cast<std::size_t>(p.x1 - p.x0));
-    for (int x = p.x0; x < p.x1; ++x) {
-      const int c = sampleAt((x + 0.5 - r.left()) * columnStep);
-      p.column[static_cast<std::size_t>(x - p.x0)] = std::clamp(c, 0, w - 1);
-    }
-    const int n = p.x1 - p.x0;
-    p.firstColumn.assign(static_cast<std::size_t>(w) + 1, n);
-    for (int i = 0, c = 0; i < n; ++i)
-      while (c <= p.column[static_cast<std::size_t>(i)]) p.firstColumn[static_cast<std::size_t>(c++)] = i;
-    p.unit = p.column.back() - p.column.front() == static_cast<int>(p.column.size()) - 1;
-    p.offset.resize(p.column.size());
-    for (std::size_t i = 0; i < p.column.size(); ++i) p.offset[i] = p.column[i] - p.column[i & ~std::size_t{7}];
-    rowsFrom = std::min(rowsFrom, p.y0);
-    rowsTo = std::max(rowsTo, p.y1);
-    placed.push_back(std::move(p));
+    std::optional<Placed> p = place(layer, area);
+    if (!p) continue;
+    rowsFrom = std::min(rowsFrom, p->y0);
+    rowsTo = std::max(rowsTo, p->y1);
+    placed.push_back(std::move(*p));
   }
   if (clear) {
     rowsFrom = area.top();
@@ -318,61 +427,82 @@ void drawNearest(QImage& target, const QRect& clip, std::span<const NearestLayer
 #ifdef PELU_NEAREST_AVX2
   const bool avx2 = hasAvx2();
 #endif
+  // The pieces of one row to draw: the parts of each layer's runs that nothing in front of it
+  // covers. Each layer's pieces are pieces[range[i].first, range[i].second).
+  struct Piece {
+    int lo;
+    int hi;
+    bool opaque;
+  };
+  std::vector<Piece> pieces;
+  std::vector<std::pair<std::size_t, std::size_t>> range(placed.size());
+  Cover cover;
+  const int left = area.left();
+  const int right = area.right() + 1;
+  // A row is composed in a buffer that stays in the cache, then stored once.
+  std::vector<quint32> buffer(static_cast<std::size_t>(right - left));
   for (int y = rowsFrom; y < rowsTo; ++y) {
-    auto* line = reinterpret_cast<quint32*>(target.scanLine(y));
-    // Asks for the source rows two target rows ahead, so that they arrive while this row is drawn.
-    for (const Placed& p : placed) {
-      const int ahead = y + 2;
-      if (ahead < p.y0 || ahead >= p.y1) continue;
-      const int sy = p.sourceRow(ahead);
-      if (sy == p.sourceRow(y + 1)) continue;
-      const auto* row = reinterpret_cast<const char*>(p.runs->image_.constScanLine(sy));
-      const char* from = row + static_cast<std::ptrdiff_t>(p.column.front()) * 4;
-      const char* to = row + static_cast<std::ptrdiff_t>(p.column.back()) * 4;
-#if defined(__GNUC__) || defined(__clang__)
-      for (const char* c = from; c <= to + 63; c += 64) __builtin_prefetch(c);
-#else
-      (void)from;
-      (void)to;
-#endif
-    }
-    bool covered = false;
-    for (const Placed& p : placed) {
+    // From the front layer back: the parts of each layer's runs not covered by those in front.
+    cover.clear();
+    pieces.clear();
+    std::fill(range.begin(), range.end(), std::pair<std::size_t, std::size_t>{0, 0});
+    for (std::size_t i = placed.size(); i-- > 0;) {
+      const Placed& p = placed[i];
       if (y < p.y0 || y >= p.y1) continue;
-      const int sy = p.sourceRow(y);
-      const LayerRuns& runs = *p.runs;
-      if (clear && !covered) {
-        if (!(p.x0 == area.left() && p.x1 == area.right() + 1 && runs.rowOpaque(sy)))
-          std::fill(line + area.left(), line + area.right() + 1, 0u);
-        covered = true;
+      if (cover.covers(left, right)) break;
+      range[i].first = pieces.size();
+      for (const LayerRuns::Run& run : p.runs->runsOf(p.sourceRow(y))) {
+        const int lo = p.x0 + p.firstAt(run.begin);
+        const int hi = p.x0 + p.firstAt(run.end);
+        if (lo < hi) cover.uncovered(lo, hi, [&](int a, int b) { pieces.push_back({a, b, run.opaque}); });
       }
-      const auto* source = reinterpret_cast<const quint32*>(runs.image_.constScanLine(sy));
-      quint32* out = line + p.x0;
+      range[i].second = pieces.size();
+      cover.add(p, y);
+    }
+    if (pieces.empty() && !clear) continue;
+    auto* line = reinterpret_cast<quint32*>(target.scanLine(y)) + left;
+    quint32* row = buffer.data();
+    // What no opaque piece covers starts as the target's pixels, or cleared.
+    cover.uncovered(left, right, [&](int a, int b) {
+      if (clear)
+        std::fill(row + (a - left), row + (b - left), 0u);
+      else
+        std::copy(line + (a - left), line + (b - left), row + (a - left));
+    });
+    // Back to front.
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const auto [from, to] = range[i];
+      if (from == to) continue;
+      const Placed& p = placed[i];
+      const quint32* source = p.runs->line(p.sourceRow(y));
+      // Target column x of the layer is index x - x0 of its tables.
+      quint32* out = row + (p.x0 - left);
       const int* column = p.column.data();
-      const int* first = p.firstColumn.data();
-      for (int k = runs.rowStart_[static_cast<std::size_t>(sy)]; k < runs.rowStart_[static_cast<std::size_t>(sy) + 1];
-           ++k) {
-        const LayerRuns::Run& run = runs.runs_[static_cast<std::size_t>(k)];
-        const int lo = first[run.begin];
-        const int hi = first[run.end];
-        if (lo >= hi) continue;
-        if (run.opaque) {
+      const int* offset = p.offset.data();
+      const int width = p.runs->width();
+      for (std::size_t k = from; k < to; ++k) {
+        const int lo = pieces[k].lo - p.x0;
+        const int hi = pieces[k].hi - p.x0;
+        if (pieces[k].opaque) {
           if (p.unit) std::memcpy(out + lo, source + column[lo], static_cast<std::size_t>(hi - lo) * sizeof(quint32));
 #ifdef PELU_NEAREST_AVX2
           else if (avx2)
-            copyColumnsAvx2(out, source, column, p.offset.data(), lo, hi, runs.width());
+            copyColumnsAvx2(out, source, column, offset, lo, hi, width);
 #endif
           else
             copyColumns(out, source, column, lo, hi);
         } else {
-          for (int i = lo; i < hi; ++i) {
-            const quint32 s = source[column[i]];
-            out[i] = s + byteMul(out[i], 255 - (s >> 24));
+#ifdef PELU_NEAREST_AVX2
+          if (avx2) {
+            blendColumnsAvx2(out, source, column, offset, lo, hi, width);
+            continue;
           }
+#endif
+          blendColumns(out, source, column, lo, hi);
         }
       }
     }
-    if (clear && !covered) std::fill(line + area.left(), line + area.right() + 1, 0u);
+    std::memcpy(line, row, static_cast<std::size_t>(right - left) * sizeof(quint32));
   }
 }
 

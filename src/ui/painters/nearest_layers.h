@@ -31,8 +31,10 @@ struct NearestLayer {
 };
 
 // Draws `layers` in order (back to front) over `target` (premultiplied ARGB32, or RGB32 when
-// every pixel drawn ends up opaque) inside `clip`. With `clear` set, each target row of the clip
-// is first cleared to transparent, unless the first layer drawn on it covers it opaquely.
+// every pixel drawn ends up opaque) inside `clip`. A pixel that an opaque pixel of a layer in
+// front covers is not drawn at all, and each target row is composed in a buffer, then stored
+// once. With `clear` set, the pixels of the clip that no opaque pixel covers are first cleared
+// to transparent.
 void drawNearest(QImage& target, const QRect& clip, std::span<const NearestLayer> layers, bool clear = false);
 
 // Draws `half` (opaque pixels) at twice its size with bilinear filtering into `target` (premultiplied
@@ -59,13 +61,20 @@ class LayerRuns {
   // Whether row `y` is opaque across the whole picture.
   bool rowOpaque(int y) const;
 
- private:
-  friend void drawNearest(QImage& target, const QRect& clip, std::span<const NearestLayer> layers, bool clear);
+  // A run of row pixels with coverage: columns [begin, end), all opaque or all translucent.
   struct Run {
     int begin;
     int end;
     bool opaque;
   };
+  std::span<const Run> runsOf(int y) const {
+    const auto first = static_cast<std::size_t>(rowStart_[static_cast<std::size_t>(y)]);
+    const auto last = static_cast<std::size_t>(rowStart_[static_cast<std::size_t>(y) + 1]);
+    return std::span(runs_).subspan(first, last - first);
+  }
+  const quint32* line(int y) const { return reinterpret_cast<const quint32*>(image_.constScanLine(y)); }
+
+ private:
   QImage image_;
   std::vector<Run> runs_;
   std::vector<int> rowStart_;  // each row's first run; one more entry than rows

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -136,42 +137,66 @@ class Backdrop final : public QWidget {
 // The settled scene on a backdrop, repainted step by step as the exercise runs: what the screen
 // shows after the partial repaints must be what a fresh render of the window shows, with the
 // scene's view opaque (nothing painted under it) and under a fading ancestor (not opaque).
-TEST(CatStageTest, RepaintedSceneOnTheScreenMatchesAFreshRender) {
+// A stage on a backdrop, in a scope of its own with the landscape decoded.
+struct SceneRig {
   testing::FakeLandscapeDecoder decodes;
   ManualWakeTimers timers;
   LandscapeAtlas landscapes{decodes.decoder(), &timers};
-  CatAtlas cats([](CatSheet, CatTier) { return Job<SharedImage>(); }, &timers);  // no cat drawn
+  CatAtlas cats{[](CatSheet, CatTier) { return Job<SharedImage>(); }, &timers};  // no cat drawn
   Backdrop window;
-  TokenScope::set(&window, PeluTokens::light());
-  new CatScope(&window, true, &cats, &landscapes);
-  auto* fade = new QWidget(&window);  // carries a fade, as the break screen's frame does
-  fade->setGeometry(0, 0, 320, 200);
-  auto* stage = new CatStage(fade);
-  stage->setGeometry(10, 20, 300, 160);
-  window.resize(320, 200);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  stage->setInput(input(K::far, 5s, K::farIntro));
-  processPostedEvents();
-  // Layers with clear tops, their frames in different colours; an opaque sky.
-  for (std::size_t i = 0; i < decodes.calls.size(); ++i) {
-    auto& call = decodes.calls[i];
-    QImage image(48, 20, QImage::Format_ARGB32_Premultiplied);
-    const bool sky = call.asset.find("_sky") != std::string::npos;
-    image.fill(sky ? QColor(120, 170, 220) : Qt::transparent);
-    if (!sky) QPainter(&image).fillRect(0, 8, 48, 12, QColor::fromHsv(static_cast<int>(i * 47 % 360), 160, 200, 220));
-    call.job.complete(std::make_shared<const QImage>(std::move(image)));
+  QWidget* fade;
+  CatStage* stage;
+  explicit SceneRig(CatStageInput first) {
+    TokenScope::set(&window, PeluTokens::light());
+    new CatScope(&window, true, &cats, &landscapes);
+    fade = new QWidget(&window);  // carries a fade, as the break screen's frame does
+    fade->setGeometry(0, 0, 320, 200);
+    stage = new CatStage(fade);
+    stage->setGeometry(10, 20, 300, 160);
+    window.resize(320, 200);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    stage->setInput(first);
+    processPostedEvents();
+    // Layers with clear tops, their frames in different colours; a flat opaque sky.
+    for (std::size_t i = 0; i < decodes.calls.size(); ++i) {
+      auto& call = decodes.calls[i];
+      QImage image(48, 20, QImage::Format_ARGB32_Premultiplied);
+      const bool sky = call.asset.find("_sky") != std::string::npos;
+      image.fill(sky ? QColor(120, 170, 220) : Qt::transparent);
+      if (!sky) QPainter(&image).fillRect(0, 8, 48, 12, QColor::fromHsv(static_cast<int>(i * 47 % 360), 160, 200, 220));
+      call.job.complete(std::make_shared<const QImage>(std::move(image)));
+    }
+    processPostedEvents();
+    EXPECT_TRUE(stage->landscape()->images().has_value());
   }
-  processPostedEvents();
-  ASSERT_TRUE(stage->landscape()->images().has_value());
+  // The stage at `in`, once the landscape's picture rendered for it is on the screen.
+  void show(CatStageInput in) {
+    stage->setInput(in);
+    // Repaints wait for the window's next update (a timer), renders for the workers: until the
+    // scene shows and no render runs.
+    for (int i = 0; i < 200; ++i) {
+      QThreadPool::globalInstance()->waitForDone();
+      QTest::qWait(10);
+      const QImage now = render();
+      if (i >= 3 && now.pixel(160, 100) != now.pixel(5, 5) && QThreadPool::globalInstance()->activeThreadCount() == 0)
+        break;
+    }
+  }
+  QImage screen() {
+    processPostedEvents();
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  QImage render() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+TEST(CatStageTest, RepaintedSceneOnTheScreenMatchesAFreshRender) {
+  SceneRig rig(input(K::far, 5s, K::farIntro));
+  CatStage* stage = rig.stage;
+  QWidget* fade = rig.fade;
   auto* overlay = stage->findChild<QWidget*>(QStringLiteral("stage.overlay"));
   ASSERT_NE(overlay, nullptr);
-  const auto same = [&](const char* when) {
-    processPostedEvents();
-    const QImage screen = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage render = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(screen == render) << when;
-  };
+  const auto same = [&](const char* when) { EXPECT_TRUE(rig.screen() == rig.render()) << when; };
   // A quarter-second apart: the layers' frames, the clouds and the sails move on.
   for (Micros t : {Micros(5s), Micros(5250ms), Micros(5500ms), Micros(5750ms), Micros(6s)}) {
     stage->setInput(input(K::far, t, K::farIntro));
@@ -193,6 +218,35 @@ TEST(CatStageTest, RepaintedSceneOnTheScreenMatchesAFreshRender) {
   effect->setEnabled(true);
   EXPECT_FALSE(overlay->testAttribute(Qt::WA_OpaquePaintEvent));
   same("fading out");
+}
+
+// While the scene approaches, its pictures are rendered on a worker into pictures used before:
+// after several frames the stage shows what a stage showing that frame first shows.
+TEST(CatStageTest, ApproachingFramesMatchAFirstRender) {
+  const auto frame = [](Micros t) { return input(K::farIntro, t); };
+  QImage render;
+  {
+    SceneRig running(frame(700ms));
+    for (Micros t : {Micros(700ms), Micros(900ms), Micros(1100ms), Micros(1300ms)}) {
+      QTest::qWait(40);  // the approach is rendered at most every frame of its pace
+      running.show(frame(t));
+    }
+    // Approaching, not settled: the scene moved between the frames.
+    EXPECT_LT(running.stage->drawn().approach, 1.0);
+    render = running.render();
+    // What reaches the screen is that picture.
+    QImage screen;
+    for (int i = 0; i < 100 && screen != render; ++i) {
+      QTest::qWait(20);
+      screen = running.screen();
+    }
+    EXPECT_TRUE(screen == render);
+  }
+  SceneRig first(frame(1300ms));
+  first.show(frame(1300ms));
+  EXPECT_TRUE(render == first.render());
+  // The scene shows: the stage is not the bare backdrop.
+  EXPECT_NE(render.pixel(160, 100), render.pixel(5, 5));
 }
 
 }  // namespace

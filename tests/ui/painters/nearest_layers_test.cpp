@@ -24,6 +24,15 @@ QImage fixture(QSize size, int salt = 0) {
   return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// A picture translucent all over (alpha 1..254), so that long runs are blended.
+QImage haze(QSize size) {
+  QImage image(size, QImage::Format_ARGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      image.setPixelColor(x, y, QColor((x * 29) % 256, (y * 71) % 256, (x + y) % 256, 1 + (x * 7 + y * 13) % 254));
+  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 QImage flat(QSize size, QColor color) {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(color);
@@ -65,6 +74,8 @@ TEST(NearestLayersTest, MatchesQtsUnfilteredScaling) {
       {"fractional", fixture(QSize(24, 10), 2), QRectF(-3.3, 4.71, 70.45, 30.2), all},
       {"fractional, down", fixture(QSize(150, 61), 3), QRectF(0.4, 0.6, 59.7, 40.1), all},
       {"outside", fixture(QSize(10, 10)), QRectF(70, 50, 10, 10), all},
+      {"translucent, up", haze(QSize(37, 20)), QRectF(-2.5, 1.25, 60.5, 43), all},
+      {"translucent, down", haze(QSize(140, 90)), QRectF(1, 2, 57, 41), all},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
