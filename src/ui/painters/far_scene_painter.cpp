@@ -522,20 +522,20 @@ void FarScenePainter::paintApproachFrame(QPainter& p, QSizeF size, FarSceneCache
   if (pixels.isEmpty()) return;
   // Composes the scene in `picture` (cleared first where nothing opaque covers it) at `scale`
   // pixels per box unit.
-  const auto compose = [&](QImage& picture, double scale) {
-    const Placed placed = place(QTransform::fromScale(scale, scale));
+  const auto compose = [&](QImage& picture, const Placed& placed, double scale) {
     picture.setDevicePixelRatio(1);
     drawNearest(picture, picture.rect(), placed.layers, true);
     picture.setDevicePixelRatio(scale);
-    return placed.opaque;
   };
   if (pixels.width() * pixels.height() >= FarSceneCache::kHalvedFrom && cache.halving_) {
     // A large box: composed at half the device size (a quarter of the pixels), then doubled with
     // bilinear filtering straight into the painter's picture.
-    const QSize half((pixels.width() + 1) / 2, (pixels.height() + 1) / 2);
-    if (cache.approach_.size() != half || cache.approach_.format() != QImage::Format_RGB32)
-      cache.approach_ = QImage(half, QImage::Format_RGB32);
-    if (compose(cache.approach_, dpr / 2)) {
+    const Placed placed = place(QTransform::fromScale(dpr / 2, dpr / 2));
+    if (placed.opaque) {
+      const QSize half((pixels.width() + 1) / 2, (pixels.height() + 1) / 2);
+      if (cache.approach_.size() != half || cache.approach_.format() != QImage::Format_RGB32)
+        cache.approach_ = QImage(half, QImage::Format_RGB32);
+      compose(cache.approach_, placed, dpr / 2);
       const QImage& picture = cache.approach_;
       withRoundedCorners(p, size, cache.corner_, [&](QPainter& q) {
         const std::optional<DirectTarget> target = directTarget(q, size);
@@ -566,10 +566,10 @@ void FarScenePainter::paintApproachFrame(QPainter& p, QSizeF size, FarSceneCache
   }
   // Otherwise composed in a picture of the box's pixels, then blitted. An opaque scene is
   // composed in a picture without alpha, which blits as a plain copy.
-  if (cache.approach_.size() != pixels) cache.approach_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-  cache.approach_.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-  if (compose(cache.approach_, dpr) && cache.approach_.format() != QImage::Format_RGB32)
-    cache.approach_.reinterpretAsFormat(QImage::Format_RGB32);
+  const Placed placed = place(QTransform::fromScale(dpr, dpr));
+  const QImage::Format format = placed.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+  if (cache.approach_.size() != pixels || cache.approach_.format() != format) cache.approach_ = QImage(pixels, format);
+  compose(cache.approach_, placed, dpr);
   const QImage& picture = cache.approach_;
   withRoundedCorners(p, size, cache.corner_, [&](QPainter& q) { q.drawImage(QPointF(0, 0), picture); });
 }

@@ -312,13 +312,6 @@ LayerRuns::LayerRuns(const QImage& image) {
   while (opaqueFrom_ > 0 && opaqueRow[static_cast<std::size_t>(opaqueFrom_ - 1)]) --opaqueFrom_;
 }
 
-bool LayerRuns::rowOpaque(int y) const {
-  if (y < 0 || y >= height()) return false;
-  const int first = rowStart_[static_cast<std::size_t>(y)];
-  const Run& run = runs_[static_cast<std::size_t>(first)];
-  return rowStart_[static_cast<std::size_t>(y) + 1] - first == 1 && run.opaque && run.begin == 0 && run.end == width();
-}
-
 namespace {
 
 // Places a layer in `area`: its target columns and rows and its column tables. None when it

@@ -58,8 +58,6 @@ class LayerRuns {
   // The first row from which every row is fully opaque across the picture (the height when
   // there is none).
   int opaqueFrom() const { return opaqueFrom_; }
-  // Whether row `y` is opaque across the whole picture.
-  bool rowOpaque(int y) const;
 
   // A run of row pixels with coverage: columns [begin, end), all opaque or all translucent.
   struct Run {

@@ -151,8 +151,6 @@ TEST(NearestLayersTest, KnowsTheRowsWithCoverageAndTheOpaqueFoot) {
   const LayerRuns runs(image);
   EXPECT_EQ(runs.visibleFrom(), 1);
   EXPECT_EQ(runs.opaqueFrom(), 4);
-  EXPECT_FALSE(runs.rowOpaque(3));
-  EXPECT_TRUE(runs.rowOpaque(5));
   const LayerRuns clear(flat(QSize(4, 4), Qt::transparent));
   EXPECT_EQ(clear.visibleFrom(), 4);
   EXPECT_EQ(clear.opaqueFrom(), 4);

@@ -57,18 +57,6 @@ QColor blend(const QColor& a, const QColor& b, double t) {
                           static_cast<float>(mix(a.alphaF(), b.alphaF())));
 }
 
-QString soundLabel(RestSound s) {
-  switch (s) {
-    case RestSound::nature:
-      return QStringLiteral("Nature");
-    case RestSound::music:
-      return QStringLiteral("Music");
-    case RestSound::off:
-      return QStringLiteral("Sound off");
-  }
-  return QStringLiteral("Nature");
-}
-
 void safely(const std::function<void()>& f, const char* where) {
   if (!f) return;
   try {
@@ -258,7 +246,7 @@ class RestTopBlock final : public QWidget {
     SoundGlyphPainter{body_->in_.sound == RestSound::off ? PeluIcons::soundOff : PeluIcons::soundWave, c.content}.paint(
         &p, QSizeF(SoundGlyphPainter::kWidth, SoundGlyphPainter::kHeight));
     p.restore();
-    PeluText pill(soundLabel(body_->in_.sound), PeluTokens::hint(), ts);
+    PeluText pill(PhoneRestScreen::soundLabel(body_->in_.sound), PeluTokens::hint(), ts);
     pill.setWrap(false);
     pill.layout(-1);
     pill.paint(
@@ -272,7 +260,8 @@ class RestTopBlock final : public QWidget {
   // The copy's box holds the longer of the two texts it shows, so the return never moves it.
   QString longestCopy() const { return body_->in_.copy.size() >= kBackToIt.size() ? body_->in_.copy : kBackToIt; }
   double pillWidth() const {
-    const double text = PeluText::measure(soundLabel(body_->in_.sound), PeluTokens::hint()).width() * textScale();
+    const double text =
+        PeluText::measure(PhoneRestScreen::soundLabel(body_->in_.sound), PeluTokens::hint()).width() * textScale();
     return SoundPill::kBorder * 2 + SoundPill::kPadLeft + SoundGlyphPainter::kWidth + SoundPill::kGap + text +
            SoundPill::kPadRight;
   }
