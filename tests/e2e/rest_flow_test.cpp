@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +58,9 @@ TEST(RestFlowTest, AnHourlyRestFallsDueRestsDimmedAndReturnsEarly) {
   c.shortEvery = 6s;
   c.shortDuration = 40s;
   c.headsUpLead = 3s;
+  // No pre-break notice: with a rest due every few seconds it would come back right after the
+  // rest and cover the app's pages while the preview opens.
+  c.preBreakToastLead = 3s;
   c.idleGrace = 3600s;  // the X server sees no input during the test
   c.clearLongEvery = true;
   c.blinkSlots = std::vector<std::int64_t>{};
@@ -146,19 +150,19 @@ TEST(RestFlowTest, AnHourlyRestFallsDueRestsDimmedAndReturnsEarly) {
 
   // "Preview a rest break": the same scene, its own page, no schedule or history change.
   ASSERT_TRUE(waitForJob(scheduler->pauseFor(3600s)));
+  // A heads-up that came before the pause leaves with it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.shownName() == "app"; }, 8000)) << window.shownName().toStdString();
   QTest::qWait(200);
   const std::vector<nlohmann::json> historyBefore = historyLines(support);
   ambient->calls.clear();
-  bool previewGone = false;
   // Opened the way the settings page opens it: over the app window's page stack.
   PageNavigator* navigator = window.navigator();
   ASSERT_NE(navigator, nullptr);
   QWidget* homePage = navigator->top();
   openRestPreview(homePage, RestPreviewRequest{config, false, "lawn", "preview", std::nullopt});
-  RestPreviewPage* page = RestPreviewPage::current();
-  ASSERT_NE(page, nullptr);
-  EXPECT_EQ(navigator->top(), page);
-  QObject::connect(page, &QObject::destroyed, [&] { previewGone = true; });
+  QPointer<RestPreviewPage> page = RestPreviewPage::current();
+  ASSERT_FALSE(page.isNull());
+  EXPECT_EQ(navigator->top(), page.data());
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->screen()->scene().has_value(); }, 5000));
   EXPECT_EQ(page->screen()->scene()->id, "lawn");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !ambient->calls.empty(); }, 5000));
@@ -167,7 +171,7 @@ TEST(RestFlowTest, AnHourlyRestFallsDueRestsDimmedAndReturnsEarly) {
   page->screen()->restView()->noteActivity();
   QTest::qWait(100);
   page->findChild<PeluControl*>("break.snooze.300")->activate();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return previewGone; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
   EXPECT_EQ(historyLines(support), historyBefore);
   EXPECT_EQ(window.shownName(), "app");
   EXPECT_EQ(navigator->top(), homePage);
