@@ -8,6 +8,8 @@
 // next micro break is a plain one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -148,21 +150,22 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
   }
   EXPECT_TRUE(inBottomRight());
   EXPECT_LT(window.height(), 100);
-  rig.speedUp(4);
+  // What the break speaks comes after what was said before its heads-up ended. (Once the break
+  // shows, its first words may already be out on a slow run.)
+  const qsizetype spokenBefore = rig.spoken->texts().size();
 
   // The break screen plays the exercise: cues, announcements, the end.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return window.shownName() == "break" && controller.mode() == WindowMode::breakOverlay; }, 15000));
   BreakScreen* screen = shownBreak(window);
   ASSERT_NE(screen, nullptr);
-  // What the break speaks comes after what the home screen said before it.
-  const qsizetype spokenBefore = rig.spoken->texts().size();
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() == screenRect; }, 5000));
   EXPECT_EQ(window.geometry(), screenRect);
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->shownSent() && screen->enterValue() >= 1.0; }, 5000));
   screenshot("3_break_step");
   const std::shared_ptr<const Exercise> exercise = screen->exercise();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->finished(); }, 20000));
+  // The break runs at real speed: a slow first frame must not outlast its first step.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->finished(); }, 40000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.cues().empty() && rig.cues().back() == CueSound::done; }, 3000));
   const std::vector<CueSound> cues = rig.cues();
   ASSERT_FALSE(cues.empty());
@@ -176,9 +179,16 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
     EXPECT_LT(at, schedule.size()) << "a cue outside the schedule's order: " << enumName(played);
     ++at;
   }
+  // Of the steps' announcements, the first step's is heard first (the hidden home screen may
+  // speak its headline meanwhile).
+  QStringList stepTexts;
+  for (const ExerciseStep& step : exercise->steps)
+    stepTexts << ExercisePlayer::stepAnnouncement(step, screen->cueHint());
   const QStringList spoken = rig.spoken->texts().mid(spokenBefore);
-  ASSERT_FALSE(spoken.isEmpty());
-  EXPECT_EQ(spoken.front(), ExercisePlayer::stepAnnouncement(exercise->steps.front(), screen->cueHint()));
+  const auto firstStep =
+      std::find_if(spoken.begin(), spoken.end(), [&](const QString& text) { return stepTexts.contains(text); });
+  ASSERT_NE(firstStep, spoken.end()) << spoken.join(" | ").toStdString();
+  EXPECT_EQ(*firstStep, stepTexts.front()) << spoken.join(" | ").toStdString();
   screenshot("4_break_finished");
 
   // Done: the completion view, then the app window.
