@@ -97,6 +97,7 @@ struct ProgramRig {
 };
 
 TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
+  if (!e2e::claimProgramStart()) GTEST_SKIP() << e2e::kOneStartPerProcess;
   ScheduleConfig::Changes c;
   c.microEvery = 6s;
   c.microDuration = 20s;
@@ -215,6 +216,7 @@ TEST(BreakFlowTest, ABreakFallsDueIsPlayedAndCompletedOnTheRealWindow) {
 }
 
 TEST(BreakFlowTest, ADueBlinkSetSlotIsPlayedAndMarkedDone) {
+  if (!e2e::claimProgramStart()) GTEST_SKIP() << e2e::kOneStartPerProcess;
   ScheduleConfig::Changes c;
   c.microEvery = 6s;
   c.microDuration = 20s;

@@ -41,6 +41,7 @@ class FirstRunTest : public e2e::AppWindowTest {
 };
 
 TEST_P(FirstRunTest, OnboardingHomeABreakAndAPause) {
+  if (!e2e::claimProgramStart()) GTEST_SKIP() << e2e::kOneStartPerProcess;
   e2e::TempProfile profile;
   ASSERT_TRUE(profile.isValid());
   const QString& support = profile.support;

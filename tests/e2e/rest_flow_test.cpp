@@ -48,6 +48,7 @@ using e2e::screenshot;
 using e2e::shownBreak;
 
 TEST(RestFlowTest, AnHourlyRestFallsDueRestsDimmedAndReturnsEarly) {
+  if (!e2e::claimProgramStart()) GTEST_SKIP() << e2e::kOneStartPerProcess;
   e2e::TempProfile profile;
   const QString& support = profile.support;
   FakeAnnouncer::Installed spoken;

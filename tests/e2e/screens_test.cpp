@@ -45,6 +45,7 @@ class ScreensE2eTest : public e2e::AppWindowTest {
 };
 
 TEST_P(ScreensE2eTest, EveryPageFromHome) {
+  if (!e2e::claimProgramStart()) GTEST_SKIP() << e2e::kOneStartPerProcess;
   e2e::TempProfile profile;
   ASSERT_TRUE(profile.isValid());
   const QString& support = profile.support;

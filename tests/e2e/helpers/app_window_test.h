@@ -12,6 +12,7 @@
 #include <QTest>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,16 @@
 #include "ui/widgets/pelu_label.h"
 
 namespace pelu::e2e {
+
+// The desktop program starts once per process (its native window is set up once), so each test
+// that starts it needs a process of its own, as CTest gives every test. Whether this process may
+// still start it; the first call claims the start. Run in one process, the later tests skip.
+inline bool claimProgramStart() {
+  static bool claimed = false;
+  return !std::exchange(claimed, true);
+}
+inline constexpr const char* kOneStartPerProcess =
+    "the program already started in this process: run each end-to-end test on its own (ctest does)";
 
 // A fresh home for one run: XDG data and config folders and the application-support folder all
 // under one temporary folder, put back when the run ends.
