@@ -42,6 +42,29 @@ double ratio(Micros a, Micros b) {
   return std::clamp(static_cast<double>(a.count()) / static_cast<double>(b.count()), 0.0, 1.0);
 }
 
+// A picture of `pixels` to paint the scene on at `dpr`: `reused` when it fits, else a new one.
+// Cleared to transparent, or only in its four corners when the scene covers the rest of it.
+QImage readyPicture(QImage reused, QSize pixels, double dpr, bool sceneCovers) {
+  QImage picture = std::move(reused);
+  if (picture.size() != pixels || picture.format() != QImage::Format_ARGB32_Premultiplied)
+    picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(1);
+  if (sceneCovers) {
+    const int r = static_cast<int>(std::ceil(FarScenePainter::kCornerRadius * dpr)) + 1;
+    const int w = pixels.width();
+    const int h = pixels.height();
+    QPainter clear(&picture);
+    clear.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect corner :
+         {QRect(0, 0, r, r), QRect(w - r, 0, r, r), QRect(0, h - r, r, r), QRect(w - r, h - r, r, r)})
+      clear.fillRect(corner, Qt::transparent);
+  } else {
+    picture.fill(Qt::transparent);
+  }
+  picture.setDevicePixelRatio(dpr);
+  return picture;
+}
+
 }  // namespace
 
 // The blurred landscape, the thumb and the breathing ring, under the cat.
@@ -277,23 +300,7 @@ class StageOverlay final : public QWidget {
           try {
             const QSize pixels(static_cast<int>(std::ceil(key.size.width() * key.dpr)),
                                static_cast<int>(std::ceil(key.size.height() * key.dpr)));
-            picture = std::move(reused);
-            if (picture.size() != pixels || picture.format() != QImage::Format_ARGB32_Premultiplied)
-              picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            picture.setDevicePixelRatio(1);
-            if (covers) {
-              const int r = static_cast<int>(std::ceil(FarScenePainter::kCornerRadius * key.dpr)) + 1;
-              const int w = pixels.width();
-              const int h = pixels.height();
-              QPainter clear(&picture);
-              clear.setCompositionMode(QPainter::CompositionMode_Source);
-              for (const QRect corner :
-                   {QRect(0, 0, r, r), QRect(w - r, 0, r, r), QRect(0, h - r, r, r), QRect(w - r, h - r, r, r)})
-                clear.fillRect(corner, Qt::transparent);
-            } else {
-              picture.fill(Qt::transparent);
-            }
-            picture.setDevicePixelRatio(key.dpr);
+            picture = readyPicture(std::move(reused), pixels, key.dpr, covers);
             QPainter sp(&picture);
             sp.setRenderHint(QPainter::Antialiasing);
             sp.setRenderHint(QPainter::SmoothPixmapTransform);

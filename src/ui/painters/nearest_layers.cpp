@@ -359,8 +359,9 @@ class Cover {
  public:
   void clear() { spans_.clear(); }
   bool covers(int lo, int hi) const { return spans_.size() == 1 && spans_.front().lo <= lo && spans_.front().hi >= hi; }
-  // Adds the opaque runs of `p` on target row `y`.
-  void add(const Placed& p, int y) {
+  // Adds `opaque`: non-empty spans, sorted.
+  void add(std::span<const Span> opaque) {
+    if (opaque.empty()) return;
     merged_.clear();
     std::size_t k = 0;
     const auto push = [&](Span s) {
@@ -369,14 +370,10 @@ class Cover {
       else
         merged_.push_back(s);
     };
-    for (const LayerRuns::Run& run : p.runs->runsOf(p.sourceRow(y))) {
-      if (!run.opaque) continue;
-      const Span s{p.x0 + p.firstAt(run.begin), p.x0 + p.firstAt(run.end)};
-      if (s.lo >= s.hi) continue;
+    for (const Span& s : opaque) {
       for (; k < spans_.size() && spans_[k].lo <= s.lo; ++k) push(spans_[k]);
       push(s);
     }
-    if (merged_.empty()) return;
     for (; k < spans_.size(); ++k) push(spans_[k]);
     spans_.swap(merged_);
   }
@@ -430,6 +427,7 @@ void drawNearest(QImage& target, const QRect& clip, std::span<const NearestLayer
   std::vector<Piece> pieces;
   std::vector<std::pair<std::size_t, std::size_t>> range(placed.size());
   Cover cover;
+  std::vector<Span> opaque;  // one layer's opaque spans on the row
   const int left = area.left();
   const int right = area.right() + 1;
   // A row is composed in a buffer that stays in the cache, then stored once.
@@ -444,13 +442,16 @@ void drawNearest(QImage& target, const QRect& clip, std::span<const NearestLayer
       if (y < p.y0 || y >= p.y1) continue;
       if (cover.covers(left, right)) break;
       range[i].first = pieces.size();
+      opaque.clear();
       for (const LayerRuns::Run& run : p.runs->runsOf(p.sourceRow(y))) {
         const int lo = p.x0 + p.firstAt(run.begin);
         const int hi = p.x0 + p.firstAt(run.end);
-        if (lo < hi) cover.uncovered(lo, hi, [&](int a, int b) { pieces.push_back({a, b, run.opaque}); });
+        if (lo >= hi) continue;
+        cover.uncovered(lo, hi, [&](int a, int b) { pieces.push_back({a, b, run.opaque}); });
+        if (run.opaque) opaque.push_back({lo, hi});
       }
       range[i].second = pieces.size();
-      cover.add(p, y);
+      cover.add(opaque);
     }
     if (pieces.empty() && !clear) continue;
     auto* line = reinterpret_cast<quint32*>(target.scanLine(y)) + left;
